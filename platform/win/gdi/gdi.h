@@ -23,7 +23,9 @@
 
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);  // the object it replaces, 0 when refused
-BOOL DeleteObject(HGDIOBJ obj);              // stock objects are never deleted
+// Stock objects are never deleted (FALSE). An object still selected into a DC
+// is refused from then on and freed when the last DC lets it go.
+BOOL DeleteObject(HGDIOBJ obj);
 int GetObject(HGDIOBJ obj, int cb, LPVOID buffer);  // bytes copied
 BOOL UnrealizeObject(HGDIOBJ obj);
 
@@ -113,7 +115,8 @@ struct BITMAP {
 };
 
 // A monochrome bitmap (1 plane, 1 bit): rows are word aligned, most significant
-// bit leftmost. Other formats: 32 bits per pixel.
+// bit leftmost. A colour bitmap: 1 plane of 32 bits, 0x00RRGGBB. Other formats
+// are refused.
 HBITMAP CreateBitmap(int cx, int cy, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 

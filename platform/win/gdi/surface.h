@@ -59,6 +59,9 @@ void MoveSurfacePixels(Surface* surface, const RECT& area, int dx, int dy);
 void SetDisplayScale(int scale);
 int DisplayScale();
 
+// Writes the surface as an RGB PNG file; false when the file cannot be written.
+bool WriteSurfacePng(const Surface& surface, const char* path);
+
 // Drops every GDI object, DC and font cache entry (tests reset the layer with it).
 void ResetGdi();
 

@@ -1,0 +1,191 @@
+// Device contexts, their attributes, and selecting, deleting and reading objects.
+#include <cstring>
+
+#include "gdi_objects.h"
+
+namespace win {
+
+static HDC AddDc(std::unique_ptr<Dc> dc) {
+    dc->brush = GetStockObject(WHITE_BRUSH);
+    dc->pen = GetStockObject(BLACK_PEN);
+    dc->font = GetStockObject(SYSTEM_FONT);
+    Retain(dc->brush);
+    Retain(dc->pen);
+    Retain(dc->font);
+    if (dc->memory) Retain(dc->bitmap);
+    return MakeHandle<HDC>(Dcs().Add(std::move(dc)));
+}
+
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
+    if (!surface) return nullptr;
+    auto dc = std::make_unique<Dc>();
+    dc->surface = surface;
+    dc->origin = origin;
+    dc->clip = clip;
+    return AddDc(std::move(dc));
+}
+
+void SetSurfaceDCClip(HDC hdc, const Region& clip) {
+    if (Dc* dc = LookUpDc(hdc); dc && !dc->memory) dc->clip = clip;
+}
+
+Region GetSurfaceDCClip(HDC hdc) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc) return Region();
+    if (!dc->memory) return dc->clip;
+    const Surface* s = DcSurface(*dc);
+    return s ? Region(RECT{0, 0, s->cx, s->cy}) : Region();
+}
+
+Surface* GetDCSurface(HDC hdc, POINT* origin) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc) return nullptr;
+    if (origin) *origin = dc->origin;
+    return DcSurface(*dc);
+}
+
+void ReleaseSurfaceDC(HDC hdc) { DeleteDC(hdc); }
+
+}  // namespace win
+
+using namespace win;
+
+HDC CreateCompatibleDC(HDC hdc) {
+    if (hdc && !LookUpDc(hdc)) return nullptr;  // null means the screen
+    auto dc = std::make_unique<Dc>();
+    dc->memory = true;
+    dc->bitmap = StockBitmap();
+    return AddDc(std::move(dc));
+}
+
+BOOL DeleteDC(HDC hdc) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc) return FALSE;
+    HGDIOBJ held[] = {dc->brush, dc->pen, dc->font, dc->memory ? dc->bitmap : nullptr};
+    Dcs().Remove(HandleValue(hdc));
+    for (HGDIOBJ h : held)
+        if (h) Release(h);
+    return TRUE;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    int old = dc->bkMode;
+    dc->bkMode = mode;
+    return old;
+}
+
+int GetBkMode(HDC hdc) {
+    Dc* dc = LookUpDc(hdc);
+    return dc ? dc->bkMode : 0;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc) return CLR_INVALID;
+    COLORREF old = dc->bkColor;
+    dc->bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF GetBkColor(HDC hdc) {
+    Dc* dc = LookUpDc(hdc);
+    return dc ? dc->bkColor : CLR_INVALID;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc) return CLR_INVALID;
+    COLORREF old = dc->textColor;
+    dc->textColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF GetTextColor(HDC hdc) {
+    Dc* dc = LookUpDc(hdc);
+    return dc ? dc->textColor : CLR_INVALID;
+}
+
+DWORD SetBrushOrg(HDC hdc, int x, int y) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc) return 0;
+    DWORD old = static_cast<DWORD>(MAKELONG(dc->brushOrg.x, dc->brushOrg.y));
+    dc->brushOrg = POINT{x, y};
+    return old;
+}
+
+DWORD GetBrushOrg(HDC hdc) {
+    Dc* dc = LookUpDc(hdc);
+    return dc ? static_cast<DWORD>(MAKELONG(dc->brushOrg.x, dc->brushOrg.y)) : 0;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+    Dc* dc = LookUpDc(hdc);
+    GdiObject* o = LookUpObject(obj);
+    if (!dc || !o) return nullptr;
+    HGDIOBJ* slot = nullptr;
+    switch (o->kind) {
+        case ObjectKind::Brush: slot = &dc->brush; break;
+        case ObjectKind::Pen: slot = &dc->pen; break;
+        case ObjectKind::Font: slot = &dc->font; break;
+        case ObjectKind::Bitmap:
+            if (!dc->memory) return nullptr;
+            // A bitmap is drawn on through one memory DC at a time.
+            if (!o->stock && o->bitmap.selectedIn && o->bitmap.selectedIn != hdc) return nullptr;
+            if (!o->stock) o->bitmap.selectedIn = hdc;
+            slot = &dc->bitmap;
+            break;
+    }
+    HGDIOBJ previous = *slot;
+    if (previous == obj) return previous;
+    *slot = obj;
+    Retain(obj);
+    Release(previous);
+    return previous;
+}
+
+// Stock objects are never deleted. An object still selected into a DC is
+// refused from now on but freed only when the last DC lets it go, so a program
+// that deletes a brush before releasing its DC leaks nothing.
+BOOL DeleteObject(HGDIOBJ obj) {
+    GdiObject* o = LookUpObject(obj);
+    if (!o || o->stock) return FALSE;
+    if (o->selections > 0) {
+        o->deletePending = true;
+        return TRUE;
+    }
+    return Objects().Remove(HandleValue(obj)) ? TRUE : FALSE;
+}
+
+int GetObject(HGDIOBJ obj, int cb, LPVOID buffer) {
+    GdiObject* o = LookUpObject(obj);
+    if (!o) return 0;
+    BITMAP bm{};
+    const void* data = nullptr;
+    int size = 0;
+    if (o->kind == ObjectKind::Font) {
+        data = &o->font.logfont;
+        size = sizeof(LOGFONT);
+    } else if (o->kind == ObjectKind::Bitmap) {
+        const Bitmap& b = o->bitmap;
+        bm.bmWidth = b.surface.cx;
+        bm.bmHeight = b.surface.cy;
+        bm.bmWidthBytes = b.mono ? (b.surface.cx + 15) / 16 * 2 : b.surface.cx * 4;
+        bm.bmPlanes = 1;
+        bm.bmBitsPixel = b.mono ? 1 : 32;
+        data = &bm;
+        size = sizeof(BITMAP);
+    } else {
+        return 0;
+    }
+    if (!buffer) return size;
+    if (cb <= 0) return 0;
+    int n = cb < size ? cb : size;
+    std::memcpy(buffer, data, n);
+    return n;
+}
+
+// Brush origins take effect whenever a brush is drawn, so there is nothing to
+// reset; the call only says whether the handle is a brush.
+BOOL UnrealizeObject(HGDIOBJ obj) { return LookUpBrush(obj) ? TRUE : FALSE; }

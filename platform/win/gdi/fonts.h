@@ -1,0 +1,62 @@
+// Faces found through fontconfig and rendered by FreeType, cached per face,
+// pixel size and style, with whole-pixel advances and cached glyph coverage.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi.h"
+
+namespace win {
+
+struct Glyph {
+    bool rendered = false;
+    int left = 0;  // from the pen to the bitmap's left column
+    int top = 0;   // from the baseline up to the bitmap's top row
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> coverage;  // width * rows, 0 = none, 255 = full
+};
+
+// One face at one pixel size in one style; glyphs are indexed by the code
+// page 1252 byte that selects them.
+struct FontInstance {
+    std::string family;  // the family fontconfig matched
+    int pixelSize = 0;
+    bool bold = false;
+    bool italic = false;
+    int ascent = 0;
+    int descent = 0;
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    int underlinePosition = 0;   // pixels below the baseline to the line's top
+    int underlineThickness = 1;
+    // How far any glyph's ink reaches past the pen, its advance and the
+    // baseline: what TextOut tests against the clip before drawing.
+    int inkLeft = 0;
+    int inkRight = 0;
+    int inkAbove = 0;
+    int inkBelow = 0;
+    std::array<int, 256> advances{};
+    std::array<Glyph, 256> glyphs;
+    void* face = nullptr;  // FT_Face
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+
+    const Glyph& GlyphFor(uint8_t code);
+};
+
+// The instance for a LOGFONT at the current display scale; nullptr when no
+// face can be found. Instances live until ResetFontCache.
+FontInstance* FindFontInstance(const LOGFONT& lf);
+// The LOGFONT of the stock variable-pitch font: default size, regular weight.
+LOGFONT DefaultLogFont();
+void ResetFontCache();
+
+// Code page 1252 to Unicode; bytes the code page leaves undefined map to U+FFFD.
+uint32_t Cp1252ToUnicode(uint8_t byte);
+
+}  // namespace win

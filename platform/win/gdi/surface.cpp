@@ -1,0 +1,59 @@
+#include "surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win {
+
+// Past this many pieces the changed area is kept as its bounding box: the
+// screen then presents a little more, but a paint of many words stays cheap.
+static constexpr size_t kMaxChangedRects = 32;
+
+// Keeps the pixels that both sizes share; the new parts take `fill`.
+void Surface::Resize(int newCx, int newCy, uint32_t fill) {
+    newCx = std::max(newCx, 0);
+    newCy = std::max(newCy, 0);
+    std::vector<uint32_t> next(static_cast<size_t>(newCx) * newCy, fill);
+    int keepCx = std::min(cx, newCx), keepCy = std::min(cy, newCy);
+    for (int y = 0; y < keepCy; y++)
+        std::copy_n(pixels.data() + static_cast<size_t>(y) * cx, keepCx, next.data() + static_cast<size_t>(y) * newCx);
+    pixels.swap(next);
+    cx = newCx;
+    cy = newCy;
+    changed.Clear();
+    MarkChanged(RECT{0, 0, cx, cy});
+}
+
+void Surface::MarkChanged(const RECT& rc) {
+    RECT r = IntersectRects(rc, RECT{0, 0, cx, cy});
+    if (RectIsEmpty(r)) return;
+    changed.Add(r);
+    if (changed.Rects().size() > kMaxChangedRects) {
+        RECT bounds = changed.Bounds();
+        changed.Clear();
+        changed.Add(bounds);
+    }
+}
+
+// Each destination pixel takes the pixel (dx, dy) back from it when that lies
+// in the area too; the others keep what they had, for the caller to repaint.
+void MoveSurfacePixels(Surface* surface, const RECT& area, int dx, int dy) {
+    if (!surface) return;
+    RECT a = IntersectRects(area, RECT{0, 0, surface->cx, surface->cy});
+    if (RectIsEmpty(a)) return;
+    RECT dst = IntersectRects(a, RECT{a.left + dx, a.top + dy, a.right + dx, a.bottom + dy});
+    if (RectIsEmpty(dst)) return;
+    int width = dst.right - dst.left;
+    auto moveRow = [&](int y) {
+        uint32_t* row = surface->Row(y);
+        const uint32_t* from = surface->Row(y - dy) + (dst.left - dx);
+        std::memmove(row + dst.left, from, static_cast<size_t>(width) * sizeof(uint32_t));
+    };
+    if (dy > 0)
+        for (int y = dst.bottom - 1; y >= dst.top; y--) moveRow(y);
+    else
+        for (int y = dst.top; y < dst.bottom; y++) moveRow(y);
+    surface->MarkChanged(dst);
+}
+
+}  // namespace win
