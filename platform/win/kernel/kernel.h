@@ -10,13 +10,33 @@
 #define GMEM_MODIFY 0x0080
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 
+// Every block is moveable, whatever the flags say: the handle is never an
+// address, and the contents are reached only between GlobalLock and the
+// matching GlobalUnlock. Sizes are rounded up to GMEM_GRANULE bytes (at least
+// one granule); a request above GMEM_MAXBLOCK bytes is refused like exhausted
+// memory. New bytes are zero with GMEM_ZEROINIT and GMEM_FRESHBYTE without it,
+// so a program that forgot to ask for zeros sees it at once.
+// A handle that is not a live block (freed, of another kind, garbage) is
+// refused by every call: 0, NULL or FALSE, and for GlobalFree the handle itself.
+#define GMEM_GRANULE 16
+#define GMEM_MAXBLOCK 0x04000000UL
+#define GMEM_FRESHBYTE 0xCD
+#define GMEM_MAXLOCKS 255
+
 HGLOBAL GlobalAlloc(UINT flags, DWORD cbBytes);   // 0 when memory is exhausted
-HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD cbBytes, UINT flags);  // contents kept
-DWORD GlobalSize(HGLOBAL h);                      // actual size, may exceed the request
-LPSTR GlobalLock(HGLOBAL h);                      // address valid until the matching unlock
+// Contents kept up to the smaller of the old and new sizes; the handle stays
+// the same. A locked block is refused (0), since its holder keeps its address;
+// GMEM_MODIFY changes nothing here and returns h.
+HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD cbBytes, UINT flags);
+DWORD GlobalSize(HGLOBAL h);                      // actual size, may exceed the request; 0 if refused
+// Address valid until the matching unlock. NULL when refused or when the block
+// already holds GMEM_MAXLOCKS locks.
+LPSTR GlobalLock(HGLOBAL h);
 BOOL GlobalUnlock(HGLOBAL h);                     // TRUE while the block is still locked
-HGLOBAL GlobalFree(HGLOBAL h);                    // NULL on success, h when refused
-UINT GlobalFlags(HGLOBAL h);                      // lock count in the low byte
+// NULL on success, h when refused. A locked block is refused and stays as it
+// was: freeing it would leave its holder with a dangling address.
+HGLOBAL GlobalFree(HGLOBAL h);
+UINT GlobalFlags(HGLOBAL h);                      // lock count in the low byte; 0 if refused
 
 // ---- Files -----------------------------------------------------------------
 #define OFS_MAXPATHNAME 1024
@@ -49,41 +69,72 @@ typedef OFSTRUCT* LPOFSTRUCT;
 
 // Finds, opens, creates, tests or deletes a file. A name without a folder is
 // looked for in the current folder, then the program's own folder, then the
-// installed data folder. Returns a handle (a POSIX descriptor, so the C
-// library's streams can wrap it) or HFILE_ERROR; OF_EXIST closes the file again
-// and returns a non-negative value when it exists.
+// installed data folder (folders of that name are passed over); a name with a
+// folder is taken as it is, relative to the current folder. OF_CREATE and
+// OF_PARSE do not search: a bare name means the current folder. OF_REOPEN
+// ignores lpFileName and uses the path already in the record.
+// Returns a handle (a POSIX descriptor opened close-on-exec, so the C library's
+// streams can wrap it) or HFILE_ERROR. OF_EXIST closes the file again and
+// OF_DELETE removes it; both then return 1, which is not a handle, and OF_PARSE
+// returns 0. On success the record holds the full path and nErrCode 0; on
+// failure nErrCode holds one of the OF_ERR_ codes and, except with OF_REOPEN,
+// the record's path is emptied when no file was found. Sharing modes are
+// accepted and ignored: POSIX has no mandatory sharing. OF_VERIFY, OF_PROMPT
+// and OF_CANCEL are ignored.
 HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpOpen, UINT style);
+
+// nErrCode values of OpenFile: the platform's disk-operating-system codes.
+#define OF_ERR_FILE_NOT_FOUND 2
+#define OF_ERR_PATH_NOT_FOUND 3
+#define OF_ERR_TOO_MANY_OPEN 4
+#define OF_ERR_ACCESS_DENIED 5      // also a folder where a file was asked for
+#define OF_ERR_GENERAL_FAILURE 31
+#define OF_ERR_DISK_FULL 39
+#define OF_ERR_NAME_TOO_LONG 206    // the full path does not fit OFS_MAXPATHNAME
 
 #define READ 0
 #define WRITE 1
 #define READ_WRITE 2
 
+// Raw handles are POSIX descriptors. _lread and _lwrite go on until cb bytes
+// are moved or the file ends; a count above 0x7FFFFFFF is refused. A count of
+// 0 writes nothing (use SetFileSizeToPosition to cut a file).
 UINT _lread(HFILE h, LPVOID buf, UINT cb);          // bytes read, (UINT)-1 on error
 UINT _lwrite(HFILE h, const void* buf, UINT cb);    // bytes written, (UINT)-1 on error
-LONG _llseek(HFILE h, LONG offset, int origin);     // origin 0 start, 1 current, 2 end; -1 on error
+// origin 0 start, 1 current, 2 end; -1 on error or past 2 GB.
+LONG _llseek(HFILE h, LONG offset, int origin);
 HFILE _lclose(HFILE h);                             // 0, or HFILE_ERROR
-HFILE _lopen(LPCSTR path, int mode);
+HFILE _lopen(LPCSTR path, int mode);                // READ, WRITE or READ_WRITE; no search
+// Creates or truncates a file, open for reading and writing; attribute 1 makes
+// a new file read-only (the handle still writes), others are ignored.
 HFILE _lcreat(LPCSTR path, int attribute);
 
 // Sets the size of a file to the handle's current position.
 BOOL SetFileSizeToPosition(HFILE h);
-// Deletes a file by name; TRUE when it is gone.
+// Deletes a file by name; TRUE when it is gone (also when there was none).
 BOOL DeleteFile(LPCSTR path);
 
 // Safe replacement of a file, for programs that rewrite a document in place:
-// a new temporary file is created exclusively in the folder of `target`, named
-// with `prefix`, and opened for reading and writing; its name goes to
-// `lpTempName` (cbTempName bytes). HFILE_ERROR on failure.
+// a new temporary file is created exclusively in the folder of `target` (of
+// the file it links to, when it is a symbolic link), named with `prefix` and a
+// random part, mode 0600, and opened for reading and writing; its full path
+// goes to `lpTempName` (cbTempName bytes, emptied on failure). HFILE_ERROR on
+// failure, also when the name would not fit.
 HFILE CreateTempFileBeside(LPCSTR target, LPCSTR prefix, LPSTR lpTempName, int cbTempName);
 // Forces the file's data to the disk. FALSE on failure.
 BOOL FlushFileToDisk(HFILE h);
-// Gives `tempName` the permission bits of `target`, renames it over `target`
-// in one step and forces the folder entry to the disk. FALSE on failure, and
-// then `target` is as it was.
+// Gives `tempName` the permission bits of `target`, forces its data to the
+// disk, renames it over `target` in one step (over the file a symbolic link
+// names, keeping the link) and forces the folder entry to the disk. FALSE on
+// failure, and then `target` is as it was; `target` must exist. Once the
+// rename is done the result is TRUE: the folder's flush is the last, best-effort
+// step and cannot be undone.
 BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName);
 
 // The folder where installed data files of the kit live, e.g. /usr/share/quill.
 // Set by the program's entry from its own location; empty when there is none.
+// Both folders are made absolute when set, so a later change of the current
+// folder does not move them; NULL or "" clears them.
 void SetDataFolder(LPCSTR folder);
 LPCSTR GetDataFolder();
 // The folder of the running program.
@@ -91,15 +142,20 @@ void SetProgramFolder(LPCSTR folder);
 LPCSTR GetProgramFolder();
 
 // ---- Text routines ---------------------------------------------------------
+// Like the platform's, these are unbounded: the caller sizes the buffers.
+// lstrcpy and lstrcat return dst, or NULL when given NULL.
 LPSTR lstrcpy(LPSTR dst, LPCSTR src);
 LPSTR lstrcat(LPSTR dst, LPCSTR src);
-int lstrcmp(LPCSTR a, LPCSTR b);   // 0 when equal
+// -1, 0 or 1 by the first differing byte taken as unsigned; NULL reads as "".
+int lstrcmp(LPCSTR a, LPCSTR b);
+// The same after folding the letters of code page 1252 to upper case.
 int lstrcmpi(LPCSTR a, LPCSTR b);
-int lstrlen(LPCSTR s);
+int lstrlen(LPCSTR s);   // 0 for NULL
 
 // ---- Instances -------------------------------------------------------------
 // Copies cb bytes at the address pData of the instance hInstance into the same
-// address of this instance. For this instance it is a no-op copy.
+// address of this instance. For this instance it is a no-op copy. Returns the
+// bytes copied: cb, or 0 for any instance but this one (for now).
 int GetInstanceData(HINSTANCE hInstance, BYTE* pData, int cb);
 
 // ---- Resources ---------------------------------------------------------------
@@ -146,13 +202,20 @@ struct RESOURCETABLE {
 };
 
 // Registers the resources of the program instance hInstance (replacing any
-// earlier table of that instance).
+// earlier table of that instance; its icon handles then go stale). The table
+// is not copied: it must outlive its registration, as a static table does.
 void RegisterResources(HINSTANCE hInstance, const RESOURCETABLE* table);
 
+// Resource names are matched without regard to case; a MAKEINTRESOURCE id
+// matches an entry named by the same id or by "#id".
 // Copies the string with this id (at most cbBuffer - 1 characters and a
-// terminator); returns its length, 0 when the table has no such string.
+// terminator, so the buffer is always terminated when cbBuffer > 0); returns
+// the length copied, 0 when the table has no such string.
 int LoadString(HINSTANCE hInstance, UINT id, LPSTR lpBuffer, int cbBuffer);
-HICON LoadIcon(HINSTANCE hInstance, LPCSTR name);   // 0 when not found
+// 0 when not found. Loading the same icon again gives the same handle. With
+// no instance, IDI_APPLICATION is the layer's own icon.
+HICON LoadIcon(HINSTANCE hInstance, LPCSTR name);
+// With no instance, the IDC_ stock cursors; resource tables hold no cursors.
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name);
 
 #define IDC_ARROW MAKEINTRESOURCE(32512)
@@ -167,6 +230,12 @@ namespace win {
 const ICONRESOURCE* IconResource(HICON hIcon);
 // The menu resource with this name of an instance; nullptr if none.
 const MENURESOURCE* FindMenuResource(HINSTANCE hInstance, LPCSTR name);
-// The instance handle of the running program (one per process).
+// The stock cursor id (IDC_ARROW...) behind a cursor handle, 0 if none.
+UINT CursorId(HCURSOR hCursor);
+// The instance handle of the running program (one per process, made on first use).
 HINSTANCE ProgramInstance();
+// Frees every memory block, forgets the program instance (its handle goes
+// stale), its resources, icon and cursor handles and the program and data
+// folders. Open files are the program's and stay open. For tests.
+void ResetKernel();
 }  // namespace win

@@ -1,0 +1,13 @@
+// One reset for the whole kernel module, so tests start from a clean layer.
+#include "kernel_internal.h"
+
+namespace win {
+
+void ResetKernel() {
+    ResetMemoryBlocks();
+    ResetResources();
+    ResetInstances();
+    ResetFileFolders();
+}
+
+}  // namespace win

@@ -1,0 +1,38 @@
+// The program's instance: one handle per process. Another program's instances
+// are not reachable yet, so GetInstanceData only answers for this one.
+#include "handles.h"
+#include "kernel_internal.h"
+
+namespace {
+
+struct Instance {};
+
+// ---- Module state ----------------------------------------------------------
+win::HandleTable<Instance> gInstances(win::HandleKind::Instance);
+uintptr_t gProgramInstance = 0;  // handle value of this process's instance; 0 until first use
+
+}  // namespace
+
+int GetInstanceData(HINSTANCE hInstance, BYTE* pData, int cb) {
+    if (!pData || cb <= 0 || !win::IsLiveInstance(hInstance)) return 0;
+    // The source is this instance's own data at the same address: nothing to move.
+    return cb;
+}
+
+namespace win {
+
+HINSTANCE ProgramInstance() {
+    if (!gInstances.Get(gProgramInstance)) gProgramInstance = gInstances.Add(std::make_unique<Instance>());
+    return MakeHandle<HINSTANCE>(gProgramInstance);
+}
+
+bool IsLiveInstance(HINSTANCE h) {
+    return HandleValue(h) == gProgramInstance && gInstances.Get(gProgramInstance) != nullptr;
+}
+
+void ResetInstances() {
+    gInstances.Clear();
+    gProgramInstance = 0;
+}
+
+}  // namespace win
