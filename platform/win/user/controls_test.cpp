@@ -2,6 +2,7 @@
 // message box, driven through the headless screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,21 @@ TEST_F(ControlsTest, TheCaptionAndTheIconicStateReachTheHost) {
     EXPECT_EQ(g_notes.back().wParam, (WPARAM)SIZEICONIC);
     hl::SetIconic(main_, false);
     EXPECT_EQ(g_notes.back().wParam, (WPARAM)SIZENORMAL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ASnapshotOfMenuBarListBoxAndScrollBar) {
+    SetScrollRange(main_, SB_VERT, 0, 20, TRUE);
+    SetScrollPos(main_, SB_VERT, 6, TRUE);
+    HWND lb = MakeList(30);
+    SendMessage(lb, LB_SETCURSEL, 4, 0);
+    SetFocus(lb);
+    hl::Pump();
+    const char* bin = std::getenv("QUILL_BINARY_DIR");
+    EXPECT_TRUE(hl::SavePng(main_, std::string(bin ? bin : ".") + "/controls_demo.png"));
 }
 
 }  // namespace
