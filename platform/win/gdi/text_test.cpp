@@ -116,6 +116,41 @@ TEST_F(Text, Code1252EuroDrawsItsOwnGlyph) {
     EXPECT_NE(euro, Drawn(font, "E"));
 }
 
+// Every pixel of red text over blue lies between the two colours, and the
+// edges are partly covered.
+TEST_F(Text, AntialiasedTextBlendsTheTextColourOverTheDestination) {
+    Make(200, 24);
+    SetBkMode(hdc, TRANSPARENT);
+    std::fill(surface.pixels.begin(), surface.pixels.end(), 0x0000FFu);
+    SetTextColor(hdc, RGB(255, 0, 0));
+    TextOut(hdc, 3, 3, "Blended glyph edges: 0123456789", 31);
+    int partial = 0, full = 0;
+    for (uint32_t p : surface.pixels) {
+        int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        ASSERT_EQ(g, 0) << std::hex << p;
+        ASSERT_NEAR(r + b, 255, 1) << std::hex << p;
+        full += r == 255;
+        partial += r > 0 && r < 255;
+    }
+    EXPECT_GT(full, 0);
+    EXPECT_GT(partial, 0);
+}
+
+// A word repainted strip by strip, as partial paints do, must come out the same
+// as the word drawn at once, whichever way each strip's pixels are blended.
+TEST_F(Text, DrawingThroughNarrowClipsGivesTheSamePixels) {
+    SetTextColor(hdc, RGB(20, 90, 200));
+    HFONT font = StyledFont(true, true, true);
+    std::vector<uint32_t> once = Drawn(font, "Strip by strip");
+    std::fill(surface.pixels.begin(), surface.pixels.end(), kWhite);
+    SelectObject(hdc, font);
+    for (int left = 0; left < surface.cx; left += 3) {
+        win::SetSurfaceDCClip(hdc, win::Region(RECT{left, 0, left + 3, surface.cy}));
+        TextOut(hdc, 4, 3, "Strip by strip", 14);
+    }
+    EXPECT_EQ(surface.pixels, once);
+}
+
 // OPAQUE fills exactly the text's cell (extent by height) with the background colour.
 TEST_F(Text, OpaqueFillsTheCellAndTransparentLeavesIt) {
     const uint32_t red = 0xFF0000;
