@@ -13,6 +13,7 @@ static HDC AddDc(std::unique_ptr<Dc> dc) {
     Retain(dc->pen);
     Retain(dc->font);
     if (dc->memory) Retain(dc->bitmap);
+    CacheDcFont(*dc);
     return MakeHandle<HDC>(Dcs().Add(std::move(dc)));
 }
 
@@ -142,6 +143,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     *slot = obj;
     Retain(obj);
     Release(previous);
+    if (o->kind == ObjectKind::Font) CacheDcFont(*dc);
     return previous;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -60,10 +61,23 @@ uint32_t Cp1252ToUnicode(uint8_t byte) {
     return byte;
 }
 
+// Fontconfig keeps caches that only FcFini frees; releasing everything at exit
+// keeps leak checkers quiet about programs that never reset the layer.
+static void ReleaseLibraries() {
+    ResetFontCache();
+    if (gLibrary) FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
+    FcFini();
+}
+
 static bool EnsureLibrary() {
     if (gLibrary) return true;
     if (!FcInit()) return false;
-    return FT_Init_FreeType(&gLibrary) == 0;
+    if (FT_Init_FreeType(&gLibrary) != 0) return false;
+    static bool registered = false;
+    if (!registered) std::atexit(ReleaseLibraries);
+    registered = true;
+    return true;
 }
 
 static FaceMatch MatchFace(const std::string& family, bool bold, bool italic) {
