@@ -59,3 +59,39 @@ int DosTruncate(DOSFILE* pf);
 int DosCommit(DOSFILE* pf);
 // Closes the stream; 1 when everything written reached the file.
 int DosClose(DOSFILE* pf);
+
+// ---- Drives and disk services (interrupt 21h) ------------------------------------
+
+// The error number of the last failing service: 2 not found, 3 path not found,
+// 5 access denied, 13 the name exists (what directory creation answers for it),
+// 15 drive not ready.
+extern int DosErrno;
+
+// Function 19h: the current drive, 0 for A.
+int DosCurrentDrive();
+// Function 36h, in 64 bits: the free bytes of drive nDrive (1 = A). 1, or 0 when
+// the drive is not ready.
+int DosFreeSpace(int nDrive, uint64_t* pcbFree);
+// Function 39h: 0, or -1 with DosErrno (13 when the name is an existing directory).
+int DosMakeDir(const char* szPath);
+// Function 43h as the run-time's access(): mode 0 exists, 2 writable (not read-only),
+// 4 readable, 6 both. 0 or -1.
+int DosAccess(const char* szPath, int nMode);
+// Function 41h: 0 or -1.
+int DosDelete(const char* szPath);
+// Function 56h: 0 or -1; fails when the new name exists.
+int DosRename(const char* szOld, const char* szNew);
+// A second name for a file (a hard link, a copy where the disk has no links);
+// fails when the new name exists. 0 or -1.
+int DosLinkFile(const char* szOld, const char* szNew);
+// Puts szOld in the place of szNew in one step, replacing it. 0 or -1.
+int DosReplaceFile(const char* szOld, const char* szNew);
+// Writes a folder's entries through to the disk. 0 or -1.
+int DosCommitDir(const char* szPath);
+
+// ---- The command interpreter ----------------------------------------------------------
+
+// Runs a command line through COMSPEC (or command.com in the current folder, then
+// along PATH) with "/c". -1 when no interpreter could be started, otherwise its
+// exit status. The terminal is in its normal mode meanwhile.
+int DosRunCommand(const char* szCommand);

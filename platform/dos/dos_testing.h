@@ -15,4 +15,14 @@ void CaptureConsoleOutput(std::string* pOut);
 // Back to standard input and output, nothing pending.
 void ResetConsole();
 
+// Reads the drive table again from the environment (DOSDRIVE_A..Z, DOSCURDRIVE),
+// every current directory back at its root.
+void ResetDrives();
+// Makes the n-th next call (1 = the next) of a service fail: "write" (DosPuts),
+// "commit" (DosCommit), "link" (DosLinkFile), "replace" (DosReplaceFile),
+// "delete" (DosDelete). n = 0 clears it. Returns nothing; see FailureFired.
+void InjectFailure(const char* szService, int n);
+// Whether the injected failure has happened.
+bool FailureFired();
+
 }  // namespace dos

@@ -54,6 +54,7 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
 }
 
 int DosPuts(const char* sz, DOSFILE* pf) {
+    if (dos::InjectedFailure("write")) pf->fWriteError = true;
     for (const char* p = sz; *p; p++) {
         if (*p == '\n' && std::fputc('\r', pf->pf) == EOF) pf->fWriteError = true;
         if (std::fputc(static_cast<unsigned char>(*p), pf->pf) == EOF) pf->fWriteError = true;
@@ -76,6 +77,7 @@ int DosTruncate(DOSFILE* pf) {
 }
 
 int DosCommit(DOSFILE* pf) {
+    if (dos::InjectedFailure("commit")) return 0;
     if (std::fflush(pf->pf) != 0) return 0;
     return fsync(fileno(pf->pf)) == 0 ? 1 : 0;
 }
