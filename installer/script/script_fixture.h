@@ -12,6 +12,7 @@
 
 #include "actions.h"
 #include "dos_testing.h"
+#include "dos.h"
 #include "interpreter.h"
 #include "script.h"
 
@@ -23,6 +24,11 @@ protected:
         dir = szTemplate;
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
+        // Drive C is this folder, the current drive at its root; nothing else is mapped.
+        for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
+        setenv("DOSDRIVE_C", dir.c_str(), 1);
+        setenv("DOSCURDRIVE", "C", 1);
+        dos::ResetDrives();
         ResetInterpreter();
         ResetActions();
         dos::ResetConsole();

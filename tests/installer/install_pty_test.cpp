@@ -27,11 +27,13 @@ protected:
         char szTemplate[] = "/tmp/quill-install-XXXXXX";
         ASSERT_NE(mkdtemp(szTemplate), nullptr);
         dir = szTemplate;
-        install = BinaryDir() / "bin" / "install";
+        // The installer lies beside its script, as on a distribution disk: drive A.
+        fs::copy_file(BinaryDir() / "bin" / "install", dir / "install");
+        install = dir / "install";
         sample = SourceDir() / "tests" / "installer" / "scripts" / "sample.inf";
     }
     void TearDown() override { fs::remove_all(dir); }
-    void UseSample() { fs::copy_file(sample, dir / "install.inf"); }
+    void UseSample() { fs::copy_file(sample, dir / "install.inf", fs::copy_options::overwrite_existing); }
     // The installer under a shell that notes the terminal mode before and after it.
     // szRun is how the shell starts it, "$0" being the program.
     PtySession* Start(const std::string& szRun = "\"$0\"") {

@@ -47,7 +47,8 @@ TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
     fs::path dir = szTemplate;
     fs::copy_file(SourceDir() / "tests/installer/scripts/sample.inf",
                   dir / "install.inf");
-    std::string install = (BinaryDir() / "bin/install").string();
+    fs::copy_file(BinaryDir() / "bin/install", dir / "install");
+    std::string install = (dir / "install").string();
     std::string tmux = "LANG=C.UTF-8 tmux -u -L quill-screen-" + std::to_string(getpid()) + " -f /dev/null ";
 
     Shell(tmux + "new-session -d -x 100 -y 30 -s t 'cd " + dir.string() + " && " + install +
