@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -331,14 +332,22 @@ int ChooseScale() {
 
 bool Install(std::string* error) {
     if (g_screen) return true;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    if (SDL_GetNumVideoDisplays() < 1) {
-        if (error) *error = "no display";
+    // Without a display SDL falls back to drivers that show nothing; a person
+    // would see no window at all, so that counts as no display unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (SDL_GetNumVideoDisplays() < 1 || (invisible && !std::getenv("SDL_VIDEODRIVER"))) {
+        if (error) *error = "no display found";
         SDL_Quit();
         return false;
     }
