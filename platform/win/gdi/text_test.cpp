@@ -208,4 +208,36 @@ TEST_F(Text, LogfontRoundTripAndDisplayScale) {
     EXPECT_NEAR(tm.tmAveCharWidth, 14, 1);
 }
 
+// A LOGFONT comes from a program: sizes are held to what a glyph cache can
+// take, and a face name that fills its field without a terminator is read
+// only within the field.
+TEST_F(Text, OutlandishLogfontsGiveBoundedFonts) {
+    LOGFONT base{};
+    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof base, &base);
+    const struct {
+        const char* name;
+        int16_t height;
+        bool fillName;
+    } cases[] = {{"largest character height", -32768, false},
+                 {"largest cell height", 32767, false},
+                 {"unterminated face name", 0, true}};
+    for (const auto& c : cases) {
+        LOGFONT lf = base;
+        lf.lfHeight = c.height;
+        if (c.fillName) std::memset(lf.lfFaceName, 'Z', sizeof lf.lfFaceName);
+        HFONT font = CreateFontIndirect(&lf);
+        ASSERT_NE(font, nullptr) << c.name;
+        SelectObject(hdc, font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(GetTextMetrics(hdc, &tm)) << c.name;
+        EXPECT_GT(tm.tmHeight, 0) << c.name;
+        EXPECT_LT(tm.tmHeight, 1000) << c.name;
+        EXPECT_TRUE(TextOut(hdc, 0, 0, "W", 1)) << c.name;
+        LOGFONT got{};
+        GetObject(font, sizeof got, &got);
+        EXPECT_EQ(got.lfFaceName[LF_FACESIZE - 1], 0) << c.name;
+        SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    }
+}
+
 }  // namespace
