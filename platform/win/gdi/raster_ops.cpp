@@ -66,6 +66,7 @@ static SourceImage SampleSource(const Dc& dc, RECT dst, const Dc& srcDc, RECT sr
     RECT area = dst;
     OffsetRect(&area, dc.origin.x, dc.origin.y);
     img.area = IntersectRects(area, RECT{0, 0, d->cx, d->cy});
+    if (!dc.memory) img.area = IntersectRects(img.area, dc.clip.Bounds());  // only what can be drawn is read
     if (RectIsEmpty(img.area)) return img;
     int w = img.area.right - img.area.left, h = img.area.bottom - img.area.top;
     img.pixels.assign(static_cast<size_t>(w) * h, 0);
