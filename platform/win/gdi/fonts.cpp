@@ -112,13 +112,19 @@ static FaceMatch MatchFace(const std::string& family, bool bold, bool italic) {
         if (FcPatternGetString(font, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
             m.family = reinterpret_cast<const char*>(matchedFamily);
         m.index = index;
-        m.realBold = weight >= FC_WEIGHT_DEMIBOLD;
-        m.realItalic = slant != FC_SLANT_ROMAN;
+        // Fontconfig's own synthetic rules may mark a regular face as bold or
+        // oblique in the match; what the file itself is decides.
+        FcBool embolden = FcFalse;
+        FcMatrix* matrix = nullptr;
+        bool fcEmbolden = FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+        bool fcShear = FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
         FcPatternDestroy(font);
         FT_Face face = nullptr;
         if (m.found && FT_New_Face(gLibrary, m.file.c_str(), m.index, &face) == 0) {
             m.unitsPerEm = face->units_per_EM;
             m.cellUnits = face->ascender - face->descender;
+            m.realBold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (!fcEmbolden && weight >= FC_WEIGHT_DEMIBOLD);
+            m.realItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) || (!fcShear && slant != FC_SLANT_ROMAN);
             FT_Done_Face(face);
         } else {
             m.found = false;

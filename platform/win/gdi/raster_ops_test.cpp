@@ -1,6 +1,7 @@
 #include "gdi/raster_ops.h"
 
 #include <functional>
+#include <limits>
 
 #include "gdi/gdi_test_canvas.h"
 
@@ -229,6 +230,27 @@ TEST_F(RasterOps, DrawingStaysInsideTheClipAndIsMarkedChanged) {
         EXPECT_GT(inside, 0) << c.name << " drew nothing inside the clip";
     }
     DeleteDC(mem);
+}
+
+// Programs' coordinates are not trusted to stay small: extents that reach
+// past the integer range are clipped like any other, never overflowed.
+TEST_F(RasterOps, ExtremeCoordinatesAreClippedWithoutOverflow) {
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    HDC shifted = win::CreateSurfaceDC(&surface, POINT{5, 0}, win::Region(RECT{0, 0, 64, 32}));
+    PatBlt(shifted, 5, 0, big, 2, BLACKNESS);
+    EXPECT_EQ(RowText(0, 8, 12), "..##");
+    EXPECT_EQ(At(63, 1), kBlack);
+    RECT huge{small, 4, big, 6};
+    FillRect(shifted, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(At(0, 5), kBlack);
+    EXPECT_EQ(At(63, 5), kBlack);
+    InvertRect(shifted, &huge);
+    EXPECT_EQ(At(0, 5), kWhite);
+    EXPECT_TRUE(TextOut(shifted, big - 2, 10, "far right", 9));
+    EXPECT_TRUE(TextOut(shifted, small, 10, "far left", 8));
+    EXPECT_EQ(SetPixel(shifted, big, 0, RGB(0, 0, 0)), CLR_INVALID);
+    EXPECT_EQ(CountNotWhite(), 2 * (64 - 10)) << "only the PatBlt's pixels are left";
+    DeleteDC(shifted);
 }
 
 // The DC's logical origin moves what is drawn; the clip stays in surface coordinates.

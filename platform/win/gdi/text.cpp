@@ -11,9 +11,9 @@
 namespace win {
 
 static int TextWidth(const FontInstance& fi, LPCSTR text, int cch) {
-    int width = 0;
+    long long width = 0;
     for (int i = 0; i < cch; i++) width += fi.advances[static_cast<uint8_t>(text[i])];
-    return width;
+    return static_cast<int>(std::min(width, kCoordLimit));
 }
 
 // Coverage `a` of colour c over d, two channels at a time; 255 is stretched to
@@ -133,7 +133,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int cch) {
     if (!fi || !s || (!text && cch > 0)) return FALSE;
     if (cch <= 0) return TRUE;
 
-    int sx = x + dc->origin.x, sy = y + dc->origin.y;
+    int sx = ClampCoord(0LL + x + dc->origin.x), sy = ClampCoord(0LL + y + dc->origin.y);
     int width = TextWidth(*fi, text, cch);
     int baseline = sy + fi->ascent;
     RECT cell{sx, sy, sx + width, sy + fi->ascent + fi->descent};

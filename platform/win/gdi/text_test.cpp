@@ -1,9 +1,14 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "gdi/gdi_test_canvas.h"
 
 namespace {
+
+// DejaVu Sans has real bold and oblique faces; this family has only a regular
+// one, so its styles are FreeType's synthetic forms.
+constexpr const char* kFamilies[] = {"DejaVu Sans", "DejaVu Math TeX Gyre"};
 
 class Text : public Canvas {
 protected:
@@ -12,10 +17,11 @@ protected:
         SetBkMode(hdc, TRANSPARENT);
     }
 
-    // A font like the stock one with a style applied.
-    HFONT StyledFont(bool bold, bool italic, bool underline) {
+    // A font like the stock one with a style applied, in another family if asked.
+    HFONT StyledFont(bool bold, bool italic, bool underline, const char* face = nullptr) {
         LOGFONT lf{};
         EXPECT_EQ(GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf), 50);
+        if (face) std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", face);
         if (bold) lf.lfWeight = FW_BOLD;
         lf.lfItalic = italic;
         lf.lfUnderline = underline;
@@ -52,9 +58,10 @@ TEST_F(Text, ExtentIsTheAdvanceTextOutUses) {
         const char* first;
         const char* second;
     } splits[] = {{"ab", "c"}, {"Hello, ", "world"}, {"AV", "AWAY"}, {"T", "o \x80 1252"}, {"fi", "ffly"}};
+    for (const char* family : kFamilies)
     for (bool bold : {false, true})
         for (bool italic : {false, true}) {
-            HFONT font = StyledFont(bold, italic, false);
+            HFONT font = StyledFont(bold, italic, false, family);
             for (const auto& s : splits) {
                 std::string whole = std::string(s.first) + s.second;
                 std::vector<uint32_t> once = Drawn(font, whole.c_str());
@@ -63,7 +70,7 @@ TEST_F(Text, ExtentIsTheAdvanceTextOutUses) {
                 int w = LOWORD(GetTextExtent(hdc, s.first, static_cast<int>(std::strlen(s.first))));
                 TextOut(hdc, 4, 3, s.first, static_cast<int>(std::strlen(s.first)));
                 TextOut(hdc, 4 + w, 3, s.second, static_cast<int>(std::strlen(s.second)));
-                EXPECT_EQ(surface.pixels, once) << whole << " bold " << bold << " italic " << italic;
+                EXPECT_EQ(surface.pixels, once) << family << ": " << whole << " bold " << bold << " italic " << italic;
                 int wSecond = LOWORD(GetTextExtent(hdc, s.second, static_cast<int>(std::strlen(s.second))));
                 EXPECT_EQ(LOWORD(GetTextExtent(hdc, whole.c_str(), static_cast<int>(whole.size()))), w + wSecond)
                     << whole;
@@ -79,11 +86,15 @@ TEST_F(Text, BoldItalicAndUnderlineEachLookDifferent) {
     } styles[] = {{"plain", false, false, false},  {"bold", true, false, false},
                   {"italic", false, true, false},  {"underline", false, false, true},
                   {"bold italic", true, true, false}};
+    for (const char* family : kFamilies) {
+        std::vector<std::vector<uint32_t>> looks;
+        for (const auto& s : styles) looks.push_back(Drawn(StyledFont(s.bold, s.italic, s.underline, family), "Quill"));
+        for (size_t i = 0; i < looks.size(); i++)
+            for (size_t j = i + 1; j < looks.size(); j++)
+                EXPECT_NE(looks[i], looks[j]) << family << ": " << styles[i].name << " and " << styles[j].name;
+    }
     std::vector<std::vector<uint32_t>> pictures;
     for (const auto& s : styles) pictures.push_back(Drawn(StyledFont(s.bold, s.italic, s.underline), "Quill"));
-    for (size_t i = 0; i < pictures.size(); i++)
-        for (size_t j = i + 1; j < pictures.size(); j++)
-            EXPECT_NE(pictures[i], pictures[j]) << styles[i].name << " and " << styles[j].name;
 
     // The underline adds a line below the baseline and changes nothing else.
     SelectObject(hdc, GetStockObject(ANSI_VAR_FONT));
@@ -140,15 +151,18 @@ TEST_F(Text, AntialiasedTextBlendsTheTextColourOverTheDestination) {
 // as the word drawn at once, whichever way each strip's pixels are blended.
 TEST_F(Text, DrawingThroughNarrowClipsGivesTheSamePixels) {
     SetTextColor(hdc, RGB(20, 90, 200));
-    HFONT font = StyledFont(true, true, true);
-    std::vector<uint32_t> once = Drawn(font, "Strip by strip");
-    std::fill(surface.pixels.begin(), surface.pixels.end(), kWhite);
-    SelectObject(hdc, font);
-    for (int left = 0; left < surface.cx; left += 3) {
-        win::SetSurfaceDCClip(hdc, win::Region(RECT{left, 0, left + 3, surface.cy}));
-        TextOut(hdc, 4, 3, "Strip by strip", 14);
+    for (const char* family : kFamilies) {
+        HFONT font = StyledFont(true, true, true, family);
+        win::SetSurfaceDCClip(hdc, win::Region(RECT{0, 0, surface.cx, surface.cy}));
+        std::vector<uint32_t> once = Drawn(font, "Strip by strip");
+        std::fill(surface.pixels.begin(), surface.pixels.end(), kWhite);
+        SelectObject(hdc, font);
+        for (int left = 0; left < surface.cx; left += 3) {
+            win::SetSurfaceDCClip(hdc, win::Region(RECT{left, 0, left + 3, surface.cy}));
+            TextOut(hdc, 4, 3, "Strip by strip", 14);
+        }
+        EXPECT_EQ(surface.pixels, once) << family;
     }
-    EXPECT_EQ(surface.pixels, once);
 }
 
 // OPAQUE fills exactly the text's cell (extent by height) with the background colour.
@@ -192,6 +206,38 @@ TEST_F(Text, LogfontRoundTripAndDisplayScale) {
     win::SetDisplayScale(1);
     EXPECT_NEAR(tm.tmHeight + tm.tmExternalLeading, 32, 1);
     EXPECT_NEAR(tm.tmAveCharWidth, 14, 1);
+}
+
+// A LOGFONT comes from a program: sizes are held to what a glyph cache can
+// take, and a face name that fills its field without a terminator is read
+// only within the field.
+TEST_F(Text, OutlandishLogfontsGiveBoundedFonts) {
+    LOGFONT base{};
+    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof base, &base);
+    const struct {
+        const char* name;
+        int16_t height;
+        bool fillName;
+    } cases[] = {{"largest character height", -32768, false},
+                 {"largest cell height", 32767, false},
+                 {"unterminated face name", 0, true}};
+    for (const auto& c : cases) {
+        LOGFONT lf = base;
+        lf.lfHeight = c.height;
+        if (c.fillName) std::memset(lf.lfFaceName, 'Z', sizeof lf.lfFaceName);
+        HFONT font = CreateFontIndirect(&lf);
+        ASSERT_NE(font, nullptr) << c.name;
+        SelectObject(hdc, font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(GetTextMetrics(hdc, &tm)) << c.name;
+        EXPECT_GT(tm.tmHeight, 0) << c.name;
+        EXPECT_LT(tm.tmHeight, 1000) << c.name;
+        EXPECT_TRUE(TextOut(hdc, 0, 0, "W", 1)) << c.name;
+        LOGFONT got{};
+        GetObject(font, sizeof got, &got);
+        EXPECT_EQ(got.lfFaceName[LF_FACESIZE - 1], 0) << c.name;
+        SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    }
 }
 
 }  // namespace
