@@ -3,14 +3,22 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Environment of every test: where the sources and the build are, and the leak
+# checker's list of library-internal allocations that live as long as the process.
+set(QUILL_TEST_ENVIRONMENT
+  "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "QUILL_BINARY_DIR=${CMAKE_BINARY_DIR}"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+
 # quill_add_test(NAME SOURCES... LIBS ...)
 function(quill_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # One CTest test per program; the program's own output names the failing cases.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILL_TEST_ENVIRONMENT}")
 endfunction()
 
 # quill_add_fuzzer(NAME SOURCES... LIBS ... CORPUS dir)
@@ -22,6 +30,7 @@ function(quill_add_fuzzer name)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name}.corpus COMMAND ${name}_replay ${F_CORPUS})
+  set_tests_properties(${name}.corpus PROPERTIES ENVIRONMENT "${QUILL_TEST_ENVIRONMENT}")
   if(QUILL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -222,6 +222,23 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #define COLOR_BTNTEXT 18
 DWORD GetSysColor(int index);
 
+// System metrics, in pixels of the display.
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CYVTHUMB 9
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CYMENU 15
+#define SM_CYVSCROLL 20
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+int GetSystemMetrics(int index);
+
 // ---- Classes and windows --------------------------------------------------------------
 BOOL RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE hInstance);
@@ -271,7 +288,8 @@ BOOL IsWindowEnabled(HWND hwnd);
 // GWL_WNDPROC gives and takes the window procedure's address (pointer-sized).
 LONG_PTR GetWindowLong(HWND hwnd, int index);
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);   // the previous value
-WORD GetWindowWord(HWND hwnd, int index);
+// GWW_HINSTANCE gives the instance handle, whose value is wider than a word here.
+uintptr_t GetWindowWord(HWND hwnd, int index);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Calls proc for each top-level window (this program's, and with the instances

@@ -1,0 +1,240 @@
+#include "headless_screen.h"
+
+#include <map>
+
+#include "../../gdi/surface.h"
+#include "../../user/host_input.h"
+#include "../../user/window_internal.h"
+#include "../screen.h"
+
+namespace win::headless {
+
+namespace {
+
+class HeadlessScreen : public Screen {
+public:
+    DWORD Now() override { return clock; }
+
+    bool WaitForInput(DWORD) override {
+        if (!idle) return false;
+        return idle();
+    }
+
+    void Present() override {
+        bool any = false;
+        for (auto& [hwnd, surface] : surfaces) {
+            if (!surface->changed.IsEmpty()) any = true;
+            surface->changed.Clear();
+        }
+        if (any) presents++;
+    }
+
+    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
+        BoxRecord rec{owner, caption, text, flags, 0};
+        if (responder)
+            rec.answer = responder(rec);
+        else
+            rec.answer = (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+        boxes.push_back(rec);
+        return rec.answer;
+    }
+
+    void WindowCreated(HWND hwnd, Surface* surface) override { surfaces[hwnd] = surface; }
+    void WindowDestroyed(HWND hwnd) override {
+        surfaces.erase(hwnd);
+        titles.erase(hwnd);
+        minimized.erase(hwnd);
+    }
+    void WindowTitleChanged(HWND hwnd, LPCSTR title) override { titles[hwnd] = title ? title : ""; }
+    void WindowIconic(HWND hwnd, bool iconic) override { minimized[hwnd] = iconic; }
+
+    DWORD clock = 0;
+    std::function<bool()> idle;
+    std::function<int(const BoxRecord&)> responder;
+    std::vector<BoxRecord> boxes;
+    std::map<HWND, Surface*> surfaces;
+    std::map<HWND, std::string> titles;
+    std::map<HWND, bool> minimized;
+    int presents = 0;
+    bool quit = false;
+    int quitCode = 0;
+};
+
+HeadlessScreen* g_screen = nullptr;
+
+HeadlessScreen& S() {
+    if (!g_screen) Install();
+    return *g_screen;
+}
+
+HWND TopOf(HWND hwnd) { return TopLevelOf(hwnd); }
+
+POINT ToSurface(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+}  // namespace
+
+void Install() {
+    SetScreen(nullptr);
+    ResetWindows();
+    ResetQueue();
+    ResetInput();
+    ResetMenus();
+    ResetGdi();
+    ResetKernel();
+    delete g_screen;
+    g_screen = new HeadlessScreen();
+    SetScreen(g_screen);
+}
+
+void Uninstall() {
+    ResetWindows();
+    SetScreen(nullptr);
+    delete g_screen;
+    g_screen = nullptr;
+}
+
+DWORD Clock() { return S().clock; }
+void Advance(DWORD ms) { S().clock += ms; }
+
+void RunFor(DWORD ms, DWORD step) {
+    if (step == 0) step = 1;
+    for (DWORD t = 0; t < ms; t += step) {
+        Advance(std::min(step, ms - t));
+        Pump();
+    }
+}
+
+int Pump() {
+    HeadlessScreen& s = S();
+    int n = 0;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            s.quit = true;
+            s.quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        n++;
+    }
+    s.Present();
+    return n;
+}
+
+bool QuitReceived() { return S().quit; }
+int QuitCode() { return S().quitCode; }
+void SetIdleHandler(std::function<bool()> handler) { S().idle = std::move(handler); }
+
+void MouseMove(HWND hwnd, int x, int y) {
+    POINT p = ToSurface(hwnd, x, y);
+    InjectMouse(TopOf(hwnd), MouseAction::Move, p.x, p.y);
+}
+void MouseDown(HWND hwnd, int x, int y) {
+    POINT p = ToSurface(hwnd, x, y);
+    InjectMouse(TopOf(hwnd), MouseAction::LeftDown, p.x, p.y);
+}
+void MouseUp(HWND hwnd, int x, int y) {
+    POINT p = ToSurface(hwnd, x, y);
+    InjectMouse(TopOf(hwnd), MouseAction::LeftUp, p.x, p.y);
+}
+
+void Click(HWND hwnd, int x, int y) {
+    MouseDown(hwnd, x, y);
+    MouseUp(hwnd, x, y);
+    Pump();
+}
+
+void DoubleClick(HWND hwnd, int x, int y) {
+    Click(hwnd, x, y);
+    Advance(50);
+    Click(hwnd, x, y);
+}
+
+void ClickWindowPoint(HWND hwnd, int x, int y) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    HWND top = TopOf(hwnd);
+    RECT tr;
+    GetWindowRect(top, &tr);
+    int sx = r.left - tr.left + x, sy = r.top - tr.top + y;
+    InjectMouse(top, MouseAction::LeftDown, sx, sy);
+    InjectMouse(top, MouseAction::LeftUp, sx, sy);
+    Pump();
+}
+
+void Wheel(HWND hwnd, int x, int y, int notches) {
+    POINT p = ToSurface(hwnd, x, y);
+    InjectWheel(TopOf(hwnd), p.x, p.y, notches);
+    Pump();
+}
+
+void KeyDown(int vk) { InjectKey(vk, true); }
+void KeyUp(int vk) { InjectKey(vk, false); }
+
+void Press(int vk) {
+    KeyDown(vk);
+    KeyUp(vk);
+    Pump();
+}
+
+void PressWith(int modifierVk, int vk) {
+    KeyDown(modifierVk);
+    KeyDown(vk);
+    KeyUp(vk);
+    KeyUp(modifierVk);
+    Pump();
+}
+
+void Close(HWND top) {
+    InjectClose(top);
+    Pump();
+}
+void Resize(HWND top, int cx, int cy) {
+    InjectResize(top, cx, cy);
+    Pump();
+}
+void SetIconic(HWND top, bool iconic) {
+    InjectIconic(top, iconic);
+    Pump();
+}
+
+void SetMessageBoxResponder(std::function<int(const BoxRecord&)> responder) { S().responder = std::move(responder); }
+const std::vector<BoxRecord>& Boxes() { return S().boxes; }
+void ClearBoxes() { S().boxes.clear(); }
+
+std::string Title(HWND top) {
+    auto it = S().titles.find(top);
+    return it == S().titles.end() ? std::string() : it->second;
+}
+
+bool IsMinimized(HWND top) {
+    auto it = S().minimized.find(top);
+    return it != S().minimized.end() && it->second;
+}
+
+const Surface* SurfaceOf(HWND top) {
+    auto it = S().surfaces.find(top);
+    return it == S().surfaces.end() ? nullptr : it->second;
+}
+
+COLORREF PixelAt(HWND hwnd, int x, int y) {
+    const Surface* s = SurfaceOf(TopOf(hwnd));
+    if (!s) return CLR_INVALID;
+    POINT p = ToSurface(hwnd, x, y);
+    if (p.x < 0 || p.y < 0 || p.x >= s->cx || p.y >= s->cy) return CLR_INVALID;
+    return PixelToColor(s->At(p.x, p.y));
+}
+
+bool SavePng(HWND top, const std::string& path) {
+    const Surface* s = SurfaceOf(top);
+    return s && WriteSurfacePng(*s, path.c_str());
+}
+
+int PresentCount() { return S().presents; }
+
+}  // namespace win::headless

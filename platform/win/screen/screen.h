@@ -1,0 +1,42 @@
+// Where pixels go and input comes from. The window manager talks to exactly one
+// screen: the headless one in tests and tools, the SDL one in the program.
+#pragma once
+
+#include "../win_types.h"
+
+namespace win {
+
+struct Surface;
+
+#define QUILL_INFINITE 0xFFFFFFFFu
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+
+    // Milliseconds on the layer's one clock (timers and double clicks).
+    virtual DWORD Now() = 0;
+    // Waits until input has been delivered (through the host_input functions)
+    // or `timeoutMs` has passed. Returns false when no input can ever come again,
+    // which ends the program's message loop.
+    virtual bool WaitForInput(DWORD timeoutMs) = 0;
+    // Shows what changed on the surfaces since the last call.
+    virtual void Present() = 0;
+    // A modal message box; returns the answer (IDOK, IDYES, IDNO...).
+    virtual int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) = 0;
+
+    // Notifications about top-level windows.
+    virtual void WindowCreated(HWND, Surface*) {}
+    virtual void WindowDestroyed(HWND) {}
+    virtual void WindowShown(HWND, bool /*visible*/) {}
+    virtual void WindowResized(HWND, int /*cx*/, int /*cy*/) {}
+    virtual void WindowTitleChanged(HWND, LPCSTR) {}
+    virtual void WindowIconic(HWND, bool /*iconic*/) {}
+    virtual void WindowRaised(HWND) {}
+};
+
+// Installs the screen the window manager uses (not owned); nullptr uninstalls.
+void SetScreen(Screen* screen);
+Screen* CurrentScreen();
+
+}  // namespace win

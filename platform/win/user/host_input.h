@@ -1,0 +1,29 @@
+// How a screen hands host input to the window manager. Positions are surface
+// coordinates of a top-level window (the layer's drawing area).
+#pragma once
+
+#include "../win_types.h"
+
+namespace win {
+
+enum class MouseAction { Move, LeftDown, LeftUp, RightDown, RightUp };
+
+// clickCount 0 lets the window manager decide on double clicks from the clock;
+// a screen that knows the host's click count passes it (2 = double click).
+void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount = 0);
+// One wheel notch up (positive) or down (negative) at a point.
+void InjectWheel(HWND top, int x, int y, int notches);
+// A key going down (repeat: held down) or up, as a virtual-key code.
+void InjectKey(int vk, bool down, bool repeat = false);
+// The host asked to close the window (as the system menu's Close).
+void InjectClose(HWND top);
+// The host resized the window's surface, or made it an icon / restored it.
+void InjectResize(HWND top, int cx, int cy);
+void InjectIconic(HWND top, bool iconic);
+
+// Pending work for a screen's event loop: queued messages, paints, due timers.
+bool HasPendingWork();
+// Milliseconds until the next timer is due (0 if one is due, QUILL_INFINITE if none).
+DWORD TimeToNextTimer();
+
+}  // namespace win

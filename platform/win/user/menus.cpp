@@ -1,0 +1,248 @@
+// Menu bars of command items (no pop-ups): the menu records, drawing, and the
+// choice of a command by mouse or by Alt and a mnemonic letter.
+#include <algorithm>
+#include <cctype>
+
+#include "window_internal.h"
+
+namespace win {
+
+// ---- Module state -------------------------------------------------------------
+static HandleTable<Menu> g_menus(HandleKind::Menu);
+
+void ResetMenuMode();
+void ResetMenus() {
+    g_menus.Clear();
+    ResetMenuMode();
+}
+
+Menu* FindMenuRecord(HMENU menu) { return g_menus.Get(HandleValue(menu)); }
+
+HMENU CreateMenuFromResource(const MENURESOURCE* res) {
+    if (!res) return nullptr;
+    auto m = std::make_unique<Menu>();
+    for (int i = 0; i < res->nItems; i++) {
+        MenuItem item;
+        item.id = res->items[i].id;
+        item.text = res->items[i].text ? res->items[i].text : "";
+        item.flags = res->items[i].flags & (MF_GRAYED | MF_DISABLED);
+        m->items.push_back(item);
+    }
+    return MakeHandle<HMENU>(g_menus.Add(std::move(m)));
+}
+
+static MenuItem* FindItem(Menu* m, UINT id, UINT flags) {
+    if (!m) return nullptr;
+    if (flags & MF_BYPOSITION) return id < m->items.size() ? &m->items[id] : nullptr;
+    for (MenuItem& it : m->items)
+        if (it.id == id) return &it;
+    return nullptr;
+}
+
+// The mnemonic letter of an item text ("&Index!" gives 'I'), 0 when none.
+static int Mnemonic(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); i++) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            i++;
+            continue;
+        }
+        return std::toupper(static_cast<unsigned char>(text[i + 1]));
+    }
+    return 0;
+}
+
+static bool ItemEnabled(const MenuItem& it) { return (it.flags & (MF_GRAYED | MF_DISABLED)) == 0; }
+
+// Lays the items out on the bar and draws them: the mnemonic underlined, grayed items gray.
+void DrawMenuBarItems(HDC hdc, Window* w) {
+    Menu* m = FindMenuRecord(w->menu);
+    RECT bar = MenuBarRect(w);
+    FillRect(hdc, &bar, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT line{bar.left, bar.bottom - 1, bar.right, bar.bottom};
+    FillRect(hdc, &line, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (!m) return;
+    HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(hdc, TRANSPARENT);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    const int pad = GetSystemMetrics(SM_CXBORDER) * 8;
+    int x = bar.left + pad / 2;
+    int y = bar.top + (bar.bottom - 1 - bar.top - tm.tmHeight) / 2;
+    for (size_t i = 0; i < m->items.size(); i++) {
+        MenuItem& it = m->items[i];
+        std::string shown;
+        int underlineFrom = -1, underlineTo = -1;
+        for (size_t k = 0; k < it.text.size(); k++) {
+            if (it.text[k] == '&' && k + 1 < it.text.size()) {
+                k++;
+                if (it.text[k] != '&' && underlineFrom < 0) {
+                    underlineFrom = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
+                    shown += it.text[k];
+                    underlineTo = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
+                    continue;
+                }
+            }
+            shown += it.text[k];
+        }
+        int cx = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
+        it.rect = RECT{x, bar.top, x + cx + pad, bar.bottom - 1};
+        bool hot = m->hot == static_cast<int>(i);
+        COLORREF fg = ItemEnabled(it) ? RGB(0, 0, 0) : RGB(128, 128, 128);
+        if (hot) {
+            FillRect(hdc, &it.rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            fg = ItemEnabled(it) ? RGB(255, 255, 255) : RGB(160, 160, 160);
+        }
+        SetTextColor(hdc, fg);
+        TextOut(hdc, x + pad / 2, y, shown.c_str(), static_cast<int>(shown.size()));
+        if (underlineFrom >= 0) {
+            HBRUSH b = CreateSolidBrush(fg);
+            RECT u{x + pad / 2 + underlineFrom, y + tm.tmAscent + 1, x + pad / 2 + underlineTo, y + tm.tmAscent + 2};
+            FillRect(hdc, &u, b);
+            DeleteObject(b);
+        }
+        x = it.rect.right;
+    }
+    SetTextColor(hdc, RGB(0, 0, 0));
+    SelectObject(hdc, oldFont);
+}
+
+static void ChooseItem(Window* w, const MenuItem& it) {
+    if (ItemEnabled(it)) PostMessage(w->handle, WM_COMMAND, it.id, 0);
+}
+
+// A click on the menu bar, at a point in window coordinates.
+bool MenuBarClick(Window* w, POINT p) {
+    Menu* m = FindMenuRecord(w->menu);
+    if (!m) return false;
+    for (const MenuItem& it : m->items)
+        if (PtInRect(&it.rect, p)) {
+            ChooseItem(w, it);
+            return true;
+        }
+    return false;
+}
+
+// Alt with a letter: the item whose mnemonic it is.
+bool MenuMnemonic(Window* w, int ch) {
+    Menu* m = FindMenuRecord(w->menu);
+    if (!m) return false;
+    int up = std::toupper(ch & 0xFF);
+    for (const MenuItem& it : m->items)
+        if (Mnemonic(it.text) == up) {
+            ChooseItem(w, it);
+            return true;
+        }
+    return false;
+}
+
+// ---- Keyboard menu mode (F10 or a lone Alt) --------------------------------------
+static HWND g_menuModeWindow = nullptr;   // top-level window whose bar is in keyboard mode
+
+static void SetHot(Window* w, int hot) {
+    if (Menu* m = FindMenuRecord(w->menu)) {
+        m->hot = hot;
+        PaintNonClient(w);
+    }
+}
+
+void EnterMenuMode(HWND top) {
+    Window* w = FindWindowRecord(top);
+    Menu* m = w ? FindMenuRecord(w->menu) : nullptr;
+    if (!m || m->items.empty() || !IsVisibleOnScreen(w)) return;
+    g_menuModeWindow = top;
+    SetHot(w, 0);
+}
+
+void LeaveMenuMode() {
+    if (Window* w = FindWindowRecord(g_menuModeWindow)) SetHot(w, -1);
+    g_menuModeWindow = nullptr;
+}
+
+bool InMenuMode() {
+    if (g_menuModeWindow && !IsWindow(g_menuModeWindow)) g_menuModeWindow = nullptr;
+    return g_menuModeWindow != nullptr;
+}
+
+// A key while the bar is in keyboard mode; every key is the menu's then.
+void MenuModeKey(int vk) {
+    Window* w = FindWindowRecord(g_menuModeWindow);
+    Menu* m = w ? FindMenuRecord(w->menu) : nullptr;
+    if (!m) {
+        g_menuModeWindow = nullptr;
+        return;
+    }
+    int n = static_cast<int>(m->items.size());
+    switch (vk) {
+    case VK_LEFT: SetHot(w, (m->hot + n - 1) % n); return;
+    case VK_RIGHT: SetHot(w, (m->hot + 1) % n); return;
+    case VK_MENU:
+    case VK_SHIFT:
+    case VK_CONTROL: return;
+    case VK_RETURN: {
+        MenuItem it = m->items[std::clamp(m->hot, 0, n - 1)];
+        LeaveMenuMode();
+        ChooseItem(w, it);
+        return;
+    }
+    }
+    LeaveMenuMode();
+    if (vk != VK_ESCAPE && vk != VK_F10) MenuMnemonic(w, vk);
+}
+
+void ResetMenuMode() { g_menuModeWindow = nullptr; }
+
+}  // namespace win
+
+using namespace win;
+
+HMENU LoadMenu(HINSTANCE hInstance, LPCSTR name) {
+    return CreateMenuFromResource(FindMenuResource(hInstance, name));
+}
+
+HMENU GetMenu(HWND hwnd) {
+    Window* w = FindWindowRecord(hwnd);
+    return w && !w->parent ? w->menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || w->parent || (menu && !FindMenuRecord(menu))) return FALSE;
+    w->menu = menu;
+    if (Menu* m = FindMenuRecord(menu)) m->owner = hwnd;
+    PaintNonClient(w);
+    return TRUE;
+}
+
+BOOL DestroyMenu(HMENU menu) { return g_menus.Remove(HandleValue(menu)) ? TRUE : FALSE; }
+
+int EnableMenuItem(HMENU menu, UINT id, UINT enable) {
+    MenuItem* it = FindItem(FindMenuRecord(menu), id, enable & MF_BYPOSITION);
+    if (!it) return -1;
+    int previous = static_cast<int>(it->flags & (MF_GRAYED | MF_DISABLED));
+    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
+    MenuItem* it = FindItem(FindMenuRecord(menu), id, flags);
+    return it ? (it->flags & (MF_GRAYED | MF_DISABLED)) : static_cast<UINT>(-1);
+}
+
+int GetMenuItemCount(HMENU menu) {
+    Menu* m = FindMenuRecord(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int cbBuffer, UINT flags) {
+    MenuItem* it = FindItem(FindMenuRecord(menu), id, flags);
+    if (!it || !buffer || cbBuffer <= 0) return 0;
+    int n = std::min<int>(cbBuffer - 1, static_cast<int>(it->text.size()));
+    it->text.copy(buffer, n);
+    buffer[n] = 0;
+    return n;
+}
+
+void DrawMenuBar(HWND hwnd) {
+    if (Window* w = FindWindowRecord(hwnd)) PaintNonClient(w);
+}
