@@ -1,0 +1,100 @@
+// qhltool run as a program: its output, its exit status and the files it leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "program_run.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class QhltoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("quill-qhltool-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        example = ReadAll(SourceDir() + "/viewer/document/testdata/example.qhl");
+        ASSERT_EQ(example.size(), 376u);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    ProgramRun Tool(const std::string& args) { return RunProgram("qhltool", args); }
+    std::string File(const std::string& name, const std::string& bytes) {
+        std::string path = (folder / name).string();
+        WriteAll(path, bytes);
+        return path;
+    }
+
+    std::filesystem::path folder;
+    std::string example;
+};
+
+TEST_F(QhltoolTest, TopicsListsNumberOffsetAndEntry) {
+    ProgramRun run = Tool("topics " + File("example.qhl", example));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0\t50\tWelcome\n1\t230\t...Printing a page\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QhltoolTest, RebuildLeavesAnExactIndexAloneAndCorrectsAStaleOne) {
+    std::string path = File("example.qhl", example);
+    ProgramRun run = Tool("rebuild " + path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadAll(path), example);
+
+    std::string stale = example;
+    stale.replace(0, 8, "00000001");
+    stale.replace(21, 8, "00000002");
+    WriteAll(path, "remark\r\n" + stale);
+    EXPECT_EQ(Tool("rebuild " + path).status, 0);
+    EXPECT_EQ(ReadAll(path), example);
+}
+
+TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
+    const std::string noBody = "00000050 <P>Welcome\r\n";
+    struct Case {
+        const char* why;
+        std::string args;
+        int status;
+        std::string errPart;
+    } cases[] = {
+        {"a file that does not exist", "topics " + (folder / "missing.qhl").string(), 1, "was not found"},
+        {"rebuild of a file that does not exist", "rebuild " + (folder / "missing.qhl").string(), 1,
+         "was not found"},
+        {"rebuild of a file without a body", "rebuild " + File("nobody.qhl", noBody), 1, "no line begins with"},
+        {"rebuild of a heading too long for the index",
+         "rebuild " + File("long.qhl", "<P>" + std::string(250, 'h') + "\r\n"), 1, "longer than 244"},
+        {"an unknown command", "list " + File("x.qhl", example), 2, "usage: qhltool"},
+        {"no file", "topics", 2, "usage: qhltool"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = Tool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.why;
+        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << c.why << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.why;
+    }
+    EXPECT_EQ(ReadAll((folder / "nobody.qhl").string()), noBody);
+    EXPECT_EQ(ReadAll((folder / "long.qhl").string()).size(), 255u);
+}
+
+TEST_F(QhltoolTest, HelpNamesTheCommands) {
+    ProgramRun run = Tool("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("topics FILE"), std::string::npos);
+    EXPECT_NE(run.out.find("rebuild FILE"), std::string::npos);
+}
+
+}  // namespace

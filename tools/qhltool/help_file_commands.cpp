@@ -1,0 +1,35 @@
+// The commands that read or rewrite a help file through the viewer's own code.
+#include <cstdio>
+
+#include "qhltool.h"
+#include "rebuild_index.h"
+#include "report_error.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+// Fills ofHelp as the viewer's start-up does; false after saying why.
+static bool FindHelpFile(const char* lpszFile) {
+    lpszToolFile = lpszFile;
+    if (OpenFile(lpszFile, &ofHelp, OF_EXIST) == HFILE_ERROR) {
+        ReportError(IDS_NOTFOUND);
+        return false;
+    }
+    return true;
+}
+
+int ListTopics(const char* lpszFile) {
+    if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
+    LoadIndex(&ofHelp);   // without a list box the table alone is filled
+    for (int16_t i = 0; i < nTopics; i++) {
+        char szEntry[CCHENTRY];
+        CopyTopicEntry(i, szEntry);
+        printf("%d\t%ld\t%s\n", i, static_cast<long>(lTopicOffset[i]), szEntry);
+    }
+    ResetTopicTable();
+    return fflush(stdout) == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+}
+
+int RebuildFile(const char* lpszFile) {
+    if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
+    return RebuildHelpFile(&ofHelp) ? EXIT_DONE : EXIT_FAILED;
+}

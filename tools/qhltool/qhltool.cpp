@@ -1,0 +1,60 @@
+// qhltool: lists the topics of a help file and rebuilds its index section.
+#include "qhltool.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "rebuild_index.h"
+#include "report_error.h"
+
+const char* lpszToolFile = "";
+int nToolErrors;
+
+static const char szUsage[] =
+    "usage: qhltool COMMAND FILE\n"
+    "\n"
+    "Commands for a help file (.qhl):\n"
+    "  topics FILE    list the topics: number, offset and list entry, tab-separated\n"
+    "  rebuild FILE   rewrite the index section from the heading lines of the body,\n"
+    "                 as the viewer's hidden command does; the file is left as it\n"
+    "                 was when anything fails\n"
+    "  --help         show this text\n"
+    "\n"
+    "Exit status: 0 when done, 1 when the file could not be read or rebuilt,\n"
+    "2 when the command line is not understood.\n";
+
+// The viewer shows its errors in a box; the tool writes them to standard error.
+int ReportError(int idError) {
+    nToolErrors++;
+    switch (idError) {
+    case IDS_NOTFOUND:
+        fprintf(stderr, "qhltool: %s: the file was not found\n", lpszToolFile);
+        break;
+    case IDS_NOBODY:
+        fprintf(stderr, "qhltool: %s: no line begins with \"<\", so there are no topics to index; "
+                        "the file is unchanged\n", lpszToolFile);
+        break;
+    case IDS_CREATEFILE:
+        fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,
+                lpszRebuildFault);
+        break;
+    case IDS_NOMEMORY:
+        fprintf(stderr, "qhltool: %s: out of memory for the topic titles\n", lpszToolFile);
+        break;
+    default:
+        fprintf(stderr, "qhltool: %s: error #%d\n", lpszToolFile, idError);
+        break;
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(szUsage, stdout);
+        return EXIT_DONE;
+    }
+    if (argc == 3 && strcmp(argv[1], "topics") == 0) return ListTopics(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "rebuild") == 0) return RebuildFile(argv[2]);
+    fputs(szUsage, stderr);
+    return EXIT_USAGE;
+}

@@ -1,0 +1,17 @@
+// The help author's tool: one procedure per command, each given the help file
+// named on the command line and returning the tool's exit status.
+#pragma once
+
+#define EXIT_DONE 0      // the command did its work
+#define EXIT_FAILED 1    // a message went to standard error; no file was changed
+#define EXIT_USAGE 2     // the command line was not understood
+
+// The help file named on the command line, for the tool's messages.
+extern const char* lpszToolFile;
+// Errors reported while the command ran.
+extern int nToolErrors;
+
+// Prints one line per topic: number, offset and list entry, separated by tabs.
+int ListTopics(const char* lpszFile);
+// Rebuilds the index section as the viewer's hidden command does, without asking.
+int RebuildFile(const char* lpszFile);

@@ -1,0 +1,206 @@
+#include "rebuild_index.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "document_test_support.h"
+#include "report_error.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+namespace {
+
+class RebuildTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetDocument(); }
+    void TearDown() override { ResetDocument(); }
+
+    // Rebuilds a help file holding the bytes; returns the file's bytes afterwards.
+    std::string Rebuild(const std::string& bytes, int* pfOk = nullptr) {
+        path = MakeHelpFile(folder, bytes);
+        int fOk = RebuildHelpFile(&ofHelp);
+        if (pfOk) *pfOk = fOk;
+        return ReadBytes(path);
+    }
+
+    // Each index line's offset must lead to a heading line with its text.
+    void ExpectIndexFindsItsHeadings(const std::string& file) {
+        size_t p = 0;
+        int nLines = 0;
+        while (p < file.size() && file[p] != '<') {
+            size_t end = file.find("\r\n", p);
+            ASSERT_NE(end, std::string::npos);
+            std::string line = file.substr(p, end - p);
+            size_t offset = std::stoul(line.substr(0, 8));
+            std::string heading = line.substr(9);
+            EXPECT_EQ(file.compare(offset, heading.size(), heading), 0) << "index line " << nLines;
+            p = end + 2;
+            nLines++;
+        }
+        EXPECT_GT(nLines, 0);
+    }
+
+    ScratchFolder folder;
+    std::string path;
+};
+
+TEST_F(RebuildTest, TheExampleFileStaysByteForByteTheSame) {
+    std::string example = ReadBytes(TestDataPath("example.qhl"));
+    ASSERT_EQ(example.size(), 376u);
+    int fOk;
+    EXPECT_EQ(Rebuild(example, &fOk), example);
+    EXPECT_EQ(fOk, 1);
+    EXPECT_TRUE(reportedErrors.empty());
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
+}
+
+TEST_F(RebuildTest, TheIndexIsMadeFromTheHeadingLinesOfTheBody) {
+    const std::string heading244 = "<P>" + std::string(241, 'h');
+    struct Case {
+        const char* why;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"stale offsets are corrected",
+         CrLfLines({"00000001 <P>One", "00000002 <S>Two", "<P>One", "text", "<S>Two", "more"}),
+         CrLfLines({"00000034 <P>One", "00000048 <S>Two", "<P>One", "text", "<S>Two", "more"})},
+        {"remarks, empty lines and a longer old index are dropped",
+         CrLfLines({"remark about the file", "", "00000000 <P>A", "00000000 <P>Old", "<P>A", "x"}),
+         CrLfLines({"00000015 <P>A", "<P>A", "x"})},
+        {"white space after the heading mark and trailing blanks are removed",
+         CrLfLines({"<P>   Title  ", "<S>\tSub"}),
+         CrLfLines({"00000036 <P>Title", "00000051 <S>Sub", "<P>   Title  ", "<S>\tSub"})},
+        {"a body whose first line is no heading still starts there",
+         CrLfLines({"00000000 <P>A", "<B>intro", "<P>A"}), CrLfLines({"00000025 <P>A", "<B>intro", "<P>A"})},
+        {"a heading that occurs twice gets two index lines", CrLfLines({"<P>A", "<P>A"}),
+         CrLfLines({"00000030 <P>A", "00000036 <P>A", "<P>A", "<P>A"})},
+        {"only upper-case P and S marks count; the third character may be anything",
+         CrLfLines({"<P>A", "<p>b", "<Sx", "<Q>c"}),
+         CrLfLines({"00000029 <P>A", "00000041 <Sx", "<P>A", "<p>b", "<Sx", "<Q>c"})},
+        {"a heading text of 244 characters makes an index line of 255 bytes",
+         CrLfLines({heading244}), CrLfLines({"00000255 " + heading244, heading244})},
+        {"a lone LF body keeps its line ends and its offsets",
+         "00000000 <P>A\n<P>A\nx\n<S>B\n", "00000030 <P>A\r\n00000037 <S>B\r\n<P>A\nx\n<S>B\n"},
+        {"a last line without a line end is copied but not indexed",
+         std::string("<P>A\r\n<P>B"), CrLfLines({"00000015 <P>A"}) + "<P>A\r\n<P>B"},
+    };
+    for (const Case& c : cases) {
+        int fOk;
+        EXPECT_EQ(Rebuild(c.before, &fOk), c.after) << c.why;
+        EXPECT_EQ(fOk, 1) << c.why;
+    }
+    EXPECT_TRUE(reportedErrors.empty());
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
+}
+
+// A body of text lines with a heading every 40 lines, cbBody bytes long.
+std::string LargeBody(size_t cbBody) {
+    std::string body;
+    for (int i = 0; body.size() < cbBody; i++) {
+        body += i % 40 == 0 ? "<P>Topic " + std::to_string(i / 40) + "\r\n" : "Some words of the body.\r\n";
+    }
+    body.resize(cbBody - 2);
+    return body + "\r\n";
+}
+
+TEST_F(RebuildTest, ALargeBodyIsCopiedWholeInSeveralBlocks) {
+    for (size_t cbBody : {size_t(CBCOPYBLOCK), size_t(3 * CBCOPYBLOCK + 1000)}) {
+        std::string body = LargeBody(cbBody);
+        std::string after = Rebuild("00000000 <P>stale\r\n" + body);
+        ASSERT_GE(after.size(), body.size());
+        EXPECT_EQ(after.substr(after.size() - body.size()), body) << cbBody;
+        ExpectIndexFindsItsHeadings(after);
+    }
+    EXPECT_TRUE(reportedErrors.empty());
+}
+
+TEST_F(RebuildTest, TheRebuiltFileKeepsItsPermissionBits) {
+    path = MakeHelpFile(folder, CrLfLines({"<P>A"}));
+    chmod(path.c_str(), 0640);
+    EXPECT_EQ(RebuildHelpFile(&ofHelp), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(RebuildTest, AFileThatCannotBeRebuiltIsLeftAsItWas) {
+    const std::string long250 = "<P>" + std::string(247, 'h');
+    struct Case {
+        const char* why;
+        std::string bytes;
+        int idError;
+    } cases[] = {
+        {"no line begins with '<'", CrLfLines({"00000000 <P>A", "remark"}), IDS_NOBODY},
+        {"the only '<' line is the last and has no line end", "00000000 <P>A\r\n<P>A", IDS_NOBODY},
+        {"an empty file", "", IDS_NOBODY},
+        {"a heading text longer than 244 characters", CrLfLines({"<P>A", long250}), IDS_CREATEFILE},
+        {"a heading longer than a line read", CrLfLines({"<P>A", "<P>" + std::string(300, 'h')}), IDS_CREATEFILE},
+    };
+    for (const Case& c : cases) {
+        ClearReportedErrors();
+        int fOk;
+        EXPECT_EQ(Rebuild(c.bytes, &fOk), c.bytes) << c.why;
+        EXPECT_EQ(fOk, 0) << c.why;
+        EXPECT_EQ(reportedErrors, std::vector<int>{c.idError}) << c.why;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"}) << c.why;
+    }
+}
+
+TEST_F(RebuildTest, AnOffsetThatWouldNeedNineDigitsIsRefused) {
+    path = folder / "help.qhl";
+    FILE* fp = fopen(path.c_str(), "wb");
+    fputs("<P>A\r\n", fp);
+    fseek(fp, LMAXOFFSET, SEEK_SET);   // a sparse stretch of zero bytes
+    fputs("\r\n<P>B\r\n", fp);
+    fclose(fp);
+    std::string before = ReadBytes(path);
+    OpenFile(path.c_str(), &ofHelp, OF_EXIST);
+    EXPECT_EQ(RebuildHelpFile(&ofHelp), 0);
+    EXPECT_EQ(reportedErrors, std::vector<int>{IDS_CREATEFILE});
+    EXPECT_TRUE(ReadBytes(path) == before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
+}
+
+// Files of this process cannot grow past cbLimit bytes while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t cbLimit) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);   // a refused write fails instead of ending the test
+        struct rlimit limit = {cbLimit, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    struct rlimit saved_;
+    void (*oldHandler_)(int);
+};
+
+TEST_F(RebuildTest, AWriteFailureLeavesTheFileByteForByteAndNoTemporaryFile) {
+    const std::string bytes = "00000000 <P>Topic 0\r\n" + LargeBody(3 * CBCOPYBLOCK);
+    for (rlim_t cbLimit : {rlim_t(10), rlim_t(CBCOPYBLOCK + 100)}) {
+        ClearReportedErrors();
+        path = MakeHelpFile(folder, bytes);
+        int fOk;
+        {
+            FileSizeLimit limit(cbLimit);
+            fOk = RebuildHelpFile(&ofHelp);
+        }
+        EXPECT_EQ(fOk, 0) << "limit " << cbLimit;
+        EXPECT_EQ(reportedErrors, std::vector<int>{IDS_CREATEFILE}) << "limit " << cbLimit;
+        EXPECT_TRUE(ReadBytes(path) == bytes) << "limit " << cbLimit;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"}) << "limit " << cbLimit;
+    }
+}
+
+}  // namespace

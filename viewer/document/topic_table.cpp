@@ -1,0 +1,166 @@
+// The topic table, loaded from the index section, and the lookup of a topic by
+// number or title.
+#include "topic_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "char_class.h"
+#include "help_line.h"
+#include "report_error.h"
+#include "view_state.h"
+
+int16_t nTopics;
+int32_t lTopicOffset[MAXTOPICS];
+HGLOBAL hTitleBlock;
+uint16_t cbTitles;
+uint16_t offTitle[MAXTOPICS];
+int16_t iCurTopic;
+int16_t iPrevTopic = -1;
+
+// Scans an index line "%ld %79[^\r\n]": the offset (kept below 2^31), white
+// space, then up to 79 characters before CR or LF into szHeading (CCHHEADING + 1
+// bytes). A line whose number is followed by nothing gets an empty heading.
+static void ScanIndexLine(const char* line, int32_t* plOffset, char* szHeading) {
+    int64_t lOffset = 0;
+    while (IsDecimalDigit(*line)) {
+        lOffset = lOffset * 10 + (*line++ - '0');
+        if (lOffset > INT32_MAX) lOffset = INT32_MAX;
+    }
+    *plOffset = static_cast<int32_t>(lOffset);
+    while (IsWhiteSpace(*line)) line++;
+    int cch = 0;
+    while (cch < CCHHEADING && line[cch] && line[cch] != '\r' && line[cch] != '\n') {
+        szHeading[cch] = line[cch];
+        cch++;
+    }
+    szHeading[cch] = '\0';
+}
+
+// Appends a heading to the title block as topic i's, growing the block first
+// when the bytes left are too few; false when it cannot grow.
+static bool AppendHeading(const char* szHeading, int16_t i) {
+    uint16_t cbHeading = static_cast<uint16_t>(strlen(szHeading) + 1);
+    if (GlobalSize(hTitleBlock) - cbTitles < cbHeading &&
+        !GlobalReAlloc(hTitleBlock, GlobalSize(hTitleBlock) + CBTITLESTEP, 0))
+        return false;
+    char* lpTitles = GlobalLock(hTitleBlock);
+    if (!lpTitles) return false;
+    memcpy(lpTitles + cbTitles, szHeading, cbHeading);
+    GlobalUnlock(hTitleBlock);
+    offTitle[i] = cbTitles;
+    cbTitles = static_cast<uint16_t>(cbTitles + cbHeading);
+    return true;
+}
+
+// Reads the index lines of the stream into the table; returns the topics read.
+static int16_t ReadIndex(FILE* fp) {
+    char szPiece[CBLINE];
+    char szHeading[CCHHEADING + 1];
+    int16_t i = 0;
+    while (i < MAXTOPICS && ReadHelpLine(fp, szPiece, CBLINE) > 0) {
+        if (szPiece[0] == '<') break;   // the body has begun
+        if (!IsDecimalDigit(szPiece[0])) continue;
+        ScanIndexLine(szPiece, &lTopicOffset[i], szHeading);
+        if (!AppendHeading(szHeading, i)) break;   // no room: keep the topics read so far
+        i++;
+    }
+    return i;
+}
+
+static void FillTopicList(void) {
+    char szEntry[CCHENTRY];
+    SendMessage(hwndList, WM_SETREDRAW, FALSE, 0);
+    SendMessage(hwndList, LB_RESETCONTENT, 0, 0);
+    for (int16_t i = 0; i < nTopics; i++) {
+        CopyTopicEntry(i, szEntry);
+        SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szEntry));
+    }
+    SendMessage(hwndList, WM_SETREDRAW, TRUE, 0);
+}
+
+void LoadIndex(LPOFSTRUCT lpof) {
+    if (!hTitleBlock) {
+        hTitleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, CBTITLESTEP);
+        if (!hTitleBlock) {
+            ReportError(IDS_NOMEMORY);
+            return;
+        }
+    }
+    HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
+    FILE* fp = hFile == HFILE_ERROR ? NULL : fdopen(hFile, "rb");
+    if (!fp) {
+        // The file went away since start-up: keep the table that is loaded.
+        if (hFile != HFILE_ERROR) _lclose(hFile);
+        ReportError(IDS_NOTFOUND);
+        return;
+    }
+    cbTitles = 0;
+    nTopics = ReadIndex(fp);
+    fclose(fp);
+    FillTopicList();
+}
+
+int16_t ValidTopic(int n) {
+    return n >= 0 && n < nTopics ? static_cast<int16_t>(n) : -1;
+}
+
+// The stored heading text of topic n inside the locked block.
+static const char* HeadingAt(const char* lpTitles, int16_t n) {
+    return lpTitles + offTitle[n];
+}
+
+// The title: the stored heading text from its fourth character, empty when shorter.
+static const char* TitleOf(const char* szHeading) {
+    size_t cch = strnlen(szHeading, 3);
+    return szHeading + cch;
+}
+
+int16_t FindTopic(LPCSTR name) {
+    if (!name) return -1;
+    if (IsDecimalDigit(name[0])) {
+        int64_t n = 0;
+        for (int i = 0; i < 10 && IsDecimalDigit(name[i]); i++) n = n * 10 + (name[i] - '0');
+        return n < nTopics ? static_cast<int16_t>(n) : -1;
+    }
+    const char* lpTitles = GlobalLock(hTitleBlock);
+    if (!lpTitles) return -1;
+    int16_t iFound = -1;
+    for (int16_t i = 0; i < nTopics && iFound < 0; i++) {
+        // A title has at most 76 characters, so 77 compared include its terminator.
+        if (strncmp(name, TitleOf(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
+    }
+    GlobalUnlock(hTitleBlock);
+    return iFound;
+}
+
+bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
+    buf[0] = '\0';
+    if (ValidTopic(n) < 0) return false;
+    const char* lpTitles = GlobalLock(hTitleBlock);
+    if (!lpTitles) return false;
+    const char* szHeading = HeadingAt(lpTitles, n);
+    snprintf(buf, cbBuf, "%s", TitleOf(szHeading));
+    bool fMain = szHeading[0] && szHeading[1] == 'P';
+    GlobalUnlock(hTitleBlock);
+    return fMain;
+}
+
+void CopyTopicEntry(int16_t n, char* buf) {
+    char szTitle[CCHENTRY - 3];
+    if (CopyTopicTitle(n, szTitle, sizeof szTitle))
+        snprintf(buf, CCHENTRY, "%s", szTitle);
+    else
+        snprintf(buf, CCHENTRY, "...%s", szTitle);
+}
+
+void ResetTopicTable() {
+    if (hTitleBlock) GlobalFree(hTitleBlock);
+    hTitleBlock = NULL;
+    nTopics = 0;
+    cbTitles = 0;
+    memset(lTopicOffset, 0, sizeof lTopicOffset);
+    memset(offTitle, 0, sizeof offTitle);
+    iCurTopic = 0;
+    iPrevTopic = -1;
+}

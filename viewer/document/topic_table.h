@@ -1,0 +1,43 @@
+// The topic table: each topic's offset in the help file and its stored heading
+// text, read from the index section by LoadIndex. Topic numbers are 16-bit
+// signed; 0 to nTopics - 1 are topics in index order and -1 is the topic index.
+#pragma once
+
+#include <cstdint>
+
+#include "windows.h"
+
+#define MAXTOPICS 240        // capacity of the topic tables; later index lines are ignored
+#define CCHHEADING 79        // characters of a stored heading text
+#define CCHENTRY 80          // a list entry: "..." and a title of at most 76, and the terminator
+#define CBTITLESTEP 512      // the title block starts with and grows by this much
+
+extern int16_t nTopics;                    // topics loaded; 0 before the first load
+extern int32_t lTopicOffset[MAXTOPICS];    // where the search for topic n's heading line begins
+extern HGLOBAL hTitleBlock;                // stored heading texts back to back, each zero-ended
+extern uint16_t cbTitles;                  // bytes of hTitleBlock in use
+extern uint16_t offTitle[MAXTOPICS];       // topic n's stored heading text inside hTitleBlock
+extern int16_t iCurTopic;                  // the topic selected for display, -1 for the index
+extern int16_t iPrevTopic;                 // the topic ShowTopic showed last, -1 at start
+
+// Reads the index section of the file that lpof names into the table and
+// refills the topic list box (hwndList).
+void LoadIndex(LPOFSTRUCT lpof);
+
+// The topic a name stands for: a text that begins with a digit is a topic
+// number, any other text a title compared exactly. -1 when it names no topic.
+int16_t FindTopic(LPCSTR name);
+
+// n when it is a topic of the table, otherwise -1 (the index).
+int16_t ValidTopic(int n);
+
+// Copies topic n's title (its stored heading text from the fourth character)
+// into buf (cbBuf bytes, cut to fit) and says whether it is a main topic.
+bool CopyTopicTitle(int16_t n, char* buf, int cbBuf);
+
+// Copies topic n's list entry (the title, with "..." before a sub-topic's)
+// into buf of CCHENTRY bytes.
+void CopyTopicEntry(int16_t n, char* buf);
+
+// Frees the title block and returns the table to its state at program start.
+void ResetTopicTable();

@@ -1,0 +1,22 @@
+// The view state shared by the document, the main window and the painting.
+#include "view_state.h"
+
+#include <cstring>
+
+HWND hwndMain;
+HWND hwndList;
+HWND hwndSensor;
+OFSTRUCT ofHelp;
+char szCaption[CCHCAPTION];
+int16_t iTopLine;
+int16_t cLinesPerPage;
+int16_t cTotalLines;
+int16_t cyLine;
+int16_t iSpotSel;
+
+void ResetViewState() {
+    hwndMain = hwndList = hwndSensor = NULL;
+    memset(&ofHelp, 0, sizeof ofHelp);
+    memset(szCaption, 0, sizeof szCaption);
+    iTopLine = cLinesPerPage = cTotalLines = cyLine = iSpotSel = 0;
+}

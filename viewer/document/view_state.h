@@ -1,0 +1,35 @@
+// What the main window shows and the windows that show it. Start-up creates the
+// windows and fills ofHelp; ShowTopic, the painting and the scrolling share the rest.
+#pragma once
+
+#include <cstdint>
+
+#include "windows.h"
+
+#define IDLIST 15            // control id of the topic list box
+#define CCHCAPTION 80        // szCaption: 79 characters and the terminator
+#define IDM_FORWARD 37       // menu commands that ShowTopic grays
+#define IDM_BACKWARD 38
+
+// Messages to the hotspot window (hwndSensor).
+#define SM_RESET 1024        // a layout begins; lParam MAKELONG(left, right margin)
+#define SM_BEGINSPOT 1025    // a hotspot begins; lParam MAKELONG(x, y) of the pen
+#define SM_ENDSPOT 1026      // the open hotspot ends; lParam MAKELONG(x, y + cyLine)
+#define SM_CLICK 1027        // a click in the main window; lParam MAKELONG(x, y)
+#define SM_START 1028        // the paint has ended; wParam its device context
+#define SM_ADDTEXT 1029      // a word of the open hotspot; wParam its text, lParam MAKELONG(x, y)
+#define SM_STOP 1030         // hide the moving frame and stop the timer; wParam 0
+
+extern HWND hwndMain;                // the main window, class QuillHlp
+extern HWND hwndList;                // the topic list box, child of hwndMain
+extern HWND hwndSensor;              // the hidden hotspot window, child of hwndMain
+extern OFSTRUCT ofHelp;              // the help file's full path, through which it is reopened
+extern char szCaption[CCHCAPTION];   // the main window caption as last composed
+extern int16_t iTopLine;             // the first display line shown (the scroll position)
+extern int16_t cLinesPerPage;        // display lines that fit the client area; set by painting
+extern int16_t cTotalLines;          // display lines of the laid-out topic; set by painting
+extern int16_t cyLine;               // the line height in pixels; set by painting
+extern int16_t iSpotSel;             // the selected hotspot of the topic shown
+
+// Returns the view state to its state at program start.
+void ResetViewState();
