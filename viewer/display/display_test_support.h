@@ -42,6 +42,10 @@ public:
     // main window's client area with the plain font selected.
     template <typename Draw>
     std::vector<COLORREF> Reference(Draw draw);
+    // Whether the client area shows exactly what draw() gives on white. The
+    // window shows the reference afterwards.
+    template <typename Draw>
+    ::testing::AssertionResult ShowsAsDrawn(Draw draw);
     int TextWidth(const std::string& text, int weight = FW_NORMAL, bool italic = false, bool underline = false);
     // Whether any pixel of the rectangle differs from white.
     bool HasInk(int left, int top, int right, int bottom);
@@ -63,4 +67,16 @@ std::vector<COLORREF> DisplayTest::Reference(Draw draw) {
     draw(hdc);
     ReleaseDC(hwndMain, hdc);
     return Pixels();
+}
+
+template <typename Draw>
+::testing::AssertionResult DisplayTest::ShowsAsDrawn(Draw draw) {
+    std::vector<COLORREF> shown = Pixels();
+    std::vector<COLORREF> expected = Reference(draw);
+    size_t cDiffer = 0, iFirst = 0;
+    for (size_t i = 0; i < shown.size(); i++)
+        if (shown[i] != expected[i] && cDiffer++ == 0) iFirst = i;
+    if (cDiffer == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << cDiffer << " pixels differ, the first at (" << iFirst % cxClientArea
+                                         << ", " << iFirst / cxClientArea << ")";
 }

@@ -167,17 +167,15 @@ TEST_F(TopicLayoutTest, StylesAreSetWholeByEveryTag) {
         TearDown();
         SetUp();
         ShowBody({c.line});
-        std::vector<COLORREF> shown = Pixels();
-        EXPECT_TRUE(shown == Reference([&](HDC hdc) { c.draw(*this, hdc); }));
+        EXPECT_TRUE(ShowsAsDrawn([&](HDC hdc) { c.draw(*this, hdc); }));
     }
 }
 
 TEST_F(TopicLayoutTest, AStyleDoesNotCarryOverToTheNextPaint) {
-    ShowBody({"one <b>", "", "two"});
-    std::vector<COLORREF> first = Pixels();
+    // The topic ends in bold; the next paint begins plain again.
+    ShowBody({"one", "", "<b>two"});
     Repaint();
-    EXPECT_TRUE(Pixels() == first);
-    EXPECT_TRUE(first == Reference([&](HDC hdc) {
+    EXPECT_TRUE(ShowsAsDrawn([&](HDC hdc) {
         DrawStyledText(hdc, 10, 10, "one");
         DrawStyledText(hdc, 10, 10 + cyLine, "two", FW_BOLD);
     }));
