@@ -59,6 +59,14 @@ static void BeginSpot(POINT pt) {
     szSpotLabel[nSpots][0] = '\0';
 }
 
+bool AddLabelWord(char* szLabel, LPCSTR lpszWord) {
+    size_t cchLabel = strlen(szLabel), cchWord = strlen(lpszWord);
+    if (cchLabel + cchWord > CCHLABELWORDS) return false;
+    if (cchLabel > 0) szLabel[cchLabel++] = ' ';
+    memcpy(szLabel + cchLabel, lpszWord, cchWord + 1);
+    return true;
+}
+
 static void AddSpotText(LPCSTR lpszWord, POINT pt) {
     if (nSpots >= MAXSPOTS) return;
     SPOTRECT& rc = rcSpot[nSpots];
@@ -68,10 +76,7 @@ static void AddSpotText(LPCSTR lpszWord, POINT pt) {
         rc.left = static_cast<int16_t>(pt.x);
         rc.top = static_cast<int16_t>(pt.y);
     }
-    size_t cchLabel = strlen(szLabel), cchWord = strlen(lpszWord);
-    if (cchLabel + cchWord > CCHLABELWORDS) return;
-    if (cchLabel > 0) szLabel[cchLabel++] = ' ';
-    memcpy(szLabel + cchLabel, lpszWord, cchWord + 1);
+    AddLabelWord(szLabel, lpszWord);
 }
 
 static void EndSpot(POINT pt) {
@@ -219,8 +224,7 @@ static void KeyDown(WPARAM vk) {
 
 // ---- Following ---------------------------------------------------------------------------
 
-// The first topic whose title equals the label, or -1.
-static int16_t TopicTitled(LPCSTR lpszLabel) {
+int16_t TopicTitled(LPCSTR lpszLabel) {
     for (int16_t t = 0; t < nTopics; t++) {
         char szTitle[CCHENTRY];
         CopyTopicTitle(t, szTitle, sizeof szTitle);

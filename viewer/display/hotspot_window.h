@@ -47,5 +47,11 @@ void DrawSpotFrame(HDC hdc, uint16_t i, int mode);
 // DrawSpotFrame for iSpotSel outside a paint, leaving out what is about to be repainted.
 void UpdateSpotFrame(int mode);
 
+// Appends a word to a label (CCHSPOTLABEL + 1 bytes) with one blank before it,
+// while label and word are at most CCHLABELWORDS characters; whether it did.
+bool AddLabelWord(char* szLabel, LPCSTR lpszWord);
+// The first topic whose title equals the label exactly, or -1.
+int16_t TopicTitled(LPCSTR lpszLabel);
+
 // Returns the hotspot table and its state to program start.
 void ResetHotspotWindow();

@@ -28,22 +28,25 @@ static bool IsHeadingOf(const char* line, const char* lpszTitle) {
     return line[0] == '<' && (line[1] == 'S' || line[1] == 'P') && strstr(line, lpszTitle) != NULL;
 }
 
-void SeekTopic(FILE* fp, int16_t n) {
+int FindHeadingLine(FILE* fp, int16_t n) {
     if (ValidTopic(n) < 0) {
         fseek(fp, 0, SEEK_END);   // no such topic: nothing to lay out
-        return;
+        return 0;
     }
     char szTitle[CCHENTRY];
     CopyTopicTitle(n, szTitle, sizeof szTitle);
     fseek(fp, lTopicOffset[n], SEEK_SET);
     for (int iLine = 1; iLine <= CSEEKLINES + 1; iLine++) {
-        if (ReadHelpLine(fp, szLine, CBLINE) == 0) return;   // the end of the file is not reported
-        if (IsHeadingOf(szLine, szTitle)) {
-            if (iLine > CSEEKLINES) ReportError(IDS_FARINDEX);
-            return;
-        }
+        if (ReadHelpLine(fp, szLine, CBLINE) == 0) return 0;
+        if (IsHeadingOf(szLine, szTitle)) return iLine;
     }
-    ReportError(IDS_FARINDEX);   // 31 lines without the heading: the layout starts with the 32nd
+    return CSEEKLINES + 2;
+}
+
+void SeekTopic(FILE* fp, int16_t n) {
+    // The end of the file is not reported; 31 lines without the heading leave
+    // the layout to start with the 32nd.
+    if (FindHeadingLine(fp, n) > CSEEKLINES) ReportError(IDS_FARINDEX);
 }
 
 // The help file through the path start-up found, as a read stream; NULL when it

@@ -16,5 +16,10 @@ void PaintTopic(HWND hwnd);
 // when the heading is not among the first CSEEKLINES lines from its offset.
 void SeekTopic(FILE* fp, int16_t n);
 
+// Reads from topic n's index offset to its heading line, at most CSEEKLINES + 1
+// lines; returns the lines read, CSEEKLINES + 2 when none was its heading, 0 at
+// the end of the file.
+int FindHeadingLine(FILE* fp, int16_t n);
+
 // Returns the display's module state to program start.
 void ResetTopicDisplay();
