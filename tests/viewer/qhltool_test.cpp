@@ -1,21 +1,15 @@
 // qhltool run as a program: its output, its exit status and the files it leaves.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-namespace {
+#include "program_run.h"
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : ".";
-}
+namespace {
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -26,35 +20,17 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class QhltoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("quill-qhltool-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        example = ReadAll(Env("QUILL_SOURCE_DIR") + "/viewer/document/testdata/example.qhl");
+        example = ReadAll(SourceDir() + "/viewer/document/testdata/example.qhl");
         ASSERT_EQ(example.size(), 376u);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    ToolRun Tool(const std::string& args) {
-        std::string errPath = (folder / "stderr").string();
-        std::string command = Env("QUILL_BINARY_DIR") + "/bin/qhltool " + args + " 2>" + errPath;
-        ToolRun run{-1, "", ""};
-        FILE* pipe = popen(command.c_str(), "r");
-        char buf[4096];
-        size_t cb;
-        while ((cb = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, cb);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = ReadAll(errPath);
-        return run;
-    }
+    ProgramRun Tool(const std::string& args) { return RunProgram("qhltool", args); }
     std::string File(const std::string& name, const std::string& bytes) {
         std::string path = (folder / name).string();
         WriteAll(path, bytes);
@@ -66,7 +42,7 @@ protected:
 };
 
 TEST_F(QhltoolTest, TopicsListsNumberOffsetAndEntry) {
-    ToolRun run = Tool("topics " + File("example.qhl", example));
+    ProgramRun run = Tool("topics " + File("example.qhl", example));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "0\t50\tWelcome\n1\t230\t...Printing a page\n");
     EXPECT_EQ(run.err, "");
@@ -74,7 +50,7 @@ TEST_F(QhltoolTest, TopicsListsNumberOffsetAndEntry) {
 
 TEST_F(QhltoolTest, RebuildLeavesAnExactIndexAloneAndCorrectsAStaleOne) {
     std::string path = File("example.qhl", example);
-    ToolRun run = Tool("rebuild " + path);
+    ProgramRun run = Tool("rebuild " + path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadAll(path), example);
@@ -105,7 +81,7 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
         {"no file", "topics", 2, "usage: qhltool"},
     };
     for (const Case& c : cases) {
-        ToolRun run = Tool(c.args);
+        ProgramRun run = Tool(c.args);
         EXPECT_EQ(run.status, c.status) << c.why;
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << c.why << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.why;
@@ -115,7 +91,7 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
 }
 
 TEST_F(QhltoolTest, HelpNamesTheCommands) {
-    ToolRun run = Tool("--help");
+    ProgramRun run = Tool("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("topics FILE"), std::string::npos);
     EXPECT_NE(run.out.find("rebuild FILE"), std::string::npos);

@@ -1,0 +1,40 @@
+// The shipped programs on the kit's own help file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "program_run.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Programs, TheViewerStartsOnTheKitGuideAndEndsCleanly) {
+    ProgramRun run = RunProgram("quillhlp", SourceDir() + "/kit/quillhlp.qhl");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Programs, TheViewerTracesAMissingFileOnStandardError) {
+    ProgramRun run = RunProgram("quillhlp", "/no/such/file.qhl");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "(   1) got problem 8 The file /no/such/file.qhl was not found\n");
+}
+
+TEST(Programs, TheKitGuideHasAnExactIndex) {
+    std::string guide = SourceDir() + "/kit/quillhlp.qhl";
+    std::string copy = (std::filesystem::temp_directory_path() / ("quill-guide-" + std::to_string(getpid()))).string();
+    std::filesystem::copy_file(guide, copy, std::filesystem::copy_options::overwrite_existing);
+    ProgramRun run = RunProgram("qhltool", "rebuild " + copy);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Bytes(copy) == Bytes(guide)) << "run qhltool rebuild kit/quillhlp.qhl";
+    std::filesystem::remove(copy);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The main window: menu commands, keys, scrolling, list box notifications and
+// the hand-over message become a new iCurTopic and ShowTopic, or a scroll move.
+#pragma once
+
+#include <cstdint>
+
+#include "windows.h"
+
+// Menu commands (the menu QuillHlp) and the list box's default command.
+#define IDM_QUIT 2
+#define IDM_OPEN 1           // open the entry last selected, as Enter in the list box does
+#define IDM_INDEX 36
+// IDM_FORWARD 37 and IDM_BACKWARD 38 are in view_state.h: ShowTopic grays them.
+#define IDM_PREVIOUS 39
+
+extern int16_t iListSel;   // the list entry last reported by LBN_SELCHANGE, -1 at start
+
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// WM_PAINT while the index is shown: the list box paints itself, the scroll bar goes.
+void PaintIndex(HWND hwnd);
+// Moves iTopLine by a scroll code (SB_...) and scrolls the client area; the thumb
+// position is not used, so dragging the scroll box does nothing.
+void ScrollTopic(int nCode, int nThumb);

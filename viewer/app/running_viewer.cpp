@@ -1,0 +1,32 @@
+// One viewer per help file: a second start on the same name hands its topic to
+// the viewer that runs already and ends.
+#include "startup.h"
+
+static char szSavedHelpFile[CCHHELPFILE];   // this instance's help file name while others' are read
+static HWND hwndRunning;                    // the viewer found by the enumeration
+
+BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
+    char szClass[40];
+    if (!GetClassName(hwnd, szClass, sizeof szClass) || lstrcmp(szClass, "QuillHlp") != 0) return TRUE;
+    HINSTANCE hInstance = reinterpret_cast<HINSTANCE>(GetWindowWord(hwnd, GWW_HINSTANCE));
+    // Nothing copied means nothing learned: only a name read from the other
+    // instance may match.
+    if (GetInstanceData(hInstance, reinterpret_cast<BYTE*>(szHelpFile), CCHHELPFILE) != CCHHELPFILE) return TRUE;
+    szHelpFile[CCHHELPFILE - 1] = '\0';   // another program's bytes end here, whatever they hold
+    if (lstrcmp(szHelpFile, reinterpret_cast<LPCSTR>(lParam)) != 0) return TRUE;
+    hwndRunning = hwnd;
+    return FALSE;
+}
+
+HWND FindRunningViewer(HINSTANCE, HINSTANCE) {
+    lstrcpy(szSavedHelpFile, szHelpFile);
+    hwndRunning = NULL;
+    if (!EnumWindows(EnumViewerProc, reinterpret_cast<LPARAM>(szSavedHelpFile))) return hwndRunning;
+    lstrcpy(szHelpFile, szSavedHelpFile);
+    return NULL;
+}
+
+void HandOverTopic(HWND hwnd) {
+    BringWindowToTop(hwnd);
+    SendMessage(hwnd, HM_SHOWTOPIC, 0, reinterpret_cast<LPARAM>(szStartTopic));
+}

@@ -1,0 +1,33 @@
+// Start-up of the viewer: the command line, the single instance per help file,
+// the existence test of the help file and the creation of the windows.
+#pragma once
+
+#include "windows.h"
+
+#define CCHHELPFILE 80       // szHelpFile: 79 characters and the terminator
+#define CCHSTARTTOPIC 60     // szStartTopic: 59 characters and the terminator
+#define HM_SHOWTOPIC (WM_USER + 10)   // to a running viewer: wParam 0, lParam its topic name; result 1
+
+extern char szHelpFile[CCHHELPFILE];       // the help file as named on the command line, or the default
+extern char szStartTopic[CCHSTARTTOPIC];   // the topic named on the command line; empty when none
+extern HINSTANCE hInst;                    // this instance, for creating windows and loading strings
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
+
+// Fills szHelpFile and szStartTopic; returns the parts found: 0 (the default
+// name was taken), 1 (a file name) or 2 (a file name and a topic).
+int ParseCommandLine(LPCSTR lpszCmdLine);
+
+// Tests that szHelpFile exists and fills lpof with its full path; 1, or 0
+// after reporting error 8.
+int OpenHelpFile(LPOFSTRUCT lpof);
+
+// The main window of a running viewer of the same help file name, or NULL.
+HWND FindRunningViewer(HINSTANCE hInstance, HINSTANCE hPrevInstance);
+BOOL EnumViewerProc(HWND hwnd, LPARAM lParam);
+// Brings that viewer to the top and hands it szStartTopic.
+void HandOverTopic(HWND hwnd);
+
+// Returns the start-up state, and that of the other modules of the viewer
+// application, to program start.
+void ResetViewerApp();

@@ -1,0 +1,39 @@
+// Creating, placing and subclassing the topic list box.
+#include "topic_list.h"
+
+#include "startup.h"
+#include "view_state.h"
+
+WNDPROC lpfnListProc;
+
+HWND CreateTopicList(HWND hwndParent, int nLeft, int nTop, int nWidth, int nHeight, int id,
+                     LPCSTR lpszClass, LPCSTR lpszText) {
+    RECT rc;
+    GetClientRect(hwndParent, &rc);
+    int cx = rc.right - rc.left;
+    int cy = rc.bottom - rc.top;
+    HWND hwnd = CreateWindow(lpszClass, lpszText, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
+                             cx * nLeft / 10, cy * nTop / 10, cx * nWidth / 10, cy * nHeight / 10, hwndParent,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), hInst, NULL);
+    lpfnListProc = reinterpret_cast<WNDPROC>(GetWindowLong(hwnd, GWL_WNDPROC));
+    SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(TopicListProc));
+    return hwnd;
+}
+
+void SizeTopicList(HWND hwnd) {
+    if (!IsWindow(hwndList)) return;   // WM_SIZE of the main window's creation comes first
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    int cx = rc.right - rc.left;
+    int cy = rc.bottom - rc.top;
+    MoveWindow(hwndList, rc.left + cx / 10, rc.top + cy / 10, 4 * cx / 5, 4 * cy / 5, TRUE);
+}
+
+LRESULT TopicListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_SPACE)) {
+        // The parent opens the topic last reported as selected, as for a double click.
+        PostMessage(GetParent(hwnd), WM_COMMAND, IDLIST, MAKELONG(0, LBN_DBLCLK));
+        return 0;
+    }
+    return CallWindowProc(lpfnListProc, hwnd, msg, wParam, lParam);
+}

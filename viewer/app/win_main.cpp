@@ -1,0 +1,103 @@
+// The viewer's entry point: start-up in a fixed order, then the message loop.
+//
+// Windows of one viewer instance:
+//
+//   hwndMain     class QuillHlp   MainWndProc      the main window: menu, caption, scroll bar;
+//                                                  paints the topic shown (main_window.cpp)
+//     hwndList   class listbox    TopicListProc    the topic index, child id 15, shown while
+//                                                  iCurTopic is -1 (topic_list.cpp)
+//     hwndSensor class sensor     SensorWndProc    the hotspot window, never visible
+//                                                  (topic_display.h)
+#include <cstring>
+
+#include "history.h"
+#include "main_window.h"
+#include "report_error.h"
+#include "resources.h"
+#include "show_topic.h"
+#include "startup.h"
+#include "topic_display.h"
+#include "topic_list.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+char szHelpFile[CCHHELPFILE];
+char szStartTopic[CCHSTARTTOPIC];
+HINSTANCE hInst;
+
+static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
+    WNDCLASS wc = {};
+    wc.style = CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT;   // double clicks start the rebuild
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = hInstance;
+    wc.hIcon = LoadIcon(hInstance, "QuillHlp");
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszMenuName = "QuillHlp";
+    wc.lpszClassName = "QuillHlp";
+    if (!RegisterClass(&wc)) return FALSE;
+
+    wc = {};
+    wc.style = CS_BYTEALIGNCLIENT;
+    wc.lpfnWndProc = SensorWndProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = LoadCursor(NULL, IDC_CROSS);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "sensor";
+    return RegisterClass(&wc);
+}
+
+int OpenHelpFile(LPOFSTRUCT lpof) {
+    if (OpenFile(szHelpFile, lpof, OF_EXIST) == HFILE_ERROR) {
+        ReportError(IDS_NOTFOUND);
+        return 0;
+    }
+    return 1;
+}
+
+static void CreateViewerWindows(HINSTANCE hInstance) {
+    hwndMain = CreateWindow("QuillHlp", "QuillHlp", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, hInstance, NULL);
+    hwndList = CreateTopicList(hwndMain, 1, 1, 8, 8, IDLIST, "listbox", "");
+    hwndSensor = CreateWindow("sensor", "sensors", WS_CHILD, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, hwndMain, NULL, hInstance, NULL);
+}
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow) {
+    RegisterViewerResources(hInstance);
+    ParseCommandLine(lpszCmdLine);
+    if (!hPrevInstance) {
+        if (!RegisterViewerClasses(hInstance)) return 0;
+    } else {
+        HWND hwndRunning = FindRunningViewer(hInstance, hPrevInstance);
+        if (hwndRunning) {
+            HandOverTopic(hwndRunning);
+            return 0;
+        }
+    }
+    hInst = hInstance;
+    if (!OpenHelpFile(&ofHelp)) return 0;
+    CreateViewerWindows(hInstance);
+    LoadIndex(&ofHelp);
+    iCurTopic = FindTopic(szStartTopic);
+    ShowTopic(hwndMain, iCurTopic);
+    ShowWindow(hwndMain, nCmdShow);
+
+    MSG msg;
+    while (GetMessage(&msg, NULL, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void ResetViewerApp() {
+    memset(szHelpFile, 0, sizeof szHelpFile);
+    memset(szStartTopic, 0, sizeof szStartTopic);
+    hInst = NULL;
+    lpfnListProc = NULL;
+    iListSel = -1;
+    ResetTopicTable();
+    ResetHistory();
+    ResetViewState();
+}
