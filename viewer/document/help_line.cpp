@@ -6,18 +6,14 @@
 char szLine[CBLINE];
 
 int ReadHelpLine(FILE* fp, char* buf, int cbBuf) {
-    int cb = 0;
-    while (cb < cbBuf - 1) {
-        int ch = getc(fp);
-        if (ch == EOF) {
-            buf[0] = '\0';
-            return 0;   // what precedes the end without a line end is no line
-        }
-        buf[cb++] = static_cast<char>(ch);
-        if (ch == '\n') break;
+    if (!fgets(buf, cbBuf, fp) || feof(fp)) {
+        buf[0] = '\0';
+        return 0;   // what precedes the end without a line end is no line
     }
-    buf[cb] = '\0';
-    return cb;
+    // Short of the end, fgets stopped after the first LF or at the limit, so the
+    // first LF in the buffer ends what it read, even past a zero byte in the line.
+    const char* pEnd = static_cast<const char*>(memchr(buf, '\n', cbBuf - 1));
+    return pEnd ? static_cast<int>(pEnd - buf) + 1 : cbBuf - 1;
 }
 
 char* TrimLine(char* s) {
