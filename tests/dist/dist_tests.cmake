@@ -1,0 +1,39 @@
+# Checks of the distribution, included by dist/CMakeLists.txt once the layout it
+# installs is known (tests/CMakeLists.txt does not add this folder: it has no
+# CMakeLists.txt of its own).
+set(dist_test_dir ${CMAKE_SOURCE_DIR}/tests/dist)
+string(REPLACE ";" " " icon_sizes "${QUILL_ICON_SIZES}")
+set(dist_test_definitions
+  QUILL_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
+  QUILL_BINARY_DIR_DEFAULT="${CMAKE_BINARY_DIR}"
+  QUILL_CMAKE_COMMAND="${CMAKE_COMMAND}"
+  QUILL_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
+  QUILL_BINDIR="${CMAKE_INSTALL_BINDIR}"
+  QUILL_DATA_DESTINATION="${QUILL_DATA_DESTINATION}"
+  QUILL_KIT_DESTINATION="${QUILL_KIT_DESTINATION}"
+  QUILL_MANDIR="${CMAKE_INSTALL_MANDIR}"
+  QUILL_ICON_SIZES="${icon_sizes}")
+
+# What an installation takes from the build besides the programs.
+set(dist_built kit quill_man_pages)
+if(TARGET quill_icons)
+  list(APPEND dist_built quill_icons)
+endif()
+
+add_library(quill_dist_test_support STATIC ${dist_test_dir}/dist_test_support.cpp)
+target_compile_definitions(quill_dist_test_support PUBLIC ${dist_test_definitions})
+target_include_directories(quill_dist_test_support PUBLIC ${dist_test_dir})
+
+# The installed tree and the distribution folder, installing onto a sandbox drive.
+quill_add_test(quill_dist_install_test
+  SOURCES ${dist_test_dir}/install_tree_test.cpp ${dist_test_dir}/kit_folder_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/installer/pty_session.cpp
+  LIBS quill_dist_test_support util)
+target_include_directories(quill_dist_install_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/installer)
+add_dependencies(quill_dist_install_test ${dist_built})
+
+# The Debian package, built by CPack inside the test.
+quill_add_test(quill_dist_package_test
+  SOURCES ${dist_test_dir}/package_test.cpp
+  LIBS quill_dist_test_support)
+add_dependencies(quill_dist_package_test ${dist_built})

@@ -1,0 +1,54 @@
+// The distribution folder as a user meets it: build/kit, and the same folder in
+// an installation, each run as drive A by its own install from inside it,
+// installs the kit onto a sandbox drive C, and the viewer it installs opens the
+// guide installed beside it.
+#include <gtest/gtest.h>
+
+#include "dist_test_support.h"
+#include "pty_session.h"
+
+namespace {
+
+using namespace dist_test;
+
+const char kWinIni[] = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n";
+
+void InstallFrom(const fs::path& disk) {
+    for (const char* name : {"install", "install.inf", "command.com", "quillhlp", "quillhlp.qhl"})
+        if (!fs::exists(disk / name)) GTEST_SKIP() << disk / name << " is not part of this build";
+    fs::path drive = MakeTempFolder("quill-drive-c");
+    fs::create_directories(drive / "WINDOWS");
+    WriteBytes(drive / "WINDOWS" / "WIN.INI", kWinIni);
+    {
+        // Run from inside the folder, as its users are told to, so command.com is
+        // found in the current folder.
+        PtySession s({(disk / "install").string()}, disk.string(), {"DOSDRIVE_C=" + drive.string()});
+        ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+        s.Type("\r");
+        ASSERT_TRUE(s.WaitFor("Q = quit) ")) << s.Output();
+        s.Type("y");
+        EXPECT_EQ(s.Wait(), 0) << s.Output();
+        EXPECT_NE(s.Output().find("The Quill kit is installed in C:\\QUILL"), std::string::npos) << s.Output();
+    }
+    fs::path installed = drive / "QUILL";
+    for (const char* name : {"quillhlp", "quillhlp.qhl"})
+        EXPECT_TRUE(ReadBytes(installed / name) == ReadBytes(disk / name)) << name;
+    EXPECT_NE(ReadBytes(drive / "WINDOWS" / "WIN.INI").find("^.qhl"), std::string::npos) << "the viewer is registered";
+
+    fs::path elsewhere = MakeTempFolder("quill-elsewhere");
+    CommandRun run = RunCommand("cd " + Quote(elsewhere.string()) + " && QUILL_SCREEN=headless " +
+                         Quote((installed / "quillhlp").string()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "") << "the installed viewer finds the guide beside itself";
+    fs::remove_all(elsewhere);
+    fs::remove_all(drive);
+}
+
+TEST(KitFolder, TheBuildsKitFolderInstallsTheKit) { InstallFrom(BinaryDir() / "kit"); }
+
+TEST(KitFolder, TheInstalledKitFolderInstallsTheKit) {
+    ASSERT_FALSE(InstalledPrefix().empty()) << "cmake --install failed";
+    InstallFrom(InstalledPrefix() / kKitDir);
+}
+
+}  // namespace
