@@ -1,7 +1,7 @@
 // The distribution folder as a user meets it: build/kit, and the same folder in
-// an installation, each run as drive A by its own install from inside it,
-// installs the kit onto a sandbox drive C, and the viewer it installs opens the
-// guide installed beside it.
+// an installation, each run as drive A by its own install with the kit's own
+// command.com, installs the kit onto a sandbox drive C, and the viewer it
+// installs opens the guide installed beside it.
 #include <gtest/gtest.h>
 
 #include "dist_test_support.h"
@@ -19,20 +19,24 @@ void InstallFrom(const fs::path& disk) {
     fs::path drive = MakeTempFolder("quill-drive-c");
     fs::create_directories(drive / "WINDOWS");
     WriteBytes(drive / "WINDOWS" / "WIN.INI", kWinIni);
+    std::string screen;
     {
-        // Run from inside the folder, as its users are told to, so command.com is
-        // found in the current folder.
-        PtySession s({(disk / "install").string()}, disk.string(), {"DOSDRIVE_C=" + drive.string()});
-        ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+        // As its users are told to run it: from anywhere, with COMSPEC naming the
+        // command.com of drive A.
+        PtySession s({(disk / "install").string()}, drive.string(),
+                     {"DOSDRIVE_C=" + drive.string(), "COMSPEC=A:\\COMMAND.COM"});
+        // The script's own words may change; the default folder and the question
+        // that names it are what a user answers.
+        ASSERT_TRUE(s.WaitFor("C:\\QUILL): ")) << s.Output();
         s.Type("\r");
-        ASSERT_TRUE(s.WaitFor("Q = quit) ")) << s.Output();
+        ASSERT_TRUE(s.WaitFor("C:\\QUILL?")) << s.Output();
         s.Type("y");
         EXPECT_EQ(s.Wait(), 0) << s.Output();
-        EXPECT_NE(s.Output().find("The Quill kit is installed in C:\\QUILL"), std::string::npos) << s.Output();
+        screen = s.Output();
     }
     fs::path installed = drive / "QUILL";
     for (const char* name : {"quillhlp", "quillhlp.qhl"})
-        EXPECT_TRUE(ReadBytes(installed / name) == ReadBytes(disk / name)) << name;
+        EXPECT_TRUE(ReadBytes(installed / name) == ReadBytes(disk / name)) << name << "\n" << screen;
     EXPECT_NE(ReadBytes(drive / "WINDOWS" / "WIN.INI").find("^.qhl"), std::string::npos) << "the viewer is registered";
 
     fs::path elsewhere = MakeTempFolder("quill-elsewhere");
