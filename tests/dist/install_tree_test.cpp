@@ -120,16 +120,19 @@ std::string DesktopValue(const std::string& entry, const std::string& key) {
     return std::regex_search(entry, m, re) ? m[2].str() : std::string();
 }
 
-TEST_F(InstallTree, TheDesktopEntryIsValidAndNamesWhatIsInstalled) {
+TEST_F(InstallTree, TheDesktopEntryIsValid) {
+    if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
+    if (!HaveCommand("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    CommandRun run =
+        RunCommand("desktop-file-validate " + Quote((prefix / "share/applications/quillhlp.desktop").string()));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out + run.err, "") << "no errors, warnings or hints";
+}
+
+TEST_F(InstallTree, TheDesktopEntryNamesWhatIsInstalled) {
     if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
     fs::path desktop = prefix / "share/applications/quillhlp.desktop";
-    if (HaveCommand("desktop-file-validate")) {
-        CommandRun run = RunCommand("desktop-file-validate " + Quote(desktop.string()));
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(run.out + run.err, "");
-    } else {
-        std::fprintf(stderr, "desktop-file-validate is not installed (package desktop-file-utils): not validated\n");
-    }
     std::string entry = ReadBytes(desktop);
     std::vector<std::string> exec = Words(DesktopValue(entry, "Exec"));
     ASSERT_EQ(exec.size(), 2u) << DesktopValue(entry, "Exec");
@@ -159,7 +162,9 @@ TEST_F(InstallTree, TheMimeDatabaseKnowsHelpFilesByNameAndByTheirIndexLine) {
     EXPECT_EQ(update.err, "") << "the XML is read without complaint";
     EXPECT_NE(ReadBytes(work / "share/mime/globs2").find("application/x-quill-help:*.qhl"), std::string::npos);
 
-    if (HaveCommand("gio")) {
+    if (!HaveCommand("gio")) {
+        std::fprintf(stderr, "gio is not installed (package libglib2.0-bin): files are not typed by content\n");
+    } else {
         std::string guide = ReadBytes(SourceDir() / "kit" / "quillhlp.qhl");
         struct Case {
             const char* name;
