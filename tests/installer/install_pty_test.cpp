@@ -32,7 +32,10 @@ protected:
         install = dir / "install";
         sample = SourceDir() / "tests" / "installer" / "scripts" / "sample.inf";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        session.reset();  // the program and its shell are gone before their folder goes
+        fs::remove_all(dir);
+    }
     void UseSample() { fs::copy_file(sample, dir / "install.inf", fs::copy_options::overwrite_existing); }
     // The installer under a shell that notes the terminal mode before and after it.
     // szRun is how the shell starts it, "$0" being the program.
@@ -108,6 +111,7 @@ TEST_F(InstallPty, MissingScriptEndsWith255) {
     PtySession* s = Start();
     ASSERT_TRUE(s->WaitFor("[exit 255]")) << s->Output();
     EXPECT_NE(s->Output().find("ERROR: INSTALL.INF NOT FOUND\r\n"), std::string::npos);
+    ExpectModeRestored();
 }
 
 TEST_F(InstallPty, ReadsKeysFromAPipeAndEndsCleanlyAtItsEnd) {
