@@ -154,7 +154,10 @@ int Copy(const std::string& args) {
                 Say("File cannot be copied onto itself\n");
                 return 1;
             }
-            int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            // A copied program stays a program: the host keeps that in the mode bits.
+            struct stat st;
+            mode_t mode = stat(f.first.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0666;
+            int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
             bool fOk = fd >= 0 && AppendFile(f.first, fd);
             if (fd >= 0 && close(fd) != 0) fOk = false;
             if (!fOk) {
