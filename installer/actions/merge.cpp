@@ -160,7 +160,8 @@ int16_t AddInfo(int16_t iStart, int16_t iSec) {
     for (int16_t i = iStart; i <= SectionTable[iSec]->iLast; i++) {
         const char* szLine = LineTable[i];
         if (szLine[0] == ';' || !IsKind(szLine, "ADD")) continue;
-        CopyText(szWork, std::strchr(szLine, ':') + 1, sizeof szWork);
+        const char* pColon = std::strchr(szLine, ':');  // "ADD" alone has no text to add
+        CopyText(szWork, pColon ? pColon + 1 : "", sizeof szWork);
         if (!ChrStr(szWork)) {
             FailIn("ChrStr");
             return 0;
