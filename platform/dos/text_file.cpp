@@ -31,14 +31,14 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
     if (cb < 2 || pf->fAtCtrlZ) return nullptr;
     int cch = 0;
     while (cch < cb - 1) {
-        int ch = std::fgetc(pf->pf);
+        int ch = getc_unlocked(pf->pf);  // one stream, one thread: no locking per character
         if (ch == EOF) break;
         if (ch == 26) {
             pf->fAtCtrlZ = true;
             break;
         }
         if (ch == '\r') {
-            int chNext = std::fgetc(pf->pf);
+            int chNext = getc_unlocked(pf->pf);
             if (chNext == '\n') {
                 ch = '\n';
             } else if (chNext != EOF) {
@@ -55,9 +55,15 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
 
 int DosPuts(const char* sz, DOSFILE* pf) {
     if (dos::InjectedFailure("write")) pf->fWriteError = true;
-    for (const char* p = sz; *p; p++) {
-        if (*p == '\n' && std::fputc('\r', pf->pf) == EOF) pf->fWriteError = true;
-        if (std::fputc(static_cast<unsigned char>(*p), pf->pf) == EOF) pf->fWriteError = true;
+    // Runs without a line feed go out whole; each line feed becomes CR LF.
+    for (const char* p = sz; *p;) {
+        size_t cch = std::strcspn(p, "\n");
+        if (cch && std::fwrite(p, 1, cch, pf->pf) != cch) pf->fWriteError = true;
+        p += cch;
+        if (*p == '\n') {
+            if (std::fwrite("\r\n", 1, 2, pf->pf) != 2) pf->fWriteError = true;
+            p++;
+        }
     }
     return pf->fWriteError ? 0 : 1;
 }
