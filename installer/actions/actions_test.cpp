@@ -8,6 +8,8 @@
 
 using ActionsTest = ScriptFixture;
 
+static const int kD = 'D';  // the variable most tests fill
+
 static void SetVar(unsigned char chName, const std::string& value) {
     std::free(VarTable[chName]);
     VarTable[chName] = static_cast<char*>(std::calloc(cchVarValue, 1));
@@ -34,7 +36,7 @@ TEST_F(ActionsTest, ChkPathBringsTypedPathsIntoOneForm) {
     for (const auto& c : cases) {
         SetVar('D', c.typed);
         EXPECT_EQ(ChkPath(), 1) << c.typed;
-        EXPECT_STREQ(VarTable['D'], c.stored) << c.typed;
+        EXPECT_STREQ(VarTable[kD], c.stored) << c.typed;
     }
     SetVar('D', "c:\\" + std::string(77, 'x'));  // 80 characters: past the working copies
     EXPECT_EQ(ChkPath(), 0);
@@ -158,8 +160,7 @@ protected:
         std::filesystem::create_directories(dir / "WINDOWS");
     }
     std::string Ini(const char* name = "WIN.INI") {
-        std::ifstream in(dir / "WINDOWS" / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return ReadBytes(dir / "WINDOWS" / name);
     }
     void Merge(const std::string& script = kMergeScript) {
         ResetInterpreter();

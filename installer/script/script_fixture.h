@@ -15,13 +15,13 @@
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
+#include "test_files.h"
 
 class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/quill-script-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        dir = szTemplate;
+        dir = MakeTempFolder("quill-script");
+        ASSERT_FALSE(dir.empty());
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         // Drive C is this folder, the current drive at its root; nothing else is mapped.
@@ -41,7 +41,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+        WriteBytes(dir / name, bytes);
     }
     // Writes install.inf and loads it from the current folder.
     int Load(const std::string& script) {

@@ -10,23 +10,16 @@
 #include <string>
 
 #include "pty_session.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
 
-static std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class InstallPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/quill-install-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        dir = szTemplate;
+        dir = MakeTempFolder("quill-install");
+        ASSERT_FALSE(dir.empty());
         // The installer lies beside its script, as on a distribution disk: drive A.
         fs::copy_file(BinaryDir() / "bin" / "install", dir / "install");
         install = dir / "install";
@@ -50,7 +43,7 @@ protected:
     pid_t InstallPid() { return session->ProgramPid(); }
     void ExpectModeRestored() {
         session->Wait();
-        std::string before = ReadFile(dir / "mode.before"), after = ReadFile(dir / "mode.after");
+        std::string before = ReadBytes(dir / "mode.before"), after = ReadBytes(dir / "mode.after");
         EXPECT_FALSE(before.empty());
         EXPECT_EQ(before, after);
     }

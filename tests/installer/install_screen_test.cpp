@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
@@ -42,9 +43,8 @@ static long ColumnOf(const std::string& line, const std::string& text) {
 }
 
 TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
-    char szTemplate[] = "/tmp/quill-screen-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    fs::path dir = szTemplate;
+    fs::path dir = MakeTempFolder("quill-screen");
+    ASSERT_FALSE(dir.empty());
     fs::copy_file(SourceDir() / "tests/installer/scripts/sample.inf",
                   dir / "install.inf");
     fs::copy_file(BinaryDir() / "bin/install", dir / "install");

@@ -10,29 +10,21 @@
 #include <string>
 
 #include "pty_session.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
 
-static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-static void Spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+static std::string Slurp(const fs::path& p) { return ReadBytes(p); }
+static void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(p, bytes); }
 
 static const char kOldIni[] = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n\r\n[intl]\r\nsCountry=USA\r\n";
 
 class KitInstall : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/quill-kit-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        root = szTemplate;
+        root = MakeTempFolder("quill-kit");
+        ASSERT_FALSE(root.empty());
         disk = root / "disk";
         drive = root / "c";
         fs::create_directories(disk);
