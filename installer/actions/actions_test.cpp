@@ -221,6 +221,15 @@ TEST_F(MergeTest, HandlesTheEdgesOfTheExtensionsSection) {
     }
 }
 
+TEST_F(MergeTest, LeavesAReadOnlyWinIniAlone) {
+    Write("WINDOWS/WIN.INI", kOldIni);
+    chmod((dir / "WINDOWS" / "WIN.INI").c_str(), 0444);
+    Merge();
+    EXPECT_EQ(out, "ERROR: WIN.INI NOT FOUND\n");
+    EXPECT_EQ(Ini(), kOldIni);
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.BAK"));
+}
+
 TEST_F(MergeTest, ErasingTheExtensionsSectionWritesNoEntry) {
     Write("WINDOWS/WIN.INI", "[extensions]\r\ntxt=n\r\n[intl]\r\n");
     Merge("[MERGE]\nC:\\\\WINDOWS\\\\WIN.INI\nqvw=x\\n\nERASE: [extensions]\n");

@@ -151,6 +151,12 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     EXPECT_EQ(DosClose(pf), 1);
     EXPECT_EQ(Slurp("c/OUT.TXT"), "a\r\nc");
     EXPECT_EQ(DosOpen("C:\\MISSING", "r"), nullptr);
+    chmod((root / "c" / "T.TXT").c_str(), 0444);
+    EXPECT_EQ(DosOpen("C:\\T.TXT", "r+"), nullptr) << "read-only";
+    EXPECT_EQ(DosOpen("C:\\T.TXT", "w"), nullptr);
+    pf = DosOpen("C:\\T.TXT", "r");
+    EXPECT_NE(pf, nullptr);
+    DosClose(pf);
     EXPECT_EQ(DosOpen("C:\\OUT.TXT", "rb"), nullptr) << "only the modes the run-time knows";
 }
 

@@ -1,5 +1,6 @@
 // DOS text-mode streams over host files. The host has only binary files, so the
 // translation the DOS run-time did (CR LF <-> LF, Ctrl-Z as the end) is done here.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,10 @@ DOSFILE* DosOpen(const char* szPath, const char* szMode) {
     if (!szHostMode) return nullptr;
     char szHost[4096];
     if (!dos::MapPath(szPath, szHost, sizeof szHost)) return nullptr;
+    // A read-only file is not opened for writing, whoever asks (the DOS attribute).
+    struct stat st;
+    if (szMode[0] != 'r' || szMode[1] == '+')
+        if (stat(szHost, &st) == 0 && !(st.st_mode & 0222)) return nullptr;
     FILE* pf = std::fopen(szHost, szHostMode);
     if (!pf) return nullptr;
     return new DOSFILE{pf, false, false};
