@@ -115,7 +115,6 @@ int Copy(const std::string& args) {
     std::string joined;
     for (char ch : args) joined += ch == '+' ? ' ' : ch;
     std::vector<std::string> words = Words(joined);
-    bool fConcat = args.find('+') != std::string::npos;
     if (words.empty()) {
         Say("Required parameter missing\n");
         return 1;
@@ -137,7 +136,8 @@ int Copy(const std::string& args) {
     }
     bool fIntoDir = IsDir(hostDest) || dest.back() == '\\' || dest.back() == ':';
     int cCopied = 0;
-    if (fConcat && !fIntoDir) {
+    // Several sources (named with or without "+", or by a wildcard) into one file are joined.
+    if (sources.size() > 1 && !fIntoDir) {
         int fd = open(hostDest.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         bool fOk = fd >= 0;
         for (auto& f : sources) fOk = fOk && AppendFile(f.first, fd);

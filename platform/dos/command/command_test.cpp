@@ -57,6 +57,7 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
         {"rename onto an existing name", "REN C:\\JOINED.TXT ONE.TXT", 1, "Duplicate file name or file not found\n"},
         {"delete with wildcards", "DEL C:\\*.TXT", 0, ""},
         {"delete of nothing", "ERASE C:\\*.TXT", 1, "File not found\n"},
+        {"several sources into one file are joined", "COPY A:*.TXT C:\\ALL.TXT", 0, "        1 file(s) copied\n"},
         {"make a folder", "MD C:\\APPS", 0, ""},
         {"make it again", "MKDIR C:\\APPS", 1, "Unable to create directory\n"},
         {"remove a folder", "RD C:\\APPS", 0, ""},
@@ -75,6 +76,8 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
         EXPECT_EQ(out, c.out) << c.why;
     }
     EXPECT_EQ(access((root / "c" / "prog").c_str(), X_OK), 0) << "a copied program can still be run";
+    std::string all = ReadBytes(root / "c" / "ALL.TXT");
+    EXPECT_TRUE(all == "one\r\ntwo\r\n" || all == "two\r\none\r\n") << all;
     EXPECT_EQ(Run("nosuchcommand"), 127);
     EXPECT_NE(out.find("Bad command or file name\n"), std::string::npos);
 }
