@@ -39,9 +39,7 @@ static void Setup() {
     if (!mkdtemp(szTemplate)) std::abort();
     dir = szTemplate;
     fs::create_directories(dir / "WINDOWS");
-    setenv("DOSDRIVE_C", dir.c_str(), 1);
-    setenv("DOSCURDRIVE", "C", 1);
-    dos::ResetDrives();
+    dos::UseOnlyDrives({{'C', dir.string()}});
     MakeWinIni();
     std::ofstream(dir / "install.inf", std::ios::binary)
         << "[MERGE]\r\nC:\\\\WINDOWS\\\\WIN.INI\r\nqvw=C:\\\\QUILL\\\\QUILLHLP ^.qhl\\n\r\n"

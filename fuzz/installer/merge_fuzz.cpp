@@ -28,10 +28,7 @@ static bool Prepare() {
     char szTemplate[] = "/tmp/quill-fuzz-merge-XXXXXX";
     if (!mkdtemp(szTemplate)) return false;
     scratch = szTemplate;
-    for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
-    setenv("DOSDRIVE_A", (scratch / "a").c_str(), 1);
-    setenv("DOSDRIVE_C", (scratch / "c").c_str(), 1);
-    setenv("DOSCURDRIVE", "C", 1);
+    dos::UseOnlyDrives({{'A', (scratch / "a").string()}, {'C', (scratch / "c").string()}});
     unsetenv("COMSPEC");
     setenv("PATH", "", 1);
     return true;
@@ -59,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetInterpreter();
     ResetActions();
     dos::ResetConsole();
-    dos::ResetDrives();
+    dos::ResetDrives();  // every current directory back at its root
     dos::CaptureConsoleOutput(&out);
     dos::SetConsoleInput("", 0);
     LimitSectionStarts(50);

@@ -37,11 +37,7 @@ static bool Prepare() {
     char szTemplate[] = "/tmp/quill-fuzz-script-XXXXXX";
     if (!mkdtemp(szTemplate)) return false;
     strScratch = szTemplate;
-    for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
-    setenv("DOSDRIVE_A", strScratch.c_str(), 1);
-    setenv("DOSDRIVE_C", strScratch.c_str(), 1);
-    setenv("DOSCURDRIVE", "C", 1);
-    dos::ResetDrives();
+    dos::UseOnlyDrives({{'A', strScratch}, {'C', strScratch}});
     return true;
 }
 

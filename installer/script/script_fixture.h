@@ -25,10 +25,7 @@ protected:
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         // Drive C is this folder, the current drive at its root; nothing else is mapped.
-        for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
-        setenv("DOSDRIVE_C", dir.c_str(), 1);
-        setenv("DOSCURDRIVE", "C", 1);
-        dos::ResetDrives();
+        dos::UseOnlyDrives({{'C', dir.string()}});
         ResetInterpreter();
         ResetActions();
         dos::ResetConsole();

@@ -22,12 +22,9 @@ protected:
         ASSERT_FALSE(root.empty());
         fs::create_directories(root / "c");
         fs::create_directories(root / "d");
-        for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
-        setenv("DOSDRIVE_A", (root / "a-is-not-there").c_str(), 1);
-        setenv("DOSDRIVE_C", (root / "c").c_str(), 1);
-        setenv("DOSDRIVE_D", (root / "d").c_str(), 1);
-        unsetenv("DOSCURDRIVE");
-        dos::ResetDrives();
+        dos::UseOnlyDrives({{'A', (root / "a-is-not-there").string()},
+                            {'C', (root / "c").string()},
+                            {'D', (root / "d").string()}});
         dos::ResetConsole();
         dos::CaptureConsoleOutput(&out);
     }

@@ -106,22 +106,22 @@ TEST_F(KitInstall, StopsWithTheNoSpaceBranchWhenTheDriveIsTooSmall) {
     EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
 }
 
-TEST_F(KitInstall, StopsWithTheCopyBranchWhenTheDiskLacksAFile) {
-    fs::remove(disk / "quillhlp.qhl");
-    PtySession& s = Start();
-    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
-    s.Type("\ry");
-    EXPECT_EQ(s.Wait(), 0) << s.Output();
-    EXPECT_NE(s.Output().find("The kit's files could not be copied to C:\\QUILL."), std::string::npos) << s.Output();
-    EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
-}
-
-TEST_F(KitInstall, StopsWithTheCopyBranchWhenNoInterpreterStarts) {
-    fs::remove(disk / "command.com");
-    PtySession& s = Start();
-    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
-    s.Type("\ry");
-    EXPECT_EQ(s.Wait(), 0) << s.Output();
-    EXPECT_NE(s.Output().find("The kit's files could not be copied to C:\\QUILL."), std::string::npos) << s.Output();
-    EXPECT_TRUE(fs::is_directory(drive / "QUILL")) << "MD ran before the copies";
+TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
+    // A copy that runs and fails (the guide is missing), and copies whose interpreter
+    // cannot be started at all: both end in the copy branch, WIN.INI untouched.
+    for (const char* missing : {"quillhlp.qhl", "command.com"}) {
+        SCOPED_TRACE(missing);
+        fs::remove_all(drive / "QUILL");
+        fs::copy_file(disk / missing, root / missing, fs::copy_options::overwrite_existing);
+        fs::remove(disk / missing);
+        PtySession& s = Start();
+        ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
+        s.Type("\ry");
+        EXPECT_EQ(s.Wait(), 0) << s.Output();
+        EXPECT_NE(s.Output().find("The kit's files could not be copied to C:\\QUILL."), std::string::npos)
+            << s.Output();
+        EXPECT_TRUE(fs::is_directory(drive / "QUILL")) << "MD ran before the copies";
+        EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+        fs::copy_file(root / missing, disk / missing);
+    }
 }
