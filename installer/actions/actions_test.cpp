@@ -67,6 +67,16 @@ TEST_F(ActionsTest, ErrorBranchServesOneCommandThatCannotStartAcrossSections) {
     EXPECT_EQ(out, "one branch end");
 }
 
+TEST_F(ActionsTest, AMergeLeavesTheSavedErrorActionAlone) {
+    unsetenv("COMSPEC");
+    setenv("PATH", (dir / "nowhere").c_str(), 1);
+    std::filesystem::create_directories(dir / "WINDOWS");
+    Write("WINDOWS/WIN.INI", "[extensions]\r\n\r\n");
+    Run("[DOS]\nONERROR: G BAD\n[MERGE]\nC:\\\\WINDOWS\\\\WIN.INI\nqvw=x\\n\n[DOS]\nCOPY A B\n\"skipped\n"
+        "[FATALERROR]:BAD\n\"branch\n");
+    EXPECT_EQ(out, "branch");
+}
+
 TEST_F(ActionsTest, ErrorBranchIsNotTakenForACommandThatRunsAndFails) {
     setenv("COMSPEC", "/bin/false", 1);
     Run("[DOS]\nONERROR: g bad\nCOPY A B\n\"went on\n[FATALERROR]:BAD\n\"branch\n");
@@ -185,7 +195,7 @@ TEST_F(MergeTest, RewritesTheExampleAndKeepsTheOldFileAsWinBak) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(Ini("win.ini"), kNewIni);
     EXPECT_EQ(Ini("WIN.BAK"), kOldIni);
-    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.TMP"));
 
     Merge();  // a second run of the same merge changes nothing more
     EXPECT_EQ(Ini("win.ini"), kNewIni);
@@ -219,6 +229,15 @@ TEST_F(MergeTest, HandlesTheEdgesOfTheExtensionsSection) {
         EXPECT_EQ(Ini(), c.after) << c.why;
         EXPECT_EQ(Ini("WIN.BAK"), c.before) << c.why;
     }
+}
+
+TEST_F(MergeTest, AStaleTemporaryFileNeverReplacesWinIni) {
+    Write("WINDOWS/WIN.INI", kOldIni);
+    Write("WINDOWS/win.tmp", "stale");
+    Write("WINDOWS/WIN.tmp", "stale too");
+    Merge();
+    EXPECT_EQ(Ini(), kNewIni);
+    EXPECT_EQ(Ini("WIN.BAK"), kOldIni);
 }
 
 TEST_F(MergeTest, LeavesAReadOnlyWinIniAlone) {

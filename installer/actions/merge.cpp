@@ -221,15 +221,19 @@ int16_t MergeWinIni() {
 
     pfIni = DosOpen(szWork, "r+");
     if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
-    std::strrchr(szWork, '.')[0] = '\0';
-    std::strcat(szWork, ".tmp");
-    pfTmp = DosOpen(szWork, "w");
+    *std::strrchr(szWork, '\\') = '\0';
+    CopyText(szIniDir, szWork, sizeof szIniDir);
+    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
+    std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
+    std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
+    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
+    // The file written is the very name that later replaces WIN.INI: with two
+    // spellings a stale WIN.TMP beside a new WIN.tmp could take WIN.INI's place.
+    pfTmp = DosOpen(szTmp, "w");
     if (!pfTmp) {
         CloseFiles();
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
     }
-    *std::strrchr(szWork, '\\') = '\0';
-    CopyText(szIniDir, szWork, sizeof szIniDir);
     chLastWritten = 0;
     fWriteFailed = false;
 
@@ -248,10 +252,6 @@ int16_t MergeWinIni() {
     pfTmp = nullptr;
     CloseFiles();
 
-    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
-    std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
-    std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
-    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
     if (!fWritten) return RefuseMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
     if (DosAccess(szBak, 0) == 0 && DosDelete(szBak) != 0)
         return RefuseMerge("ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
