@@ -240,6 +240,19 @@ TEST_F(MergeTest, AStaleTemporaryFileNeverReplacesWinIni) {
     EXPECT_EQ(Ini("WIN.BAK"), kOldIni);
 }
 
+TEST_F(MergeTest, AnAddTextThatCannotBeExpandedChangesNothing) {
+    Write("WINDOWS/WIN.INI", kOldIni);
+    ResetInterpreter();
+    ASSERT_EQ(Load("[MERGE]\nC:\\\\WINDOWS\\\\WIN.INI\nqvw=x\\n\nADD:&L&L\n"), 1);
+    SetVar('L', std::string(50, 'l'));
+    RunScript();
+    EndRun();
+    EXPECT_EQ(out, "Error in function ChrStr!!\nError in function AddInfo!!\n");
+    EXPECT_EQ(Ini(), kOldIni);
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.TMP"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.BAK"));
+}
+
 TEST_F(MergeTest, LeavesAReadOnlyWinIniAlone) {
     Write("WINDOWS/WIN.INI", kOldIni);
     chmod((dir / "WINDOWS" / "WIN.INI").c_str(), 0444);
@@ -267,6 +280,7 @@ TEST_F(MergeTest, AFailureAtAnyStepLeavesWinIniAsItWas) {
             dos::InjectFailure("", 0);
             if (!fFired) break;
             EXPECT_EQ(Ini(), kOldIni) << szService << " " << n;
+            EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.TMP")) << szService << " " << n;
             EXPECT_NE(out.find("WIN.INI NOT CHANGED"), std::string::npos) << szService << " " << n << out;
         }
     }

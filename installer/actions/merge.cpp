@@ -189,6 +189,13 @@ static void CloseFiles() {
     pfTmp = pfIni = nullptr;
 }
 
+// A merge that stops once WIN.TMP exists: nothing half-written is left behind.
+static int16_t AbandonMerge(const char* szTmp, const char* szMessage) {
+    CloseFiles();
+    DosDelete(szTmp);
+    return RefuseMerge(szMessage);
+}
+
 // True for the path of a file called WIN.INI in a folder whose path has no ".".
 static bool IsWinIniPath(const char* szPath) {
     const char* pSlash = std::strrchr(szPath, '\\');
@@ -238,25 +245,20 @@ int16_t MergeWinIni() {
     fWriteFailed = false;
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
-    if (!iAdd) {
-        CloseFiles();
-        return RefuseMerge("Error in function MergeInfo!!\n");
-    }
-    if (!AddInfo(iAdd, iSection)) {
-        CloseFiles();
-        return RefuseMerge("Error in function AddInfo!!\n");
-    }
+    if (!iAdd) return AbandonMerge(szTmp, "Error in function MergeInfo!!\n");
+    if (!AddInfo(iAdd, iSection)) return AbandonMerge(szTmp, "Error in function AddInfo!!\n");
     // A shorter text than a piece written over leaves no old tail behind.
     bool fWritten = !fWriteFailed && DosTruncate(pfTmp) && DosCommit(pfTmp);
     fWritten = DosClose(pfTmp) && fWritten;
     pfTmp = nullptr;
     CloseFiles();
 
-    if (!fWritten) return RefuseMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
+    if (!fWritten) return AbandonMerge(szTmp, "ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
     if (DosAccess(szBak, 0) == 0 && DosDelete(szBak) != 0)
-        return RefuseMerge("ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
-    if (DosLinkFile(szIni, szBak) != 0) return RefuseMerge("ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
-    if (DosReplaceFile(szTmp, szIni) != 0) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
+        return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
+    if (DosLinkFile(szIni, szBak) != 0) return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
+    if (DosReplaceFile(szTmp, szIni) != 0)
+        return AbandonMerge(szTmp, "ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
     if (DosCommitDir(szIniDir) != 0) return RefuseMerge("ERROR: WIN.INI MERGED BUT NOT WRITTEN THROUGH TO THE DISK\n");
     return 1;
 }
