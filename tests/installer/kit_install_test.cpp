@@ -61,8 +61,8 @@ TEST_F(KitInstall, InstallsToTheChosenFolderAndRegistersTheViewer) {
     PtySession& s = Start();
     ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
     s.Type("c:\\apps\\quillkit\r");  // the last name is cut to 8 characters
-    ASSERT_TRUE(s.WaitFor("Q = quit) ")) << s.Output();
-    EXPECT_NE(s.Output().find("Install the kit to C:\\APPS\\QUILLKIT?"), std::string::npos);
+    ASSERT_TRUE(s.WaitFor("Q quits) ")) << s.Output();
+    EXPECT_NE(s.Output().find("Install to C:\\APPS\\QUILLKIT?"), std::string::npos);
     s.Type("y");
     EXPECT_EQ(s.Wait(), 0) << s.Output();
     EXPECT_NE(s.Output().find("The Quill kit is installed in C:\\APPS\\QUILLKIT"), std::string::npos) << s.Output();
@@ -83,7 +83,7 @@ TEST_F(KitInstall, TakesTheDefaultFolderOnEnter) {
     PtySession& s = Start();
     ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
     s.Type("\r");
-    ASSERT_TRUE(s.WaitFor("Q = quit) "));
+    ASSERT_TRUE(s.WaitFor("Q quits) "));
     s.Type("\r");
     EXPECT_EQ(s.Wait(), 0) << s.Output();
     EXPECT_TRUE(fs::exists(drive / "QUILL" / "quillhlp.qhl"));
@@ -100,7 +100,7 @@ TEST_F(KitInstall, StopsWithTheNoSpaceBranchWhenTheDriveIsTooSmall) {
     ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
     s.Type("\ry");
     EXPECT_EQ(s.Wait(), 0) << s.Output();
-    EXPECT_NE(s.Output().find("There is not enough free space on the drive of C:\\QUILL."), std::string::npos)
+    EXPECT_NE(s.Output().find("Not enough free space for C:\\QUILL."), std::string::npos)
         << s.Output();
     EXPECT_FALSE(fs::exists(drive / "QUILL"));
     EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
@@ -118,7 +118,7 @@ TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
         ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
         s.Type("\ry");
         EXPECT_EQ(s.Wait(), 0) << s.Output();
-        EXPECT_NE(s.Output().find("The kit's files could not be copied to C:\\QUILL."), std::string::npos)
+        EXPECT_NE(s.Output().find("Could not copy the kit to C:\\QUILL."), std::string::npos)
             << s.Output();
         EXPECT_TRUE(fs::is_directory(drive / "QUILL")) << "MD ran before the copies";
         EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
