@@ -23,11 +23,17 @@ namespace fs = std::filesystem;
 
 static fs::path scratch;
 
+static void RemoveScratch() {
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
 static bool Prepare() {
     if (!scratch.empty()) return true;
     char szTemplate[] = "/tmp/quill-fuzz-merge-XXXXXX";
     if (!mkdtemp(szTemplate)) return false;
     scratch = szTemplate;
+    std::atexit(RemoveScratch);
     dos::UseOnlyDrives({{'A', (scratch / "a").string()}, {'C', (scratch / "c").string()}});
     unsetenv("COMSPEC");
     setenv("PATH", "", 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "actions.h"
@@ -32,11 +33,17 @@ void ResetActions() {}
 // Drive C, where the script is read from, is a scratch folder; no other drive is mapped.
 static std::string strScratch;
 
+static void RemoveScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(strScratch, ec);
+}
+
 static bool Prepare() {
     if (!strScratch.empty()) return true;
     char szTemplate[] = "/tmp/quill-fuzz-script-XXXXXX";
     if (!mkdtemp(szTemplate)) return false;
     strScratch = szTemplate;
+    std::atexit(RemoveScratch);
     dos::UseOnlyDrives({{'A', strScratch}, {'C', strScratch}});
     return true;
 }

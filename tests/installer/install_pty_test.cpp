@@ -27,7 +27,8 @@ protected:
     }
     void TearDown() override {
         session.reset();  // the program and its shell are gone before their folder goes
-        fs::remove_all(dir);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
     }
     void UseSample() { fs::copy_file(sample, dir / "install.inf", fs::copy_options::overwrite_existing); }
     // The installer under a shell that notes the terminal mode before and after it.

@@ -45,7 +45,8 @@ protected:
     }
     void TearDown() override {
         session.reset();
-        fs::remove_all(root);
+        std::error_code ec;
+        fs::remove_all(root, ec);
     }
     PtySession& Start() {
         session = std::make_unique<PtySession>(
