@@ -70,7 +70,8 @@ int RunWindowsProgram(int argc, char** argv, const char* programName) {
                      commandLine.c_str());
         return 1;
     }
-    int result = WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    HINSTANCE previous = ImportPreviousInstance();
+    int result = WinMain(ProgramInstance(), previous, commandLine.data(), SW_SHOWNORMAL);
     sdl::Uninstall();
     return result;
 }
