@@ -125,7 +125,11 @@ protected:
             std::vector<char*> argv;
             for (auto& a : all) argv.push_back(a.data());
             argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
+            if (!freopen("/dev/null", "w", stdout)) _exit(126);
+            // The display libraries, loaded and unloaded at run time, leave blocks
+            // the leak checker cannot name; the viewer's own code is leak-checked on
+            // the headless screen.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             execv(argv[0], argv.data());
             _exit(127);
         }
