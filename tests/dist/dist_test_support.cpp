@@ -23,8 +23,8 @@ const char* const kIconSizes = QUILL_ICON_SIZES;
 
 CommandRun RunCommand(const std::string& command) {
     CommandRun run{-1, "", ""};
-    fs::path folder = MakeTempFolder("quill-run");
-    if (folder.empty()) return run;
+    TempFolder folder("quill-run");
+    if (folder.path().empty()) return run;
     std::string out = (folder / "out").string(), err = (folder / "err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -41,8 +41,6 @@ CommandRun RunCommand(const std::string& command) {
     posix_spawn_file_actions_destroy(&actions);
     run.out = ReadBytes(out);
     run.err = ReadBytes(err);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
     return run;
 }
 
@@ -67,6 +65,11 @@ fs::path BinaryDir() {
 fs::path MakeTempFolder(const std::string& prefix) {
     std::string name = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     return mkdtemp(name.data()) ? fs::path(name) : fs::path();
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -98,19 +101,15 @@ void PngSize(const fs::path& path, int* cx, int* cy) {
 namespace {
 
 struct Installation {
-    fs::path folder;
+    TempFolder folder{"quill-prefix"};
     fs::path prefix;   // empty when the installation failed
-    Installation() : folder(MakeTempFolder("quill-prefix")) {
+    Installation() {
         CommandRun run = RunCommand(Quote(QUILL_CMAKE_COMMAND) + " --install " + Quote(BinaryDir().string()) +
-                             " --prefix " + Quote(folder.string()));
+                                    " --prefix " + Quote(folder.path().string()));
         if (run.status == 0)
-            prefix = folder;
+            prefix = folder.path();
         else
             std::fprintf(stderr, "cmake --install failed:\n%s%s", run.out.c_str(), run.err.c_str());
-    }
-    ~Installation() {
-        std::error_code ec;
-        if (!folder.empty()) fs::remove_all(folder, ec);
     }
 };
 

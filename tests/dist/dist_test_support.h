@@ -27,6 +27,21 @@ fs::path BinaryDir();
 // A new empty folder under the system's temporary folder, removed by the caller.
 fs::path MakeTempFolder(const std::string& prefix);
 
+// A new empty folder that is removed with everything in it when this goes,
+// however the test that made it ends.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix) : path_(MakeTempFolder(prefix)) {}
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
 std::string ReadBytes(const fs::path& path);
 void WriteBytes(const fs::path& path, const std::string& bytes);
 // The permission bits of a file, e.g. 0755.

@@ -150,7 +150,7 @@ TEST_F(InstallTree, TheDesktopEntryNamesWhatIsInstalled) {
 TEST_F(InstallTree, TheMimeDatabaseKnowsHelpFilesByNameAndByTheirIndexLine) {
     if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
     if (!HaveCommand("update-mime-database")) GTEST_SKIP() << "update-mime-database is not installed (package shared-mime-info)";
-    fs::path work = MakeTempFolder("quill-mime");
+    TempFolder work("quill-mime");
     fs::create_directories(work / "share/mime/packages");
     fs::create_directories(work / "home");
     fs::copy_file(prefix / "share/mime/packages/quillhlp.xml", work / "share/mime/packages/quillhlp.xml");
@@ -185,7 +185,6 @@ TEST_F(InstallTree, TheMimeDatabaseKnowsHelpFilesByNameAndByTheirIndexLine) {
                 << c.name << ": " << c.why << "\n" << run.out << run.err;
         }
     }
-    fs::remove_all(work);
 }
 
 TEST_F(InstallTree, ManPagesFormatCleanlyAndNameThemselves) {
@@ -206,10 +205,9 @@ TEST_F(InstallTree, ManPagesFormatCleanlyAndNameThemselves) {
 
 // Runs the viewer without a display from an empty folder.
 CommandRun RunViewerElsewhere(const fs::path& viewer, const std::string& args = "") {
-    fs::path elsewhere = MakeTempFolder("quill-elsewhere");
-    CommandRun run = RunCommand("cd " + Quote(elsewhere.string()) + " && QUILL_SCREEN=headless " + Quote(viewer.string()) +
+    TempFolder elsewhere("quill-elsewhere");
+    CommandRun run = RunCommand("cd " + Quote(elsewhere.path().string()) + " && QUILL_SCREEN=headless " + Quote(viewer.string()) +
                          (args.empty() ? "" : " " + args));
-    fs::remove_all(elsewhere);
     return run;
 }
 
@@ -239,7 +237,7 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
          "quillhlp.qhl 0", "(   1) got problem 1 index entry too far off (>30 lines)\n"},
     };
     for (const Case& c : cases) {
-        fs::path other = MakeTempFolder("quill-other");
+        TempFolder other("quill-other");
         fs::create_directories(other / kBinDir);
         fs::create_directories(other / kDataDir);
         fs::copy_file(prefix / kBinDir / "quillhlp", other / kBinDir / "quillhlp");
@@ -247,7 +245,6 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
         CommandRun run = RunViewerElsewhere(other / kBinDir / "quillhlp", c.args);
         EXPECT_EQ(run.status, 0) << c.why;
         EXPECT_EQ(run.err, c.err) << c.why;
-        fs::remove_all(other);
     }
 }
 
