@@ -15,6 +15,7 @@ extern char** environ;
 
 namespace dist_test {
 
+const char* const kBuiltKitDir = QUILL_KIT_DIR;
 const char* const kBinDir = QUILL_BINDIR;
 const char* const kDataDir = QUILL_DATA_DESTINATION;
 const char* const kKitDir = QUILL_KIT_DESTINATION;

@@ -53,6 +53,9 @@ void PngSize(const fs::path& path, int* cx, int* cy);
 // lives as long as the test program.
 const fs::path& InstalledPrefix();
 
+// The distribution folder the build assembles.
+extern const char* const kBuiltKitDir;
+
 // The layout an installation uses, relative to its prefix.
 extern const char* const kBinDir;
 extern const char* const kDataDir;     // the viewer's data folder

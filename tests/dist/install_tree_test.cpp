@@ -92,7 +92,7 @@ TEST_F(InstallTree, KeepsTheInstallerOffTheBinaryFolder) {
 }
 
 TEST_F(InstallTree, TheDistributionFolderIsTheBuildsKitFolder) {
-    fs::path built = BinaryDir() / "kit", installed = prefix / kKitDir;
+    fs::path built = fs::path(kBuiltKitDir), installed = prefix / kKitDir;
     std::set<std::string> builtNames, installedNames;
     for (const auto& entry : fs::directory_iterator(built)) builtNames.insert(entry.path().filename().string());
     for (const auto& entry : fs::directory_iterator(installed)) installedNames.insert(entry.path().filename().string());

@@ -46,7 +46,7 @@ void InstallFrom(const fs::path& disk) {
     EXPECT_EQ(run.err, "") << "the installed viewer finds the guide beside itself";
 }
 
-TEST(KitFolder, TheBuildsKitFolderInstallsTheKit) { InstallFrom(BinaryDir() / "kit"); }
+TEST(KitFolder, TheBuildsKitFolderInstallsTheKit) { InstallFrom(fs::path(kBuiltKitDir)); }
 
 TEST(KitFolder, TheInstalledKitFolderInstallsTheKit) {
     ASSERT_FALSE(InstalledPrefix().empty()) << "cmake --install failed";
