@@ -243,8 +243,9 @@ TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
             SetScrollRange(hwndMain, SB_VERT, 0, 100, FALSE);
             SetScrollPos(hwndMain, SB_VERT, c.from, FALSE);
             c.act();
+            // The paint after the scroll sets the range from the topic's real
+            // lines, so the scroll box is checked with real metrics in tests/display.
             EXPECT_EQ(iTopLine, c.to) << c.why;
-            EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), c.to) << c.why;
         }
     });
 }

@@ -18,6 +18,13 @@ static const char szUsage[] =
     "  rebuild FILE   rewrite the index section from the heading lines of the body,\n"
     "                 as the viewer's hidden command does; the file is left as it\n"
     "                 was when anything fails\n"
+    "  render FILE TOPIC OUT.png [--width W] [--height H] [--top N]\n"
+    "                 paint TOPIC (a number or a title) as the viewer paints a client\n"
+    "                 area of W x H pixels (640 x 480) scrolled to display line N (0),\n"
+    "                 write it as a PNG and print the layout: metrics, lines, page\n"
+    "                 and one line per hotspot entry\n"
+    "  check FILE     print what an author should mend, one finding per line as\n"
+    "                 FILE:LINE: message; exit status 1 when there are findings\n"
     "  --help         show this text\n"
     "\n"
     "Exit status: 0 when done, 1 when the file could not be read or rebuilt,\n"
@@ -27,6 +34,9 @@ static const char szUsage[] =
 int ReportError(int idError) {
     nToolErrors++;
     switch (idError) {
+    case IDS_FARINDEX:
+        fprintf(stderr, "qhltool: %s: index entry too far off (>30 lines)\n", lpszToolFile);
+        break;
     case IDS_NOTFOUND:
         fprintf(stderr, "qhltool: %s: the file was not found\n", lpszToolFile);
         break;
@@ -55,6 +65,11 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "topics") == 0) return ListTopics(argv[2]);
     if (argc == 3 && strcmp(argv[1], "rebuild") == 0) return RebuildFile(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "check") == 0) return CheckHelpFile(argv[2]);
+    if (argc >= 2 && strcmp(argv[1], "render") == 0) {
+        int status = RenderCommand(argc - 2, argv + 2);
+        if (status != EXIT_USAGE) return status;
+    }
     fputs(szUsage, stderr);
     return EXIT_USAGE;
 }

@@ -12,7 +12,7 @@ int16_t iTopLine;
 int16_t cLinesPerPage;
 int16_t cTotalLines;
 int16_t cyLine;
-int16_t iSpotSel;
+uint16_t iSpotSel;
 
 void ResetViewState() {
     hwndMain = hwndList = hwndSensor = NULL;

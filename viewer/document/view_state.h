@@ -29,7 +29,7 @@ extern int16_t iTopLine;             // the first display line shown (the scroll
 extern int16_t cLinesPerPage;        // display lines that fit the client area; set by painting
 extern int16_t cTotalLines;          // display lines of the laid-out topic; set by painting
 extern int16_t cyLine;               // the line height in pixels; set by painting
-extern int16_t iSpotSel;             // the selected hotspot of the topic shown
+extern uint16_t iSpotSel;            // the selected hotspot entry of the topic shown (wraps below 0)
 
 // Returns the view state to its state at program start.
 void ResetViewState();

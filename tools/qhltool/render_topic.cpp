@@ -1,0 +1,130 @@
+// qhltool render: paints one topic exactly as the viewer paints its client
+// area, on the headless screen, writes the picture and prints the layout facts.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display_state.h"
+#include "gdi/surface.h"
+#include "hotspot_window.h"
+#include "qhltool.h"
+#include "report_error.h"
+#include "screen/headless/headless_screen.h"
+#include "topic_paint.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+namespace hl = win::headless;
+
+// The viewer's main window as far as painting a topic goes.
+static LRESULT CALLBACK RenderWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT && iCurTopic >= 0) {
+        PaintTopic(hwnd);
+        return 1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+static bool RegisterRenderClasses() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RenderWndProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "QuillHlp";
+    if (!RegisterClass(&wc)) return false;
+    wc.lpfnWndProc = SensorWndProc;
+    wc.lpszClassName = "sensor";
+    return RegisterClass(&wc);
+}
+
+// A main window with its scroll bar shown, as a topic view has it, whose
+// client area is cx x cy.
+static void CreateRenderWindows(int cx, int cy) {
+    hwndMain = CreateWindow("QuillHlp", "QuillHlp", WS_OVERLAPPED | WS_VSCROLL | WS_VISIBLE, 0, 0, cx, cy, NULL,
+                            NULL, NULL, NULL);
+    hwndSensor = CreateWindow("sensor", "sensors", WS_CHILD, 0, 0, 0, 0, hwndMain, NULL, NULL, NULL);
+    SetScrollRange(hwndMain, SB_VERT, 0, 1, TRUE);
+    RECT rcWindow, rcClient;
+    GetWindowRect(hwndMain, &rcWindow);
+    GetClientRect(hwndMain, &rcClient);
+    MoveWindow(hwndMain, 0, 0, 2 * cx - rcClient.right, cy + (rcWindow.bottom - rcWindow.top) - rcClient.bottom,
+               TRUE);
+}
+
+// The client area of the main window, cut out of its surface.
+static bool SaveClientPng(const char* lpszPng) {
+    const win::Surface* surface = hl::SurfaceOf(hwndMain);
+    if (!surface) return false;
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    POINT pt{0, 0};
+    ClientToScreen(hwndMain, &pt);
+    win::Surface client;
+    client.Resize(rc.right, rc.bottom, 0xFFFFFF);
+    for (int y = 0; y < rc.bottom; y++)
+        for (int x = 0; x < rc.right; x++)
+            client.Row(y)[x] = surface->At(x + pt.x - surface->origin.x, y + pt.y - surface->origin.y);
+    return win::WriteSurfacePng(client, lpszPng);
+}
+
+static void PrintLayoutFacts() {
+    printf("metrics %d %d\n", cxChar, cyLine);
+    printf("lines %d\n", cTotalLines);
+    printf("page %d\n", cLinesPerPage);
+    for (int i = 0; i < nSpots; i++)
+        printf("spot %d %d %d %d %d %s\n", i, rcSpot[i].left, rcSpot[i].top, rcSpot[i].right, rcSpot[i].bottom,
+               szSpotLabel[i]);
+}
+
+static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int iTop) {
+    lpszToolFile = lpszFile;
+    hl::Install();
+    if (OpenFile(lpszFile, &ofHelp, OF_EXIST) == HFILE_ERROR) {
+        ReportError(IDS_NOTFOUND);
+        return EXIT_FAILED;
+    }
+    if (!RegisterRenderClasses()) return EXIT_FAILED;
+    CreateRenderWindows(cx, cy);
+    LoadIndex(&ofHelp);
+    iCurTopic = -1;   // nothing is painted before the topic is chosen
+    int16_t n = ValidTopic(FindTopic(lpszTopic));
+    if (n < 0) {
+        fprintf(stderr, "qhltool: %s: no topic \"%s\"\n", lpszFile, lpszTopic);
+        return EXIT_FAILED;
+    }
+    hl::Pump();
+    iCurTopic = n;
+    iTopLine = static_cast<int16_t>(iTop);
+    iSpotSel = 0;
+    InvalidateRect(hwndMain, NULL, TRUE);
+    UpdateWindow(hwndMain);
+    hl::Pump();
+    PrintLayoutFacts();
+    if (!SaveClientPng(lpszPng)) {
+        fprintf(stderr, "qhltool: %s: cannot write the picture\n", lpszPng);
+        return EXIT_FAILED;
+    }
+    return fflush(stdout) == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+}
+
+// A whole number of at least lMin from an option's value; false when it is none.
+static bool ParseCount(const char* lpsz, long lMin, long lMax, int* pn) {
+    char* pEnd;
+    long l = strtol(lpsz, &pEnd, 10);
+    if (*lpsz == '\0' || *pEnd != '\0' || l < lMin || l > lMax) return false;
+    *pn = static_cast<int>(l);
+    return true;
+}
+
+int RenderCommand(int argc, char** argv) {
+    if (argc < 3) return EXIT_USAGE;
+    int cx = 640, cy = 480, iTop = 0;
+    for (int i = 3; i < argc; i += 2) {
+        if (i + 1 >= argc) return EXIT_USAGE;
+        bool ok = strcmp(argv[i], "--width") == 0    ? ParseCount(argv[i + 1], 1, 8192, &cx)
+                  : strcmp(argv[i], "--height") == 0 ? ParseCount(argv[i + 1], 1, 8192, &cy)
+                  : strcmp(argv[i], "--top") == 0    ? ParseCount(argv[i + 1], 0, INT16_MAX, &iTop)
+                                                     : false;
+        if (!ok) return EXIT_USAGE;
+    }
+    return RenderTopic(argv[0], argv[1], argv[2], cx, cy, iTop);
+}

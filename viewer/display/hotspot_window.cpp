@@ -1,0 +1,284 @@
+// The hotspot window. The layout tells it, by messages, where each hotspot
+// begins and ends and which words it holds; after the layout it inverts them
+// and frames the selected one with a dotted frame whose gaps move every tick.
+// Everything it draws is an exclusive-or with the main window's client area.
+#include "hotspot_window.h"
+
+#include <cstring>
+
+#include "display_state.h"
+#include "report_error.h"
+#include "show_topic.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+// ---- The hotspot table and its state --------------------------------------------
+SPOTRECT rcSpot[MAXSPOTS];
+char szSpotLabel[MAXSPOTS][CCHSPOTLABEL + 1];
+uint16_t nSpots;
+bool fSpotOpen;
+int16_t xSpotLeft;
+int16_t xSpotRight;
+int16_t iAntsPhase = -1;
+bool fShiftDown;
+uint16_t idSpotTimer;
+
+void ResetHotspotWindow() {
+    memset(rcSpot, 0, sizeof rcSpot);
+    memset(szSpotLabel, 0, sizeof szSpotLabel);
+    nSpots = 0;
+    fSpotOpen = false;
+    xSpotLeft = xSpotRight = 0;
+    iAntsPhase = -1;
+    fShiftDown = false;
+    idSpotTimer = 0;
+}
+
+static POINT PointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+static RECT RectOf(const SPOTRECT& rc) {
+    return RECT{rc.left, rc.top, rc.right, rc.bottom};
+}
+
+// ---- Recording, one layout at a time ---------------------------------------------
+
+static void ResetSpots(LPARAM lParam) {
+    nSpots = 0;
+    xSpotLeft = static_cast<int16_t>(LOWORD(lParam));
+    xSpotRight = static_cast<int16_t>(HIWORD(lParam));
+}
+
+static void BeginSpot(POINT pt) {
+    if (fSpotOpen) ReportError(IDS_SPOTOPEN);
+    fSpotOpen = true;
+    if (nSpots >= MAXSPOTS) return;   // the table is full: the hotspot is drawn but not recorded
+    rcSpot[nSpots].left = static_cast<int16_t>(pt.x);
+    rcSpot[nSpots].top = static_cast<int16_t>(pt.y);
+    szSpotLabel[nSpots][0] = '\0';
+}
+
+bool AddLabelWord(char* szLabel, LPCSTR lpszWord) {
+    size_t cchLabel = strlen(szLabel), cchWord = strlen(lpszWord);
+    if (cchLabel + cchWord > CCHLABELWORDS) return false;
+    if (cchLabel > 0) szLabel[cchLabel++] = ' ';
+    memcpy(szLabel + cchLabel, lpszWord, cchWord + 1);
+    return true;
+}
+
+static void AddSpotText(LPCSTR lpszWord, POINT pt) {
+    if (nSpots >= MAXSPOTS) return;
+    SPOTRECT& rc = rcSpot[nSpots];
+    char* szLabel = szSpotLabel[nSpots];
+    // A "$" at the end of a display line whose first word wrapped: start at the word.
+    if (szLabel[0] == '\0' && static_cast<uint16_t>(rc.left) > static_cast<uint16_t>(pt.x)) {
+        rc.left = static_cast<int16_t>(pt.x);
+        rc.top = static_cast<int16_t>(pt.y);
+    }
+    AddLabelWord(szLabel, lpszWord);
+}
+
+static void EndSpot(POINT pt) {
+    fSpotOpen = false;
+    if (nSpots >= MAXSPOTS) return;
+    SPOTRECT& rc = rcSpot[nSpots];
+    rc.right = static_cast<int16_t>(pt.x);
+    rc.bottom = static_cast<int16_t>(pt.y);
+    if (rc.right < rc.left) {
+        // It wrapped: the first line's part keeps the label, the rest gets an
+        // empty one, split where the two display lines meet.
+        int16_t yMiddle = static_cast<int16_t>((rc.top + rc.bottom) / 2);
+        if (nSpots + 1 < MAXSPOTS) {
+            rcSpot[nSpots + 1] = rc;
+            rcSpot[nSpots + 1].left = xSpotLeft;
+            rcSpot[nSpots + 1].top = yMiddle;
+            szSpotLabel[nSpots + 1][0] = '\0';
+        }
+        rc.right = xSpotRight;
+        rc.bottom = yMiddle;
+        if (nSpots + 1 < MAXSPOTS) nSpots++;
+    }
+    nSpots++;
+}
+
+// ---- Highlighting and the frame -------------------------------------------------------
+
+// The four one-pixel bands of a rectangle's frame, each combined with the pattern.
+static void FrameBands(HDC hdc, const RECT& rc, DWORD rop) {
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    PatBlt(hdc, rc.left, rc.top, cx, 1, rop);
+    PatBlt(hdc, rc.left, rc.top, 1, cy, rop);
+    PatBlt(hdc, rc.right - 1, rc.top, 1, cy, rop);
+    PatBlt(hdc, rc.left, rc.bottom - 1, cx, 1, rop);
+}
+
+// The frame of entry i's area, and of its second part if it has one, with the
+// pattern's origin moved right by the current phase.
+static void CombineFrame(HDC hdc, HBRUSH hbr, POINT ptOrigin, const RECT& rcA, const RECT* prcB, DWORD rop) {
+    UnrealizeObject(hbr);
+    SetBrushOrg(hdc, ptOrigin.x + iAntsPhase, ptOrigin.y);
+    HGDIOBJ hbrOld = SelectObject(hdc, hbr);
+    FrameBands(hdc, rcA, rop);
+    if (prcB) FrameBands(hdc, *prcB, rop);
+    SelectObject(hdc, hbrOld);
+}
+
+void DrawSpotFrame(HDC hdc, uint16_t i, int mode) {
+    if (i >= nSpots) return;   // no hotspots, or a selection the table no longer holds
+    if (mode == FRAME_HIDE && iAntsPhase < 0) return;
+    SetBkMode(hdc, OPAQUE);   // the pattern's background pixels are white
+    RECT rcA = RectOf(rcSpot[i]), rcB{};
+    bool fSecondPart = i + 1 < nSpots && szSpotLabel[i + 1][0] == '\0';
+    if (fSecondPart) rcB = RectOf(rcSpot[i + 1]);
+    POINT ptOrigin{rcA.left, rcA.top};
+    ClientToScreen(hwndMain, &ptOrigin);
+    InflateRect(&rcA, 1, 1);
+    InflateRect(&rcB, 1, 1);
+    HBRUSH hbr = CreateHatchBrush(HS_BDIAGONAL, RGB(0, 0, 0));
+    const RECT* prcB = fSecondPart ? &rcB : nullptr;
+    if (mode == FRAME_ADVANCE) {
+        // PDxn inverts exactly what PATINVERT leaves, so the pair moves a frame
+        // drawn at the old phase to the new phase.
+        CombineFrame(hdc, hbr, ptOrigin, rcA, prcB, PDXN);
+        iAntsPhase = static_cast<int16_t>((iAntsPhase + 1) % 8);
+        CombineFrame(hdc, hbr, ptOrigin, rcA, prcB, PDXN);
+    } else {
+        if (iAntsPhase < 0) iAntsPhase = 0;
+        CombineFrame(hdc, hbr, ptOrigin, rcA, prcB, PATINVERT);
+        if (mode == FRAME_HIDE) iAntsPhase = -1;
+    }
+    DeleteObject(hbr);
+}
+
+void ShowSpots(HDC hdc) {
+    for (uint16_t i = 0; i < nSpots; i++) {
+        RECT rc = RectOf(rcSpot[i]);
+        InvertRect(hdc, &rc);
+    }
+    DrawSpotFrame(hdc, iSpotSel, FRAME_SHOW);
+}
+
+void UpdateSpotFrame(int mode) {
+    HDC hdc = GetDC(hwndMain);
+    if (!hdc) return;
+    ExcludeUpdateRgn(hdc, hwndMain);   // what is about to be repainted gets its frame from the paint
+    DrawSpotFrame(hdc, iSpotSel, mode);
+    ReleaseDC(hwndMain, hdc);
+}
+
+static void StartSpots(HDC hdc) {
+    ShowSpots(hdc);
+    idSpotTimer = static_cast<uint16_t>(SetTimer(hwndSensor, IDSPOTTIMER, SPOTTICK, NULL));
+}
+
+static void StopSpots(int mode) {
+    UpdateSpotFrame(mode);
+    if (idSpotTimer != 0) KillTimer(hwndSensor, IDSPOTTIMER);
+}
+
+// ---- Keys ------------------------------------------------------------------------------
+
+static bool IsSecondPart(uint16_t i) {
+    return szSpotLabel[i][0] == '\0';
+}
+
+// The next entry that has a label, wrapping to the first.
+static void SelectNextSpot() {
+    iSpotSel++;
+    if (iSpotSel >= nSpots) iSpotSel = 0;
+    while (iSpotSel < nSpots && IsSecondPart(iSpotSel)) iSpotSel++;
+    if (iSpotSel >= nSpots) iSpotSel = 0;
+}
+
+// The entry before that has a label, wrapping to the last; the index is
+// unsigned, so stepping back from 0 lands above nSpots.
+static void SelectPreviousSpot() {
+    iSpotSel--;
+    if (iSpotSel > nSpots) iSpotSel = static_cast<uint16_t>(nSpots - 1);
+    while (iSpotSel < nSpots && IsSecondPart(iSpotSel)) iSpotSel--;
+    if (iSpotSel > nSpots) iSpotSel = static_cast<uint16_t>(nSpots - 1);
+}
+
+static void MoveSelection() {
+    UpdateSpotFrame(FRAME_HIDE);
+    if (fShiftDown)
+        SelectPreviousSpot();
+    else
+        SelectNextSpot();
+    UpdateSpotFrame(FRAME_SHOW);
+}
+
+static void FollowSelectedSpot() {
+    if (iSpotSel >= nSpots) return;   // nothing is selected that the table holds
+    FollowSpot(POINT{rcSpot[iSpotSel].left, rcSpot[iSpotSel].top});
+}
+
+static void KeyDown(WPARAM vk) {
+    switch (vk) {
+    case VK_SHIFT: fShiftDown = true; break;
+    case VK_TAB: MoveSelection(); break;
+    case VK_RETURN: FollowSelectedSpot(); break;
+    }
+}
+
+// ---- Following ---------------------------------------------------------------------------
+
+int16_t TopicTitled(LPCSTR lpszLabel) {
+    for (int16_t t = 0; t < nTopics; t++) {
+        char szTitle[CCHENTRY];
+        CopyTopicTitle(t, szTitle, sizeof szTitle);
+        if (lstrcmp(lpszLabel, szTitle) == 0) return t;
+    }
+    return -1;
+}
+
+void FollowSpot(POINT pt) {
+    for (uint16_t i = 0; i < nSpots; i++) {
+        RECT rc = RectOf(rcSpot[i]);
+        if (!PtInRect(&rc, pt)) continue;
+        // A wrapped hotspot's second part follows its first part's label; a
+        // first entry without a label has nothing to follow.
+        uint16_t j = i;
+        if (IsSecondPart(i)) {
+            if (i == 0) continue;
+            j = static_cast<uint16_t>(i - 1);
+        }
+        int16_t t = TopicTitled(szSpotLabel[j]);
+        if (t < 0) continue;
+        iCurTopic = t;
+        // The new topic's layout rebuilds the table inside this call, so
+        // nothing of the table may be touched after it.
+        ShowTopic(hwndMain, t);
+        return;
+    }
+}
+
+// ---- The window procedure --------------------------------------------------------------------
+// SM_RESET      lParam MAKELONG(left, right margin)    a layout begins; the table is emptied
+// SM_BEGINSPOT  lParam MAKELONG(x, y) of the pen        a hotspot begins at a "$"
+// SM_ADDTEXT    wParam the word, lParam MAKELONG(x, y)  a word of the open hotspot is drawn there
+// SM_ENDSPOT    lParam MAKELONG(x, y + cyLine)          the tag that ends the open hotspot
+// SM_START      wParam the paint's device context       the layout has ended: highlight, start the timer
+// SM_CLICK      lParam MAKELONG(x, y)                   a click in the main window's client area
+// SM_STOP       wParam the frame mode (0)               the index is shown: hide the frame, stop the timer
+// The results are not used by any sender.
+LRESULT CALLBACK SensorWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case SM_RESET: ResetSpots(lParam); return 1;
+    case SM_BEGINSPOT: BeginSpot(PointOf(lParam)); return 1;
+    case SM_ADDTEXT: AddSpotText(reinterpret_cast<LPCSTR>(wParam), PointOf(lParam)); return 1;
+    case SM_ENDSPOT: EndSpot(PointOf(lParam)); return 1;
+    case SM_START: StartSpots(reinterpret_cast<HDC>(wParam)); return 1;
+    case SM_CLICK: FollowSpot(PointOf(lParam)); return 1;
+    case SM_STOP: StopSpots(static_cast<int>(wParam)); return 1;
+    case WM_KEYDOWN: KeyDown(wParam); return 1;
+    case WM_KEYUP:
+        if (wParam == VK_SHIFT) fShiftDown = false;
+        return 1;
+    case WM_TIMER:
+        if (wParam == IDSPOTTIMER) UpdateSpotFrame(FRAME_ADVANCE);
+        return 1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,25 @@
+// Painting the current topic into the main window: every paint reopens the help
+// file, seeks to the topic and lays its whole body out again; clipping keeps
+// only what falls into the area being repainted.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "windows.h"
+
+#define CSEEKLINES 30        // a heading further than this many lines from its offset is reported
+
+// The WM_PAINT handling of the main window while a topic is shown.
+void PaintTopic(HWND hwnd);
+// Positions the stream at the line after topic n's heading line; reports error 1
+// when the heading is not among the first CSEEKLINES lines from its offset.
+void SeekTopic(FILE* fp, int16_t n);
+
+// Reads from topic n's index offset to its heading line, at most CSEEKLINES + 1
+// lines; returns the lines read, CSEEKLINES + 2 when none was its heading, 0 at
+// the end of the file.
+int FindHeadingLine(FILE* fp, int16_t n);
+
+// Returns the display's module state to program start.
+void ResetTopicDisplay();
