@@ -16,6 +16,7 @@
 #include "screen/headless/headless_screen.h"
 #include "topic_paint.h"
 #include "topic_table.h"
+#include "topic_window.h"
 #include "view_state.h"
 
 namespace hl = win::headless;
@@ -82,22 +83,8 @@ void OpenBenchFile() {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
 
     hl::Install();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = BenchWndProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = "QuillHlp";
-    RegisterClass(&wc);
-    wc.lpfnWndProc = SensorWndProc;
-    wc.lpszClassName = "sensor";
-    RegisterClass(&wc);
-    hwndMain = CreateWindow("QuillHlp", "QuillHlp", WS_OVERLAPPED | WS_VSCROLL | WS_VISIBLE, 0, 0, kCx, kCy, NULL,
-                            NULL, NULL, NULL);
-    hwndSensor = CreateWindow("sensor", "sensors", WS_CHILD, 0, 0, 0, 0, hwndMain, NULL, NULL, NULL);
-    SetScrollRange(hwndMain, SB_VERT, 0, 1, TRUE);
-    RECT rcWindow, rcClient;
-    GetWindowRect(hwndMain, &rcWindow);
-    GetClientRect(hwndMain, &rcClient);
-    MoveWindow(hwndMain, 0, 0, 2 * kCx - rcClient.right, 2 * kCy - rcClient.bottom, TRUE);
+    RegisterTopicClasses(BenchWndProc);
+    CreateTopicWindows(kCx, kCy);
     OpenFile(path.c_str(), &ofHelp, OF_EXIST);
     LoadIndex(&ofHelp);
     iCurTopic = -1;
