@@ -17,6 +17,8 @@ enum class HandleKind : uint32_t {
     Icon = 5,
     Dc = 6,
     GdiObject = 7,
+    RemoteWindow = 8,     // a top-level window of another program
+    RemoteInstance = 9,   // another program's instance
 };
 
 // kind: 4 bits, generation: 12 bits, slot + 1: 16 bits.

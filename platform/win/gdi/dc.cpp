@@ -13,6 +13,7 @@ static HDC AddDc(std::unique_ptr<Dc> dc) {
     Retain(dc->pen);
     Retain(dc->font);
     if (dc->memory) Retain(dc->bitmap);
+    CacheDcFont(*dc);
     return MakeHandle<HDC>(Dcs().Add(std::move(dc)));
 }
 
@@ -81,31 +82,24 @@ int GetBkMode(HDC hdc) {
     return dc ? dc->bkMode : 0;
 }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
+// Sets one of a DC's colours and gives back the one it replaces.
+static COLORREF ExchangeColor(HDC hdc, COLORREF Dc::*field, COLORREF color) {
     Dc* dc = LookUpDc(hdc);
     if (!dc) return CLR_INVALID;
-    COLORREF old = dc->bkColor;
-    dc->bkColor = color & 0xFFFFFF;
+    COLORREF old = dc->*field;
+    dc->*field = color & 0xFFFFFF;
     return old;
 }
 
-COLORREF GetBkColor(HDC hdc) {
+static COLORREF ReadColor(HDC hdc, COLORREF Dc::*field) {
     Dc* dc = LookUpDc(hdc);
-    return dc ? dc->bkColor : CLR_INVALID;
+    return dc ? dc->*field : CLR_INVALID;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    Dc* dc = LookUpDc(hdc);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->textColor;
-    dc->textColor = color & 0xFFFFFF;
-    return old;
-}
-
-COLORREF GetTextColor(HDC hdc) {
-    Dc* dc = LookUpDc(hdc);
-    return dc ? dc->textColor : CLR_INVALID;
-}
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return ExchangeColor(hdc, &Dc::bkColor, color); }
+COLORREF GetBkColor(HDC hdc) { return ReadColor(hdc, &Dc::bkColor); }
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return ExchangeColor(hdc, &Dc::textColor, color); }
+COLORREF GetTextColor(HDC hdc) { return ReadColor(hdc, &Dc::textColor); }
 
 DWORD SetBrushOrg(HDC hdc, int x, int y) {
     Dc* dc = LookUpDc(hdc);
@@ -142,6 +136,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     *slot = obj;
     Retain(obj);
     Release(previous);
+    if (o->kind == ObjectKind::Font) CacheDcFont(*dc);
     return previous;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -60,10 +61,23 @@ uint32_t Cp1252ToUnicode(uint8_t byte) {
     return byte;
 }
 
+// Fontconfig keeps caches that only FcFini frees; releasing everything at exit
+// keeps leak checkers quiet about programs that never reset the layer.
+static void ReleaseLibraries() {
+    ResetFontCache();
+    if (gLibrary) FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
+    FcFini();
+}
+
 static bool EnsureLibrary() {
     if (gLibrary) return true;
     if (!FcInit()) return false;
-    return FT_Init_FreeType(&gLibrary) == 0;
+    if (FT_Init_FreeType(&gLibrary) != 0) return false;
+    static bool registered = false;
+    if (!registered) std::atexit(ReleaseLibraries);
+    registered = true;
+    return true;
 }
 
 static FaceMatch MatchFace(const std::string& family, bool bold, bool italic) {
@@ -98,13 +112,19 @@ static FaceMatch MatchFace(const std::string& family, bool bold, bool italic) {
         if (FcPatternGetString(font, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
             m.family = reinterpret_cast<const char*>(matchedFamily);
         m.index = index;
-        m.realBold = weight >= FC_WEIGHT_DEMIBOLD;
-        m.realItalic = slant != FC_SLANT_ROMAN;
+        // Fontconfig's own synthetic rules may mark a regular face as bold or
+        // oblique in the match; what the file itself is decides.
+        FcBool embolden = FcFalse;
+        FcMatrix* matrix = nullptr;
+        bool fcEmbolden = FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+        bool fcShear = FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
         FcPatternDestroy(font);
         FT_Face face = nullptr;
         if (m.found && FT_New_Face(gLibrary, m.file.c_str(), m.index, &face) == 0) {
             m.unitsPerEm = face->units_per_EM;
             m.cellUnits = face->ascender - face->descender;
+            m.realBold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (!fcEmbolden && weight >= FC_WEIGHT_DEMIBOLD);
+            m.realItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) || (!fcShear && slant != FC_SLANT_ROMAN);
             FT_Done_Face(face);
         } else {
             m.found = false;

@@ -27,7 +27,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);  // the object it replaces, 0 when r
 // is refused from then on and freed when the last DC lets it go.
 BOOL DeleteObject(HGDIOBJ obj);
 int GetObject(HGDIOBJ obj, int cb, LPVOID buffer);  // bytes copied
-BOOL UnrealizeObject(HGDIOBJ obj);
+BOOL UnrealizeObject(HGDIOBJ obj);  // brush origins apply at every draw; TRUE for a brush
 
 // ---- Device context attributes --------------------------------------------------
 #define TRANSPARENT 1
@@ -39,7 +39,10 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 COLORREF GetBkColor(HDC hdc);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
-DWORD SetBrushOrg(HDC hdc, int x, int y);    // previous origin, MAKELONG(x, y)
+// The brush origin is a screen point (as ClientToScreen gives it): pattern pixel
+// [(y - org.y) & 7][(x - org.x) & 7] falls on screen pixel (x, y), whatever
+// the DC. Returns the previous origin, MAKELONG(x, y).
+DWORD SetBrushOrg(HDC hdc, int x, int y);
 DWORD GetBrushOrg(HDC hdc);
 
 HDC CreateCompatibleDC(HDC hdc);             // a memory DC holding a 1x1 monochrome bitmap

@@ -7,28 +7,26 @@
 namespace win {
 
 // ---- Module state ---------------------------------------------------------------
-static HandleTable<GdiObject> gObjects(HandleKind::GdiObject);
-static HandleTable<Dc> gDcs(HandleKind::Dc);
+static HandleTable<GdiObject>& gObjects = gObjectTable;
+static HandleTable<Dc>& gDcs = gDcTable;
 // Stock objects by GetStockObject index, made on first use; the 1x1 monochrome
 // bitmap that new memory DCs hold is kept apart.
 static constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 static HGDIOBJ gStock[kStockCount];
 static HGDIOBJ gStockBitmap;
 
-HandleTable<GdiObject>& Objects() { return gObjects; }
-HandleTable<Dc>& Dcs() { return gDcs; }
-
-GdiObject* LookUpObject(HGDIOBJ h) {
-    GdiObject* o = gObjects.Get(HandleValue(h));
-    return o && !o->deletePending ? o : nullptr;
-}
 
 Brush* LookUpBrush(HGDIOBJ h) {
     GdiObject* o = LookUpObject(h);
     return o && o->kind == ObjectKind::Brush ? &o->brush : nullptr;
 }
 
-Dc* LookUpDc(HDC h) { return gDcs.Get(HandleValue(h)); }
+void CacheDcFont(Dc& dc) {
+    GdiObject* o = gObjects.Get(HandleValue(dc.font));
+    bool isFont = o && o->kind == ObjectKind::Font;
+    dc.fontInstance = isFont ? o->font.instance : nullptr;
+    dc.fontUnderline = isFont && o->font.logfont.lfUnderline;
+}
 
 Bitmap* DcBitmap(const Dc& dc) {
     if (!dc.memory) return nullptr;
@@ -128,6 +126,7 @@ void RefreshFontInstances() {
     gObjects.ForEach([](uintptr_t, GdiObject& o) {
         if (o.kind == ObjectKind::Font) o.font.instance = FindFontInstance(o.font.logfont);
     });
+    gDcs.ForEach([](uintptr_t, Dc& dc) { CacheDcFont(dc); });
 }
 
 void ResetGdi() {

@@ -66,15 +66,28 @@ struct Dc {
     HGDIOBJ pen = nullptr;
     HGDIOBJ font = nullptr;
     HGDIOBJ bitmap = nullptr;  // memory DCs only
+    // The selected font's face, kept here so that measuring a word costs one
+    // handle check; refreshed whenever the font or the display scale changes.
+    FontInstance* fontInstance = nullptr;
+    bool fontUnderline = false;
 };
 
-HandleTable<GdiObject>& Objects();
-HandleTable<Dc>& Dcs();
+// Every object and DC of the program; inline so that the lookups on the text
+// paths compile to a few instructions.
+inline HandleTable<GdiObject> gObjectTable(HandleKind::GdiObject);
+inline HandleTable<Dc> gDcTable(HandleKind::Dc);
+inline HandleTable<GdiObject>& Objects() { return gObjectTable; }
+inline HandleTable<Dc>& Dcs() { return gDcTable; }
 
-// A live object of the given kind (deleted ones refused), or nullptr.
-GdiObject* LookUpObject(HGDIOBJ h);
+// A live object (deleted ones refused), or nullptr.
+inline GdiObject* LookUpObject(HGDIOBJ h) {
+    GdiObject* o = gObjectTable.Get(HandleValue(h));
+    return o && !o->deletePending ? o : nullptr;
+}
 Brush* LookUpBrush(HGDIOBJ h);
-Dc* LookUpDc(HDC h);
+inline Dc* LookUpDc(HDC h) { return gDcTable.Get(HandleValue(h)); }
+// Points the DC's cached face at its selected font.
+void CacheDcFont(Dc& dc);
 // The surface a DC draws on, or nullptr.
 Surface* DcSurface(const Dc& dc);
 // The bitmap selected into a memory DC, or nullptr for a surface DC.

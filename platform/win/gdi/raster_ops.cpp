@@ -7,6 +7,7 @@ namespace win {
 void RunRop(Dc& dc, RECT area, DWORD rop, const RealizedPattern* pattern, const SourceImage* source) {
     Surface* s = DcSurface(dc);
     if (!s) return;
+    area = ClampedRect(area);
     OffsetRect(&area, dc.origin.x, dc.origin.y);
     uint8_t table = RopTable(rop);
     bool usesP = RopUsesPattern(table), usesS = RopUsesSource(table), usesD = RopUsesDest(table);
@@ -49,7 +50,7 @@ void RunRop(Dc& dc, RECT area, DWORD rop, const RealizedPattern* pattern, const 
 
 // Puts a width or height given as negative into the usual order.
 static RECT NormalizedRect(int x, int y, int cx, int cy) {
-    RECT r{x, y, x + cx, y + cy};
+    RECT r = ExtentRect(x, y, cx, cy);
     if (r.right < r.left) std::swap(r.left, r.right);
     if (r.bottom < r.top) std::swap(r.top, r.bottom);
     return r;
@@ -65,6 +66,7 @@ static SourceImage SampleSource(const Dc& dc, RECT dst, const Dc& srcDc, RECT sr
     RECT area = dst;
     OffsetRect(&area, dc.origin.x, dc.origin.y);
     img.area = IntersectRects(area, RECT{0, 0, d->cx, d->cy});
+    if (!dc.memory) img.area = IntersectRects(img.area, dc.clip.Bounds());  // only what can be drawn is read
     if (RectIsEmpty(img.area)) return img;
     int w = img.area.right - img.area.left, h = img.area.bottom - img.area.top;
     img.pixels.assign(static_cast<size_t>(w) * h, 0);
@@ -152,23 +154,20 @@ BOOL PatBlt(HDC hdc, int x, int y, int cx, int cy, DWORD rop) {
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc, int ySrc, DWORD rop) {
     if (cx < 0 || cy < 0) return FALSE;
-    return Blit(hdc, RECT{x, y, x + cx, y + cy}, hdcSrc, RECT{xSrc, ySrc, xSrc + cx, ySrc + cy}, rop) ? TRUE
-                                                                                                    : FALSE;
+    return Blit(hdc, ExtentRect(x, y, cx, cy), hdcSrc, ExtentRect(xSrc, ySrc, cx, cy), rop) ? TRUE : FALSE;
 }
 
 // Mirroring through negative extents is not offered; such calls are refused.
 BOOL StretchBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc, int ySrc, int cxSrc, int cySrc,
                 DWORD rop) {
     if (cx < 0 || cy < 0 || cxSrc < 0 || cySrc < 0) return FALSE;
-    return Blit(hdc, RECT{x, y, x + cx, y + cy}, hdcSrc, RECT{xSrc, ySrc, xSrc + cxSrc, ySrc + cySrc}, rop)
-               ? TRUE
-               : FALSE;
+    return Blit(hdc, ExtentRect(x, y, cx, cy), hdcSrc, ExtentRect(xSrc, ySrc, cxSrc, cySrc), rop) ? TRUE : FALSE;
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     Dc* dc = LookUpDc(hdc);
     if (!dc) return CLR_INVALID;
-    int sx = x + dc->origin.x, sy = y + dc->origin.y;
+    int sx = ClampCoord(0LL + x + dc->origin.x), sy = ClampCoord(0LL + y + dc->origin.y);
     if (!DcAllows(*dc, sx, sy)) return CLR_INVALID;
     return PixelToColor(DcSurface(*dc)->At(sx, sy));
 }
@@ -176,7 +175,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Dc* dc = LookUpDc(hdc);
     if (!dc) return CLR_INVALID;
-    int sx = x + dc->origin.x, sy = y + dc->origin.y;
+    int sx = ClampCoord(0LL + x + dc->origin.x), sy = ClampCoord(0LL + y + dc->origin.y);
     if (!DcAllows(*dc, sx, sy)) return CLR_INVALID;
     Surface* s = DcSurface(*dc);
     Bitmap* b = DcBitmap(*dc);
@@ -195,7 +194,7 @@ int FillRect(HDC hdc, LPCRECT rc, HBRUSH brush) {
 // The border is four bands that do not overlap, so no pixel is drawn twice.
 int FrameRect(HDC hdc, LPCRECT rc, HBRUSH brush) {
     if (!rc || !LookUpDc(hdc) || !LookUpBrush(brush)) return 0;
-    RECT r = *rc;
+    RECT r = ClampedRect(*rc);
     if (RectIsEmpty(r)) return 1;
     int w = r.right - r.left, h = r.bottom - r.top;
     FillWith(hdc, RECT{r.left, r.top, r.right, r.top + 1}, brush, PATCOPY);

@@ -10,6 +10,15 @@
 
 namespace win {
 
+// Coordinates far past any surface are held at this distance, so that adding
+// extents and origins to what a program passes can never overflow.
+constexpr long long kCoordLimit = 1 << 28;
+inline int ClampCoord(long long v) { return static_cast<int>(v < -kCoordLimit ? -kCoordLimit : v > kCoordLimit ? kCoordLimit : v); }
+inline RECT ExtentRect(long long x, long long y, long long cx, long long cy) {
+    return RECT{ClampCoord(x), ClampCoord(y), ClampCoord(x + cx), ClampCoord(y + cy)};
+}
+inline RECT ClampedRect(const RECT& r) { return ExtentRect(r.left, r.top, 0LL + r.right - r.left, 0LL + r.bottom - r.top); }
+
 inline uint8_t RopTable(DWORD rop) { return static_cast<uint8_t>(rop >> 16); }
 // A rop uses an operand when flipping that operand can change the result.
 inline bool RopUsesPattern(uint8_t t) { return ((t >> 4) & 0x0F) != (t & 0x0F); }

@@ -57,6 +57,10 @@ void Region::Subtract(const RECT& rc) {
 }
 
 void Region::Subtract(const Region& other) {
+    if (&other == this) {
+        rects_.clear();
+        return;
+    }
     for (const RECT& r : other.rects_) Subtract(r);
 }
 
@@ -74,6 +78,7 @@ void Region::Add(const RECT& rc) {
 }
 
 void Region::Add(const Region& other) {
+    if (&other == this) return;
     for (const RECT& r : other.rects_) Add(r);
 }
 

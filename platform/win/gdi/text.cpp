@@ -1,35 +1,52 @@
 // Fonts from a LOGFONT, text metrics, extents and drawing text.
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "fonts.h"
 #include "raster_ops.h"
 
 namespace win {
 
-// The font a DC draws with; a font deleted while selected still draws.
-static FontInstance* DcFont(const Dc& dc, const Font** font = nullptr) {
-    GdiObject* o = Objects().Get(HandleValue(dc.font));
-    if (!o || o->kind != ObjectKind::Font) return nullptr;
-    if (font) *font = &o->font;
-    return o->font.instance;
-}
-
 static int TextWidth(const FontInstance& fi, LPCSTR text, int cch) {
-    int width = 0;
+    long long width = 0;
     for (int i = 0; i < cch; i++) width += fi.advances[static_cast<uint8_t>(text[i])];
-    return width;
+    return static_cast<int>(std::min(width, kCoordLimit));
 }
 
-// Coverage `a` of colour c over d, per channel, two channels at a time.
+// Coverage `a` of colour c over d, two channels at a time; 255 is stretched to
+// 256 so that full coverage gives exactly c and none exactly d.
 static inline uint32_t Blend(uint32_t d, uint32_t c, uint32_t a) {
-    uint32_t na = 255 - a;
-    uint32_t rb = (c & 0xFF00FF) * a + (d & 0xFF00FF) * na + 0x800080;
-    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    uint32_t g = (c & 0x00FF00) * a + (d & 0x00FF00) * na + 0x008000;
-    g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+    a += a >> 7;
+    uint32_t na = 256 - a;
+    uint32_t rb = (((c & 0xFF00FF) * a + (d & 0xFF00FF) * na) >> 8) & 0xFF00FF;
+    uint32_t g = (((c & 0x00FF00) * a + (d & 0x00FF00) * na) >> 8) & 0x00FF00;
     return rb | g;
 }
+
+#ifdef __SSE2__
+// Blend for four pixels at once, with the same arithmetic in 16-bit lanes.
+static inline void BlendFour(uint32_t* dst, const uint8_t* coverage, uint32_t color) {
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t four;
+    std::memcpy(&four, coverage, 4);
+    __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);  // a0..a3 as 16 bits
+    a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+    a = _mm_unpacklo_epi16(a, a);                   // a0 a0 a1 a1 a2 a2 a3 a3
+    __m128i aLo = _mm_unpacklo_epi32(a, a);         // pixels 0 and 1, every channel
+    __m128i aHi = _mm_unpackhi_epi32(a, a);         // pixels 2 and 3
+    const __m128i full = _mm_set1_epi16(256);
+    __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(c, aLo), _mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo)));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(c, aHi), _mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi)));
+    __m128i out = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+}
+#endif
 
 static void FillArea(Surface& s, const RECT& r, uint32_t value) {
     for (int y = r.top; y < r.bottom; y++) std::fill(s.Row(y) + r.left, s.Row(y) + r.right, value);
@@ -43,14 +60,17 @@ static void DrawGlyph(Surface& s, const RECT& clip, const Glyph& g, int penX, in
     for (int y = r.top; y < r.bottom; y++) {
         uint32_t* row = s.Row(y);
         const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width - gx;
-        for (int x = r.left; x < r.right; x++) {
-            uint32_t a = cov[x];
-            if (a == 0) continue;
-            if (mono)
-                row[x] = a >= 128 ? color : row[x];
-            else
-                row[x] = a == 255 ? color : Blend(row[x], color, a);
+        if (mono) {
+            for (int x = r.left; x < r.right; x++)
+                if (cov[x] >= 128) row[x] = color;
+            continue;
         }
+        // Blending every pixel, even empty ones, keeps the loop free of branches.
+        int x = r.left;
+#ifdef __SSE2__
+        for (; x + 4 <= r.right; x += 4) BlendFour(row + x, cov + x, color);
+#endif
+        for (; x < r.right; x++) row[x] = Blend(row[x], color, cov[x]);
     }
 }
 
@@ -71,9 +91,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
 
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
     Dc* dc = LookUpDc(hdc);
-    const Font* font = nullptr;
-    FontInstance* fi = dc ? DcFont(*dc, &font) : nullptr;
+    FontInstance* fi = dc ? dc->fontInstance : nullptr;
     if (!fi || !tm) return FALSE;
+    GdiObject* font = Objects().Get(HandleValue(dc->font));  // a font deleted while selected still counts
     *tm = TEXTMETRIC{};
     tm->tmAscent = fi->ascent;
     tm->tmDescent = fi->descent;
@@ -84,14 +104,14 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
     tm->tmMaxCharWidth = fi->maxCharWidth;
     tm->tmWeight = fi->bold ? FW_BOLD : FW_NORMAL;
     tm->tmItalic = fi->italic ? 1 : 0;
-    tm->tmUnderlined = font->logfont.lfUnderline ? 1 : 0;
+    tm->tmUnderlined = dc->fontUnderline ? 1 : 0;
     tm->tmStruckOut = 0;
     tm->tmFirstChar = 0x20;
     tm->tmLastChar = 0xFF;
     tm->tmDefaultChar = '?';
     tm->tmBreakChar = ' ';
-    tm->tmPitchAndFamily = font->logfont.lfPitchAndFamily ? font->logfont.lfPitchAndFamily
-                                                          : static_cast<BYTE>(VARIABLE_PITCH | FF_SWISS);
+    BYTE pitch = font ? font->font.logfont.lfPitchAndFamily : 0;
+    tm->tmPitchAndFamily = pitch ? pitch : static_cast<BYTE>(VARIABLE_PITCH | FF_SWISS);
     tm->tmCharSet = ANSI_CHARSET;
     tm->tmDigitizedAspectX = 96;
     tm->tmDigitizedAspectY = 96;
@@ -100,7 +120,7 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
 
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int cch) {
     Dc* dc = LookUpDc(hdc);
-    FontInstance* fi = dc ? DcFont(*dc) : nullptr;
+    FontInstance* fi = dc ? dc->fontInstance : nullptr;
     if (!fi || (!text && cch > 0)) return 0;
     int width = cch > 0 ? TextWidth(*fi, text, cch) : 0;
     return static_cast<DWORD>(MAKELONG(width, fi->ascent + fi->descent));
@@ -108,19 +128,18 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int cch) {
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int cch) {
     Dc* dc = LookUpDc(hdc);
-    const Font* font = nullptr;
-    FontInstance* fi = dc ? DcFont(*dc, &font) : nullptr;
+    FontInstance* fi = dc ? dc->fontInstance : nullptr;
     Surface* s = dc ? DcSurface(*dc) : nullptr;
     if (!fi || !s || (!text && cch > 0)) return FALSE;
     if (cch <= 0) return TRUE;
 
-    int sx = x + dc->origin.x, sy = y + dc->origin.y;
+    int sx = ClampCoord(0LL + x + dc->origin.x), sy = ClampCoord(0LL + y + dc->origin.y);
     int width = TextWidth(*fi, text, cch);
     int baseline = sy + fi->ascent;
     RECT cell{sx, sy, sx + width, sy + fi->ascent + fi->descent};
     RECT ink{sx - fi->inkLeft, baseline - fi->inkAbove, sx + width + fi->inkRight, baseline + fi->inkBelow};
     bool opaque = dc->bkMode == OPAQUE;
-    bool underline = font->logfont.lfUnderline != 0;
+    bool underline = dc->fontUnderline;
     RECT line{sx, baseline + fi->underlinePosition, sx + width,
               baseline + fi->underlinePosition + fi->underlineThickness};
     RECT bounds = ink;

@@ -234,6 +234,8 @@ const MENURESOURCE* FindMenuResource(HINSTANCE hInstance, LPCSTR name);
 UINT CursorId(HCURSOR hCursor);
 // The instance handle of the running program (one per process, made on first use).
 HINSTANCE ProgramInstance();
+// How GetInstanceData reaches instances of other programs (set by the window manager).
+void SetRemoteInstanceReader(int (*reader)(HINSTANCE hInstance, BYTE* pData, int cb));
 // Frees every memory block, forgets the program instance (its handle goes
 // stale), its resources, icon and cursor handles and the program and data
 // folders. Open files are the program's and stay open. For tests.

@@ -10,16 +10,20 @@ struct Instance {};
 // ---- Module state ----------------------------------------------------------
 win::HandleTable<Instance> gInstances(win::HandleKind::Instance);
 uintptr_t gProgramInstance = 0;  // handle value of this process's instance; 0 until first use
+int (*gRemoteReader)(HINSTANCE, BYTE*, int) = nullptr;  // reaches other programs' instances
 
 }  // namespace
 
 int GetInstanceData(HINSTANCE hInstance, BYTE* pData, int cb) {
-    if (!pData || cb <= 0 || !win::IsLiveInstance(hInstance)) return 0;
+    if (!pData || cb <= 0) return 0;
+    if (!win::IsLiveInstance(hInstance)) return gRemoteReader ? gRemoteReader(hInstance, pData, cb) : 0;
     // The source is this instance's own data at the same address: nothing to move.
     return cb;
 }
 
 namespace win {
+
+void SetRemoteInstanceReader(int (*reader)(HINSTANCE, BYTE*, int)) { gRemoteReader = reader; }
 
 HINSTANCE ProgramInstance() {
     if (!gInstances.Get(gProgramInstance)) gProgramInstance = gInstances.Add(std::make_unique<Instance>());

@@ -33,6 +33,8 @@ public:
     virtual void WindowTitleChanged(HWND, LPCSTR) {}
     virtual void WindowIconic(HWND, bool /*iconic*/) {}
     virtual void WindowRaised(HWND) {}
+    // Called from another thread: makes a waiting WaitForInput return soon.
+    virtual void Wake() {}
 };
 
 // Installs the screen the window manager uses (not owned); nullptr uninstalls.

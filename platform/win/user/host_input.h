@@ -21,6 +21,10 @@ void InjectClose(HWND top);
 void InjectResize(HWND top, int cx, int cy);
 void InjectIconic(HWND top, bool iconic);
 
+// Lets this program see and answer the user's other programs (off until asked,
+// so that tests and tools stay on their own).
+void EnableInstances(bool enable);
+
 // Pending work for a screen's event loop: queued messages, paints, due timers.
 bool HasPendingWork();
 // Milliseconds until the next timer is due (0 if one is due, QUILL_INFINITE if none).

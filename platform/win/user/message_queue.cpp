@@ -78,6 +78,7 @@ static bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
 
 // The next message in the platform's order: queued, quit, paint, timer.
 static bool TakeMessage(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) {
+    ServeOtherPrograms();
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
         if (!Matches(*it, hwnd, first, last)) continue;
         *out = *it;
@@ -120,7 +121,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     Window* w = FindWindowRecord(hwnd);
-    if (!w || !w->proc) return 0;
+    if (!w || !w->proc) return IsRemoteWindow(hwnd) ? SendRemoteMessage(hwnd, msg, wParam, lParam) : 0;
     return w->proc(hwnd, msg, wParam, lParam);
 }
 

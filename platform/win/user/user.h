@@ -417,6 +417,11 @@ void GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
 
+// ---- The program ------------------------------------------------------------------------------
+// Every program of this platform provides its entry; the layer calls it with the
+// program's instance, no previous instance, the command line and the show state.
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
 // ---- Message box ------------------------------------------------------------------------------
 #define MB_OK 0x0000
 #define MB_OKCANCEL 0x0001

@@ -8,6 +8,7 @@
 #include "../gdi/region.h"
 #include "../gdi/surface.h"
 #include "../handles.h"
+#include "host_input.h"
 #include "user.h"
 
 namespace win {
@@ -137,6 +138,16 @@ void EnsureSystemClass(LPCSTR className);
 void RegisterListBoxClass();
 // A dotted frame just inside a rectangle, drawn by exclusive-or (drawing it twice removes it).
 void DrawFocusFrame(HDC hdc, const RECT& rc);
+
+// ---- Other programs' windows ---------------------------------------------------
+void PublishTopLevelWindows();
+void EnumRemoteWindows(std::vector<HWND>* out);
+bool IsRemoteWindow(HWND hwnd);
+int RemoteClassName(HWND hwnd, LPSTR buffer, int cbBuffer);
+uintptr_t RemoteInstanceOf(HWND hwnd);
+bool RaiseRemoteWindow(HWND hwnd);
+LRESULT SendRemoteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ServeOtherPrograms();
 
 // ---- Resets for tests --------------------------------------------------------
 void ResetWindows();

@@ -209,6 +209,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         FindWindowRecord(parent)->children.push_back(hwnd);
     } else {
         g_topLevel.push_back(hwnd);
+        PublishTopLevelWindows();
         w->surface = std::make_unique<Surface>();
         w->surface->Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, 0xFFFFFF);
         if (Screen* s = CurrentScreen()) {
@@ -259,7 +260,7 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return FindWindowRecord(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) { return FindWindowRecord(hwnd) != nullptr || IsRemoteWindow(hwnd); }
 
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
@@ -336,6 +337,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
 }
 
 BOOL BringWindowToTop(HWND hwnd) {
+    if (IsRemoteWindow(hwnd)) return RaiseRemoteWindow(hwnd);
     Window* w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
     if (Window* p = FindWindowRecord(w->parent)) {
@@ -431,6 +433,7 @@ LRESULT DefTextMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace win
 
 int GetClassName(HWND hwnd, LPSTR buffer, int cbBuffer) {
+    if (IsRemoteWindow(hwnd)) return RemoteClassName(hwnd, buffer, cbBuffer);
     Window* w = FindWindowRecord(hwnd);
     if (!w || !buffer || cbBuffer <= 0) return 0;
     int n = std::min<int>(cbBuffer - 1, static_cast<int>(w->cls->name.size()));
@@ -487,6 +490,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
 }
 
 uintptr_t GetWindowWord(HWND hwnd, int index) {
+    if (IsRemoteWindow(hwnd)) return index == GWW_HINSTANCE ? RemoteInstanceOf(hwnd) : 0;
     Window* w = FindWindowRecord(hwnd);
     if (!w) return 0;
     switch (index) {
@@ -502,9 +506,14 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return proc(hwnd, msg, wParam, lParam);
 }
 
+// This program's windows first, then those of the user's other programs.
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     if (!proc) return FALSE;
     for (HWND h : TopLevelWindows())
         if (IsWindow(h) && !proc(h, lParam)) return FALSE;
+    std::vector<HWND> remote;
+    EnumRemoteWindows(&remote);
+    for (HWND h : remote)
+        if (!proc(h, lParam)) return FALSE;
     return TRUE;
 }

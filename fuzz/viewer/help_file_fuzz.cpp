@@ -1,0 +1,81 @@
+// Any bytes as a help file: the index is read, topics are looked up and listed,
+// and the rebuild either refuses the file, leaving it as it was, or writes an
+// index whose offsets lead to heading lines and which a second rebuild keeps.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "rebuild_index.h"
+#include "report_error.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+int ReportError(int) {
+    return 0;
+}
+
+// A folder of the process's own, removed when it ends.
+struct FuzzFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quill-fuzz-" + std::to_string(getpid()));
+    FuzzFolder() { std::filesystem::create_directories(path); }
+    ~FuzzFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+static std::string HelpPath() {
+    static FuzzFolder folder;
+    return (folder.path / "help.qhl").string();
+}
+
+static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+static void Check(bool fHolds, const char* what) {
+    if (!fHolds) {
+        std::fprintf(stderr, "help_file_fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = HelpPath();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    OpenFile(path.c_str(), &ofHelp, OF_EXIST);
+
+    LoadIndex(&ofHelp);
+    Check(nTopics >= 0 && nTopics <= MAXTOPICS, "topic count out of range");
+    char szEntry[CCHENTRY];
+    for (int16_t i = 0; i < nTopics; i++) CopyTopicEntry(i, szEntry);
+    char szName[CCHENTRY] = "";
+    std::memcpy(szName, bytes.data(), std::min(bytes.size(), sizeof szName - 1));
+    int16_t n = FindTopic(szName);
+    Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
+
+    if (RebuildHelpFile(&ofHelp)) {
+        const std::string rebuilt = Bytes(path);
+        LoadIndex(&ofHelp);
+        for (int16_t i = 0; i < nTopics; i++) {
+            size_t off = static_cast<size_t>(lTopicOffset[i]);
+            Check(off + 1 < rebuilt.size() && rebuilt[off] == '<' && (rebuilt[off + 1] == 'P' || rebuilt[off + 1] == 'S'),
+                  "an index offset does not lead to a heading line");
+        }
+        Check(RebuildHelpFile(&ofHelp) == 1 && Bytes(path) == rebuilt, "a second rebuild changed the file");
+    } else {
+        Check(Bytes(path) == bytes, "a refused rebuild changed the file");
+    }
+    ResetTopicTable();
+    return 0;
+}

@@ -1,0 +1,261 @@
+// The WIN.INI merge: erase old sections, put the program's entry into the
+// extensions section in place of its QVW entries, append the ADD texts.
+//
+// WIN.INI is never missing and never half-written: the new text goes to WIN.TMP,
+// is written through to the disk, the old file gets its second name WIN.BAK, and
+// only then does WIN.TMP replace WIN.INI, in one step.
+#include <cstdio>
+#include <cstring>
+
+#include "actions.h"
+#include "actions_internal.h"
+#include "dos.h"
+#include "expand.h"
+#include "interpreter.h"
+#include "text_ops.h"
+
+constexpr int kMaxEraseKeys = 5;
+constexpr int cchPiece = cchWork;  // WIN.INI is read 79 characters at a time
+
+// ---- Module state -----------------------------------------------------------------
+
+static char (*const EraseKeys)[256] = SectionNames;  // the ERASE keys; the loader no longer needs the names
+static int nEraseKeys;
+static char szEntry[cchWork];     // the expanded entry line, lower-cased when written
+static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the error action stays)
+static DOSFILE* pfIni;            // WIN.INI, read only
+static DOSFILE* pfTmp;            // WIN.TMP, the new text
+static char chLastWritten;        // the last character written to WIN.TMP, 0 before any
+static bool fWriteFailed;
+
+// ---- Helpers ------------------------------------------------------------------------
+
+static void Write(const char* sz) {
+    if (!*sz) return;
+    if (!DosPuts(sz, pfTmp)) fWriteFailed = true;
+    chLastWritten = sz[std::strlen(sz) - 1];
+}
+
+// Whether a MERGE line is of the kind kw: its text before the first ":" upper-cased.
+static bool IsKind(const char* szLine, const char* kw) {
+    char sz[cchWork];
+    CopyText(sz, szLine, sizeof sz);
+    char* pWord = FirstToken(sz, "\n:");
+    if (!pWord) return false;
+    UpperAscii(pWord);
+    return std::strcmp(pWord, kw) == 0;
+}
+
+// The piece's section key: upper-cased, leading "]" skipped, cut at the next "]".
+static void SectionKey(const char* szPiece, char* szKey) {
+    CopyText(szKey, szPiece, cchPiece);
+    UpperAscii(szKey);
+    char* p = szKey + std::strspn(szKey, "]");
+    std::memmove(szKey, p, std::strlen(p) + 1);
+    szKey[std::strcspn(szKey, "]")] = '\0';
+}
+
+// The piece's entry key: its first token at blank, "=", tab and "]", upper-cased.
+static void EntryKey(const char* szPiece, char* szKey) {
+    char sz[cchPiece];
+    CopyText(sz, szPiece, sizeof sz);
+    UpperAscii(sz);
+    const char* p = FirstToken(sz, " =\t]");
+    CopyText(szKey, p ? p : "", cchPiece);
+}
+
+// A line that holds nothing but blanks: the separator the entry takes the place of.
+static bool IsBlankLine(const char* szPiece) {
+    return szPiece[std::strspn(szPiece, " \t\r")] == '\n' && szPiece[std::strspn(szPiece, " \t\r") + 1] == '\0';
+}
+
+static bool IsEraseKey(const char* szKey) {
+    for (int i = 0; i < nEraseKeys; i++)
+        if (std::strcmp(szKey, EraseKeys[i]) == 0) return true;
+    return false;
+}
+
+// ---- The copy ----------------------------------------------------------------------------
+
+// After the extensions header: copies the section without its QVW entries and
+// writes the entry where the separating blank line was, or after the last line.
+static void EditExtensions() {
+    char szPiece[cchPiece], szKey[cchPiece];
+    bool fLastBlank = false;
+    long lLastWrite = 0;
+    for (;;) {
+        long lRead = DosTell(pfIni);
+        if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
+        EntryKey(szPiece, szKey);
+        if (szKey[0] == '[') {
+            DosSeek(pfIni, lRead);
+            break;
+        }
+        if (std::strcmp(szKey, "QVW") == 0) continue;
+        lLastWrite = DosTell(pfTmp);
+        Write(szPiece);
+        fLastBlank = IsBlankLine(szPiece);
+    }
+    char sz[cchWork];
+    CopyText(sz, szEntry, sizeof sz);
+    LowerAscii(sz);
+    if (fLastBlank) {
+        DosSeek(pfTmp, lLastWrite);
+        chLastWritten = '\n';
+    } else if (chLastWritten != '\n') {
+        Write("\n");  // the entry is never joined to the line before it
+    }
+    Write(sz);
+}
+
+int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
+    const int16_t iLast = SectionTable[iSection]->iLast;
+    CopyText(szEntry, szEntryLine, sizeof szEntry);
+    nEraseKeys = 0;
+    int16_t i = iStart;
+    for (; i <= iLast; i++) {
+        const char* szLine = LineTable[i];
+        if (szLine[0] == ';') continue;
+        if (!IsKind(szLine, "ERASE")) break;
+        if (nEraseKeys >= kMaxEraseKeys) return 0;  // MergeWinIni has counted them already
+        char sz[cchWork];
+        const char* pColon = std::strchr(szLine, ':');
+        CopyText(sz, pColon ? pColon + 1 : "", sizeof sz);
+        const char* pKey = FirstToken(sz, " ]");
+        if (!pKey) continue;  // an ERASE line without a key erases nothing
+        CopyText(EraseKeys[nEraseKeys], pKey, sizeof EraseKeys[0]);
+        UpperAscii(EraseKeys[nEraseKeys]);
+        nEraseKeys++;
+    }
+
+    char szPiece[cchPiece], szKey[cchPiece];
+    bool fExtensionsDone = false;
+    for (;;) {
+        if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
+        SectionKey(szPiece, szKey);
+        if (IsEraseKey(szKey)) {
+            // Drop up to the next piece that holds a "[", which is read again.
+            for (;;) {
+                long lRead = DosTell(pfIni);
+                if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
+                if (std::strchr(szPiece, '[')) {
+                    DosSeek(pfIni, lRead);
+                    break;
+                }
+            }
+            continue;
+        }
+        Write(szPiece);
+        // A second extensions section is copied as it is.
+        if (!fExtensionsDone && std::strcmp(szKey, "[EXTENSIONS") == 0) {
+            EditExtensions();
+            fExtensionsDone = true;
+        }
+    }
+    return i;
+}
+
+int16_t AddInfo(int16_t iStart, int16_t iSec) {
+    bool fFirst = true;
+    for (int16_t i = iStart; i <= SectionTable[iSec]->iLast; i++) {
+        const char* szLine = LineTable[i];
+        if (szLine[0] == ';' || !IsKind(szLine, "ADD")) continue;
+        CopyText(szWork, std::strchr(szLine, ':') + 1, sizeof szWork);
+        if (!ChrStr(szWork)) {
+            FailIn("ChrStr");
+            return 0;
+        }
+        // A last line without its line end would swallow the first ADD text.
+        if (fFirst && chLastWritten && chLastWritten != '\n') Write("\n");
+        fFirst = false;
+        Write(szWork);
+    }
+    Write("\n");
+    return 1;
+}
+
+// ---- MergeWinIni -------------------------------------------------------------------------
+
+// The one line of a merge that cannot be carried out; the run ends.
+static int16_t RefuseMerge(const char* szMessage) {
+    DosPrint(szMessage);
+    return 0;
+}
+
+static void CloseFiles() {
+    if (pfTmp) DosClose(pfTmp);
+    if (pfIni) DosClose(pfIni);
+    pfTmp = pfIni = nullptr;
+}
+
+// True for the path of a file called WIN.INI in a folder whose path has no ".".
+static bool IsWinIniPath(const char* szPath) {
+    const char* pSlash = std::strrchr(szPath, '\\');
+    if (!pSlash || pSlash == szPath) return false;
+    char szName[cchWork];
+    CopyText(szName, pSlash + 1, sizeof szName);
+    UpperAscii(szName);
+    return std::strcmp(szName, "WIN.INI") == 0 && std::memchr(szPath, '.', pSlash - szPath) == nullptr;
+}
+
+int16_t MergeWinIni() {
+    const SectionRec* pRec = SectionTable[iSection];
+    if (pRec->iLast - pRec->iFirst < 1) return RefuseMerge("ERROR: MERGE SECTION WITHOUT ITS WIN.INI AND ENTRY LINES\n");
+    int cErase = 0;
+    for (int16_t i = static_cast<int16_t>(pRec->iFirst + 2); i <= pRec->iLast; i++) {
+        if (LineTable[i][0] == ';') continue;
+        if (!IsKind(LineTable[i], "ERASE")) break;
+        cErase++;
+    }
+    if (cErase > kMaxEraseKeys) return RefuseMerge("ERROR: MERGE SECTION WITH MORE THAN FIVE ERASE LINES\n");
+
+    char szEntryLine[cchWork];
+    CopyLineToWork(pRec->iFirst);
+    CopyText(szEntryLine, LineTable[pRec->iFirst + 1], sizeof szEntryLine);
+    if (!ChrStr(szWork) || !ChrStr(szEntryLine)) {
+        FailIn("ChrStr");
+        return 0;
+    }
+    if (!IsWinIniPath(szWork)) return RefuseMerge("ERROR: MERGE NEEDS THE PATH OF A WIN.INI IN A FOLDER\n");
+
+    pfIni = DosOpen(szWork, "r+");
+    if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
+    std::strrchr(szWork, '.')[0] = '\0';
+    std::strcat(szWork, ".tmp");
+    pfTmp = DosOpen(szWork, "w");
+    if (!pfTmp) {
+        CloseFiles();
+        return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
+    }
+    *std::strrchr(szWork, '\\') = '\0';
+    CopyText(szIniDir, szWork, sizeof szIniDir);
+    chLastWritten = 0;
+    fWriteFailed = false;
+
+    int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
+    if (!iAdd) {
+        CloseFiles();
+        return RefuseMerge("Error in function MergeInfo!!\n");
+    }
+    if (!AddInfo(iAdd, iSection)) {
+        CloseFiles();
+        return RefuseMerge("Error in function AddInfo!!\n");
+    }
+    // A shorter text than a piece written over leaves no old tail behind.
+    bool fWritten = !fWriteFailed && DosTruncate(pfTmp) && DosCommit(pfTmp);
+    fWritten = DosClose(pfTmp) && fWritten;
+    pfTmp = nullptr;
+    CloseFiles();
+
+    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
+    std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
+    std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
+    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
+    if (!fWritten) return RefuseMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
+    if (DosAccess(szBak, 0) == 0 && DosDelete(szBak) != 0)
+        return RefuseMerge("ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
+    if (DosLinkFile(szIni, szBak) != 0) return RefuseMerge("ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
+    if (DosReplaceFile(szTmp, szIni) != 0) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
+    if (DosCommitDir(szIniDir) != 0) return RefuseMerge("ERROR: WIN.INI MERGED BUT NOT WRITTEN THROUGH TO THE DISK\n");
+    return 1;
+}

@@ -1,0 +1,134 @@
+// Path prompts: a destination typed by the user (or the default line) stored in a
+// variable, typed paths brought into one form by ChkPath.
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "actions.h"
+#include "actions_internal.h"
+#include "dos.h"
+#include "expand.h"
+#include "interpreter.h"
+#include "text_ops.h"
+
+int16_t iPathVar;  // VarTable index of the variable the running path prompt fills
+
+char CurDrive() {
+    return static_cast<char>('A' + DosCurrentDrive());
+}
+
+void SaveCursor() {
+    BiosSaveCursor();
+}
+
+void RestoreCursor() {
+    BiosRestoreCursor();
+}
+
+int16_t ChkPath() {
+    char* szValue = VarTable[iPathVar];
+    if (!szValue || std::strlen(szValue) >= cchWork) return 0;
+    char szTyped[cchWork];    // the typed text
+    char szQualified[cchWork + 2];  // with the drive in front; must still fit in 79
+    CopyText(szTyped, szValue, sizeof szTyped);
+    char chFirst = szTyped[0] >= 'a' && szTyped[0] <= 'z' ? static_cast<char>(szTyped[0] - 'a' + 'A') : szTyped[0];
+    if (szTyped[0] && szTyped[1] == ':')
+        CopyText(szQualified, szTyped, sizeof szQualified);
+    else if (chFirst >= 'A' && chFirst <= 'Z')
+        std::snprintf(szQualified, sizeof szQualified, "%c:%s", szTyped[0], szTyped + 1);
+    else
+        std::snprintf(szQualified, sizeof szQualified, "%c:%s", CurDrive(), szTyped);
+    if (std::strlen(szQualified) >= cchWork) return 0;
+    UpperAscii(szQualified);
+
+    char szParts[cchVarValue];   // split in place at the backslashes
+    char szResult[cchVarValue];  // never longer than szQualified
+    CopyText(szParts, szQualified, sizeof szParts);
+    szResult[0] = '\0';
+    bool fFirst = true;
+    for (char* p = szParts; *p;) {
+        while (*p == '\\') p++;
+        if (!*p) break;
+        char* pEnd = p + std::strcspn(p, "\\");
+        char chEnd = *pEnd;
+        *pEnd = '\0';
+        if (fFirst) {
+            CopyText(szResult, p, sizeof szResult);
+            fFirst = false;
+        } else {
+            // Each further folder name keeps its first 8 characters.
+            size_t cch = std::strlen(szResult);
+            szResult[cch++] = '\\';
+            for (int k = 0; k < 8 && p[k]; k++) szResult[cch++] = p[k];
+            szResult[cch] = '\0';
+        }
+        if (!chEnd) break;
+        p = pEnd + 1;
+    }
+    CopyText(szValue, szResult, cchVarValue);
+    return 1;
+}
+
+// A refused path prompt: one line, the run ends.
+static int16_t RefusePrompt(const char* szWhy) {
+    DosPrint("ERROR: PATH PROMPT ");
+    DosPrint(szWhy);
+    DosPrint("\n");
+    return 0;
+}
+
+int16_t AskPath() {
+    char* pColon = std::strchr(szWork, ':');
+    if (!pColon) return RefusePrompt("WITHOUT \":\"");
+    if (iLine >= iSectionLast) return RefusePrompt("WITHOUT A DEFAULT LINE");
+    char szScratch[cchWork];
+    CopyText(szScratch, szWork, sizeof szScratch);
+    const char* pName = FirstToken(szScratch, "%:");
+    if (!pName) return RefusePrompt("WITHOUT A VARIABLE NAME");
+    unsigned char chName = static_cast<unsigned char>(pName[0]);
+    if (chName >= 'a' && chName <= 'z') chName = static_cast<unsigned char>(chName - 'a' + 'A');
+    iPathVar = chName;
+
+    std::free(VarTable[iPathVar]);
+    VarTable[iPathVar] = static_cast<char*>(std::calloc(cchVarValue, 1));
+    char* szValue = VarTable[iPathVar];
+    if (!szValue) {
+        ShowBox(BOX_MEMORY);
+        return 0;
+    }
+
+    // One character (normally a blank) stands between the colon and the prompt.
+    char szPrompt[cchWork];
+    CopyText(szPrompt, pColon[1] ? pColon + 2 : pColon + 1, sizeof szPrompt);
+    if (!ChrStr(szPrompt)) {
+        FailIn("ChrStr");
+        return 0;
+    }
+    DosPrint(szPrompt);
+    SaveCursor();
+
+    int cch = DosGetLine(szValue, cchVarValue);
+    if (cch == -1) {
+        ReportEndOfInput();
+        return 0;
+    }
+    if (cch == 0) {
+        CopyLineToWork(static_cast<int16_t>(iLine + 1));
+        if (!ChrStr(szWork)) {
+            FailIn("ChrStr");
+            return 0;
+        }
+        CopyText(szValue, szWork, cchVarValue);
+        RestoreCursor();
+        DosPrint(szValue);
+    } else if (cch < 0 || !ChkPath()) {
+        FailIn("ChkPath");
+        return 0;
+    }
+    // Cut at the first line feed that follows another character.
+    char* p = szValue + std::strspn(szValue, "\n");
+    p[std::strcspn(p, "\n")] = '\0';
+    UpperAscii(szValue);
+    iLine++;
+    return 1;
+}

@@ -1,0 +1,142 @@
+// Reading install.inf into LineTable and SectionTable, once, before anything runs.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dos.h"
+#include "script.h"
+#include "text_ops.h"
+
+// ---- The tables (see script.h) ------------------------------------------------
+
+char* LineTable[kMaxLines];
+int16_t nLines;
+SectionRec* SectionTable[kMaxSections];
+int16_t nSections;
+char SectionNames[kSectionNames][256];
+char* VarTable[256];
+char szInstallDir[cchWork];
+
+static const char* const rgszNames[kSectionNames] = {
+    "[QUESTIONS", "[DOS", "[CONFIRM", "[MERGE", "[FATALERROR"};
+static const int iFatalName = 4;
+
+// ---- Helpers ----------------------------------------------------------------------
+
+// Which of the five names the line is a header of, or -1: the upper-cased line,
+// leading "]" skipped, up to the next "]" (or its end).
+static int HeaderName(const char* szLine) {
+    char szUpper[cchReadLine];
+    std::snprintf(szUpper, sizeof szUpper, "%s", szLine);
+    UpperAscii(szUpper);
+    char* p = szUpper;
+    while (*p == ']') p++;
+    if (!*p) return -1;
+    char* pEnd = std::strchr(p, ']');
+    if (pEnd) *pEnd = '\0';
+    for (int i = 0; i < kSectionNames; i++)
+        if (std::strcmp(p, SectionNames[i]) == 0) return i;
+    return -1;
+}
+
+// A script is refused as a whole when it passes a capacity: one line naming where.
+static int16_t Refuse(const char* szPath, int iLineNo, const char* szWhy) {
+    char sz[cchReadLine + 80];
+    std::snprintf(sz, sizeof sz, "ERROR: %s line %d: %s\n", szPath, iLineNo, szWhy);
+    DosPrint(sz);
+    return -2;
+}
+
+static SectionRec* NewSection(int16_t chKey, const char* szLabel) {
+    SectionRec* p = static_cast<SectionRec*>(std::malloc(sizeof(SectionRec)));
+    if (!p) return nullptr;
+    std::memset(p, 0, sizeof *p);
+    std::snprintf(p->szLabel, sizeof p->szLabel, "%s", szLabel);
+    p->chKey = chKey;
+    p->iFirst = nLines;
+    p->iLast = static_cast<int16_t>(nLines - 1);
+    SectionTable[nSections++] = p;
+    return p;
+}
+
+// ---- LoadScript ---------------------------------------------------------------------
+
+static int16_t ReadScript(DOSFILE* pf, const char* szPath) {
+    char szLine[cchReadLine];
+    int iLineNo = 1;          // physical line of the file the next read starts in
+    while (DosGets(szLine, sizeof szLine, pf)) {
+        int iThisLine = iLineNo;
+        size_t cch = std::strlen(szLine);
+        if (cch > 0 && szLine[cch - 1] == '\n') {
+            szLine[--cch] = '\0';
+            iLineNo++;
+        }
+        if (cch == 0) continue;
+
+        int iName = HeaderName(szLine);
+        if (iName < 0) {
+            if (nLines >= kMaxLines)
+                return Refuse(szPath, iThisLine, "more than 1000 script lines");
+            if (nSections > 0 && szLine[0] != ';' && cch >= cchWork)
+                return Refuse(szPath, iThisLine, "line longer than 79 characters");
+            char* pCopy = static_cast<char*>(std::malloc(cch + 1));
+            if (!pCopy) return -1;
+            std::memcpy(pCopy, szLine, cch + 1);
+            LineTable[nLines] = pCopy;
+            if (nSections > 0) SectionTable[nSections - 1]->iLast = nLines;
+            nLines++;
+            continue;
+        }
+
+        const char* pColon = std::strrchr(szLine, ':');
+        const char* szLabel = pColon ? pColon + 1 : "";
+        if (std::strlen(szLabel) >= cchWork)
+            return Refuse(szPath, iThisLine, "label longer than 79 characters");
+        int cNeeded = iName == iFatalName ? 2 : 1;
+        if (nSections + cNeeded > kMaxSections)
+            return Refuse(szPath, iThisLine, "more than 500 sections");
+        if (iName == iFatalName) {
+            // The end marker stops the run before every FATALERROR section.
+            SectionRec* pEnd = NewSection(0, "");
+            if (!pEnd) return -1;
+            pEnd->iFirst = 0;
+            pEnd->iLast = 0;
+        }
+        int16_t chKey = static_cast<int16_t>(static_cast<signed char>(szLine[1]));
+        if (!NewSection(chKey, szLabel)) return -1;
+    }
+    if (nSections > 0) SectionTable[nSections - 1]->iLast = static_cast<int16_t>(nLines - 1);
+    return 1;
+}
+
+int16_t LoadScript(const char* szDir) {
+    for (int i = 0; i < kSectionNames; i++)
+        std::snprintf(SectionNames[i], sizeof SectionNames[i], "%s", rgszNames[i]);
+
+    char szPath[cchWork + 16];
+    size_t cchDir = std::strlen(szDir);
+    if (cchDir >= 2 && szDir[cchDir - 1] == '\\' && szDir[1] == ':')
+        std::snprintf(szPath, sizeof szPath, "%sinstall.inf", szDir);
+    else
+        std::snprintf(szPath, sizeof szPath, "install.inf");
+
+    DOSFILE* pf = DosOpen(szPath, "r");
+    if (!pf) {
+        DosPrint("ERROR: INSTALL.INF NOT FOUND\n");
+        return 0;
+    }
+    int16_t r = ReadScript(pf, szPath);
+    DosClose(pf);
+    return r;
+}
+
+void FreeScript() {
+    for (int i = 0; i < nLines; i++) std::free(LineTable[i]);
+    for (int i = 0; i < nSections; i++) std::free(SectionTable[i]);
+    for (char*& p : VarTable) {
+        std::free(p);
+        p = nullptr;
+    }
+    nLines = 0;
+    nSections = 0;
+}

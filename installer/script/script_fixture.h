@@ -1,0 +1,60 @@
+// A test fixture that runs scripts as the installer would: install.inf in a fresh
+// folder that is the current one, keys from memory, the console caught.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "actions.h"
+#include "dos_testing.h"
+#include "dos.h"
+#include "interpreter.h"
+#include "script.h"
+
+class ScriptFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char szTemplate[] = "/tmp/quill-script-XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        dir = szTemplate;
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        // Drive C is this folder, the current drive at its root; nothing else is mapped.
+        for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
+        setenv("DOSDRIVE_C", dir.c_str(), 1);
+        setenv("DOSCURDRIVE", "C", 1);
+        dos::ResetDrives();
+        ResetInterpreter();
+        ResetActions();
+        dos::ResetConsole();
+        dos::CaptureConsoleOutput(&out);
+    }
+    void TearDown() override {
+        FreeScript();
+        dos::ResetConsole();
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    // Writes install.inf and loads it from the current folder.
+    int Load(const std::string& script) {
+        Write("install.inf", script);
+        return LoadScript("");
+    }
+    // Loads, runs with the given keys and ends the run; the console output is in out.
+    void Run(const std::string& script, const std::string& keys = "") {
+        ASSERT_EQ(Load(script), 1) << out;
+        dos::SetConsoleInput(keys.data(), keys.size());
+        RunScript();
+        EndRun();
+    }
+    std::filesystem::path dir, old;
+    std::string out;
+};

@@ -1,0 +1,11 @@
+// The run-time's small text operations, ASCII only, as the installer uses them.
+#pragma once
+
+// Upper- and lower-cases the letters a-z / A-Z in place; other bytes stay.
+void UpperAscii(char* sz);
+void LowerAscii(char* sz);
+// The first token of sz after skipping any delimiters, terminated in place at the
+// delimiter that follows it; nullptr when sz holds only delimiters.
+char* FirstToken(char* sz, const char* szDelims);
+// Bounded copy: at most cb - 1 characters, always terminated, the rest zero-filled.
+void CopyText(char* szTo, const char* szFrom, int cb);

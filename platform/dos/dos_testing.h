@@ -1,0 +1,28 @@
+// Hooks for tests and fuzz targets: feed the console from memory and catch what it prints.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace dos {
+
+// Keys and typed lines come from these bytes instead of standard input; the end of
+// them is the end of the input. The bytes are copied.
+void SetConsoleInput(const char* pb, size_t cb);
+// What the console prints (already converted to UTF-8) is appended to *pOut
+// instead of going to standard output; a screen clear appears as a form feed.
+void CaptureConsoleOutput(std::string* pOut);
+// Back to standard input and output, nothing pending.
+void ResetConsole();
+
+// Reads the drive table again from the environment (DOSDRIVE_A..Z, DOSCURDRIVE),
+// every current directory back at its root.
+void ResetDrives();
+// Makes the n-th next call (1 = the next) of a service fail: "write" (DosPuts),
+// "commit" (DosCommit), "link" (DosLinkFile), "replace" (DosReplaceFile),
+// "delete" (DosDelete). n = 0 clears it. Returns nothing; see FailureFired.
+void InjectFailure(const char* szService, int n);
+// Whether the injected failure has happened.
+bool FailureFired();
+
+}  // namespace dos

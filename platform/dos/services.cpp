@@ -1,0 +1,158 @@
+// The disk services of interrupt 21h on mapped paths, with DOS error numbers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dos.h"
+#include "dos_internal.h"
+#include "dos_testing.h"
+
+int DosErrno;
+
+namespace dos {
+
+static std::string strFailService;  // the service an injected failure waits for
+static int cFailCountdown;          // calls of it until the failure; 0 none
+static bool fFailFired;
+
+void InjectFailure(const char* szService, int n) {
+    strFailService = szService;
+    cFailCountdown = n;
+    fFailFired = false;
+}
+
+bool FailureFired() {
+    return fFailFired;
+}
+
+bool InjectedFailure(const char* szService) {
+    if (cFailCountdown <= 0 || strFailService != szService) return false;
+    if (--cFailCountdown > 0) return false;
+    fFailFired = true;
+    return true;
+}
+
+// The host path, or false with DosErrno 15 (drive not ready) or 3 (too long).
+static bool Host(const char* szPath, char* szHost, size_t cb) {
+    if (MapPath(szPath, szHost, cb)) return true;
+    char ch = szPath[0];
+    bool fDrive = ch && szPath[1] == ':';
+    DosErrno = fDrive && !DriveRoot(ch) ? 15 : 3;
+    return false;
+}
+
+static int Fail(int nErr) {
+    DosErrno = nErr;
+    return -1;
+}
+
+static int ErrnoToDos(int e) {
+    switch (e) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EEXIST: return 13;
+    default: return 5;
+    }
+}
+
+}  // namespace dos
+
+int DosFreeSpace(int nDrive, uint64_t* pcbFree) {
+    if (nDrive < 1 || nDrive > 26) return 0;
+    const char* szRoot = dos::DriveRoot(static_cast<char>('A' + nDrive - 1));
+    struct statvfs sv;
+    if (!szRoot || statvfs(szRoot, &sv) != 0) return 0;
+    *pcbFree = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+    return 1;
+}
+
+int DosMakeDir(const char* szPath) {
+    char szHost[4096];
+    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
+    if (mkdir(szHost, 0777) == 0) return 0;
+    int e = errno;
+    struct stat st;
+    // An existing folder answers 13, as DOS does; an existing file of that name or
+    // a folder we may not write to is a real failure, not "already there".
+    if (e == EEXIST && stat(szHost, &st) == 0 && S_ISDIR(st.st_mode)) return dos::Fail(13);
+    return dos::Fail(e == EEXIST || e == EACCES ? 5 : dos::ErrnoToDos(e));
+}
+
+int DosAccess(const char* szPath, int nMode) {
+    char szHost[4096];
+    struct stat st;
+    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
+    if (stat(szHost, &st) != 0) return dos::Fail(2);
+    // Read-only is the file's attribute (no write bits), whoever asks.
+    if ((nMode & 2) && !(st.st_mode & 0222)) return dos::Fail(5);
+    return 0;
+}
+
+int DosDelete(const char* szPath) {
+    char szHost[4096];
+    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
+    if (dos::InjectedFailure("delete")) return dos::Fail(5);
+    struct stat st;
+    if (lstat(szHost, &st) == 0 && S_ISDIR(st.st_mode)) return dos::Fail(5);
+    return unlink(szHost) == 0 ? 0 : dos::Fail(dos::ErrnoToDos(errno));
+}
+
+int DosRename(const char* szOld, const char* szNew) {
+    char szHostOld[4096], szHostNew[4096];
+    if (!dos::Host(szOld, szHostOld, sizeof szHostOld) || !dos::Host(szNew, szHostNew, sizeof szHostNew)) return -1;
+    struct stat st;
+    if (lstat(szHostNew, &st) == 0 && std::strcmp(szHostOld, szHostNew) != 0) return dos::Fail(5);
+    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(dos::ErrnoToDos(errno));
+}
+
+static int CopyFileBytes(const char* szFrom, const char* szTo) {
+    int fdIn = open(szFrom, O_RDONLY);
+    if (fdIn < 0) return -1;
+    int fdOut = open(szTo, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fdOut < 0) {
+        close(fdIn);
+        return -1;
+    }
+    char buf[65536];
+    ssize_t n;
+    bool fOk = true;
+    while (fOk && (n = read(fdIn, buf, sizeof buf)) > 0) fOk = write(fdOut, buf, static_cast<size_t>(n)) == n;
+    if (n < 0 || fsync(fdOut) != 0) fOk = false;
+    close(fdIn);
+    if (close(fdOut) != 0) fOk = false;
+    if (!fOk) unlink(szTo);
+    return fOk ? 0 : -1;
+}
+
+int DosLinkFile(const char* szOld, const char* szNew) {
+    char szHostOld[4096], szHostNew[4096];
+    if (!dos::Host(szOld, szHostOld, sizeof szHostOld) || !dos::Host(szNew, szHostNew, sizeof szHostNew)) return -1;
+    if (dos::InjectedFailure("link")) return dos::Fail(5);
+    if (link(szHostOld, szHostNew) == 0) return 0;
+    if (errno == EEXIST) return dos::Fail(5);
+    return CopyFileBytes(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(5);
+}
+
+int DosReplaceFile(const char* szOld, const char* szNew) {
+    char szHostOld[4096], szHostNew[4096];
+    if (!dos::Host(szOld, szHostOld, sizeof szHostOld) || !dos::Host(szNew, szHostNew, sizeof szHostNew)) return -1;
+    if (dos::InjectedFailure("replace")) return dos::Fail(5);
+    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(dos::ErrnoToDos(errno));
+}
+
+int DosCommitDir(const char* szPath) {
+    char szHost[4096];
+    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
+    if (dos::InjectedFailure("commitdir")) return dos::Fail(5);
+    int fd = open(szHost, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return dos::Fail(3);
+    int r = fsync(fd);
+    close(fd);
+    return r == 0 ? 0 : dos::Fail(5);
+}

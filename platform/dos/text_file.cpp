@@ -1,0 +1,90 @@
+// DOS text-mode streams over host files. The host has only binary files, so the
+// translation the DOS run-time did (CR LF <-> LF, Ctrl-Z as the end) is done here.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "dos.h"
+#include "dos_internal.h"
+
+struct DOSFILE {
+    FILE* pf;
+    bool fAtCtrlZ;  // a Ctrl-Z was read: the text ends there
+    bool fWriteError;
+};
+
+DOSFILE* DosOpen(const char* szPath, const char* szMode) {
+    const char* szHostMode = nullptr;
+    if (std::strcmp(szMode, "r") == 0) szHostMode = "rb";
+    else if (std::strcmp(szMode, "r+") == 0) szHostMode = "r+b";
+    else if (std::strcmp(szMode, "w") == 0) szHostMode = "wb";
+    if (!szHostMode) return nullptr;
+    char szHost[4096];
+    if (!dos::MapPath(szPath, szHost, sizeof szHost)) return nullptr;
+    FILE* pf = std::fopen(szHost, szHostMode);
+    if (!pf) return nullptr;
+    return new DOSFILE{pf, false, false};
+}
+
+char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
+    if (cb < 2 || pf->fAtCtrlZ) return nullptr;
+    int cch = 0;
+    while (cch < cb - 1) {
+        int ch = std::fgetc(pf->pf);
+        if (ch == EOF) break;
+        if (ch == 26) {
+            pf->fAtCtrlZ = true;
+            break;
+        }
+        if (ch == '\r') {
+            int chNext = std::fgetc(pf->pf);
+            if (chNext == '\n') {
+                ch = '\n';
+            } else if (chNext != EOF) {
+                std::ungetc(chNext, pf->pf);
+            }
+        }
+        szBuf[cch++] = static_cast<char>(ch);
+        if (ch == '\n') break;
+    }
+    if (cch == 0) return nullptr;
+    szBuf[cch] = '\0';
+    return szBuf;
+}
+
+int DosPuts(const char* sz, DOSFILE* pf) {
+    if (dos::InjectedFailure("write")) pf->fWriteError = true;
+    for (const char* p = sz; *p; p++) {
+        if (*p == '\n' && std::fputc('\r', pf->pf) == EOF) pf->fWriteError = true;
+        if (std::fputc(static_cast<unsigned char>(*p), pf->pf) == EOF) pf->fWriteError = true;
+    }
+    return pf->fWriteError ? 0 : 1;
+}
+
+long DosTell(DOSFILE* pf) {
+    return std::ftell(pf->pf);
+}
+
+int DosSeek(DOSFILE* pf, long lPos) {
+    pf->fAtCtrlZ = false;
+    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 1 : 0;
+}
+
+int DosTruncate(DOSFILE* pf) {
+    if (std::fflush(pf->pf) != 0) return 0;
+    return ftruncate(fileno(pf->pf), std::ftell(pf->pf)) == 0 ? 1 : 0;
+}
+
+int DosCommit(DOSFILE* pf) {
+    if (dos::InjectedFailure("commit")) return 0;
+    if (std::fflush(pf->pf) != 0) return 0;
+    return fsync(fileno(pf->pf)) == 0 ? 1 : 0;
+}
+
+int DosClose(DOSFILE* pf) {
+    bool fOk = !pf->fWriteError;
+    if (std::fclose(pf->pf) != 0) fOk = false;
+    delete pf;
+    return fOk ? 1 : 0;
+}

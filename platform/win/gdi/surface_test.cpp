@@ -1,0 +1,76 @@
+#include "gdi/surface.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+win::Surface Numbered(int cx, int cy) {
+    win::Surface s;
+    s.Resize(cx, cy, 0);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) s.Row(y)[x] = static_cast<uint32_t>(y * 100 + x);
+    return s;
+}
+
+// Scrolling an area: pixels come only from inside the area, the uncovered band
+// keeps its old pixels for the repaint, and nothing outside the area moves.
+TEST(Surface, MovePixelsStaysInsideTheArea) {
+    const struct {
+        int dx, dy;
+    } moves[] = {{0, -3}, {0, 3}, {2, 0}, {-2, 1}};
+    for (const auto& m : moves) {
+        win::Surface s = Numbered(12, 10);
+        const win::Surface before = s;
+        const RECT area{1, 1, 9, 8};
+        s.changed.Clear();
+        win::MoveSurfacePixels(&s, area, m.dx, m.dy);
+        for (int y = 0; y < 10; y++)
+            for (int x = 0; x < 12; x++) {
+                bool inArea = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+                int fx = x - m.dx, fy = y - m.dy;
+                bool fromArea = fx >= area.left && fx < area.right && fy >= area.top && fy < area.bottom;
+                uint32_t want = inArea && fromArea ? before.At(fx, fy) : before.At(x, y);
+                ASSERT_EQ(s.At(x, y), want) << "move " << m.dx << "," << m.dy << " at " << x << "," << y;
+                if (s.At(x, y) != before.At(x, y)) {
+                    ASSERT_TRUE(s.changed.Contains(x, y));
+                }
+            }
+    }
+}
+
+TEST(Surface, ResizeKeepsTheSharedPixels) {
+    win::Surface s = Numbered(4, 3);
+    s.Resize(6, 2, 0xABCDEF);
+    EXPECT_EQ(s.At(3, 1), 103u);
+    EXPECT_EQ(s.At(4, 0), 0xABCDEFu);
+    EXPECT_TRUE(s.changed.Contains(5, 1));
+}
+
+TEST(Surface, PngSnapshotReadsBackTheSamePixels) {
+    win::Surface s = Numbered(7, 5);
+    s.Row(2)[3] = 0x12AB34;
+    const char* dir = std::getenv("QUILL_BINARY_DIR");
+    std::string path = std::string(dir ? dir : ".") + "/surface_snapshot_test.png";
+    ASSERT_TRUE(win::WriteSurfacePng(s, path.c_str()));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    ASSERT_EQ(image.width, 7u);
+    ASSERT_EQ(image.height, 5u);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 7; x++) {
+            const png_byte* p = &rgb[(y * 7 + x) * 3];
+            ASSERT_EQ(static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]), s.At(x, y)) << x << "," << y;
+        }
+    EXPECT_FALSE(win::WriteSurfacePng(s, "/nonexistent-folder/x.png"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Other running programs of this layer, for the same user: their top-level
+// windows can be enumerated, named, raised and sent a message with a text.
+//
+// Each program with a top-level window listens on a Unix-domain socket in a
+// private per-user folder ($XDG_RUNTIME_DIR/quill, or /tmp/quill-UID), which
+// must be a directory of the user's own with mode 0700. Only peers of the same
+// user are answered; every request is length-bounded and validated, and
+// nothing in it is used as an address. A program that died leaves a socket
+// nobody answers, which the next enumeration removes. A lock file makes the
+// look-up of running programs and the publishing of a new window one step, so
+// that programs starting at once do not both miss each other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../win_types.h"
+
+namespace win::instances {
+
+struct RemoteWindow {
+    int pid;
+    uint32_t id;            // the window's handle value in its own program
+    std::string className;
+};
+
+// The private folder, created if needed; empty with a reason when it is unsafe.
+std::string RegistryFolder(std::string* error);
+
+// Serialises look-ups with publishing: taken by the first enumeration, released
+// when this program publishes its first top-level window or ends.
+void HoldStartLock();
+void ReleaseStartLock();
+
+// Starts answering other programs (once; later calls do nothing).
+void Publish();
+// Stops answering and removes this program's socket.
+void Withdraw();
+
+// Top-level windows of the user's other programs.
+std::vector<RemoteWindow> EnumRemote();
+// Bytes of another program's data at the same place as `local` in this
+// program's data; false when it cannot be read.
+bool ReadRemoteData(int pid, const void* local, void* out, int cb);
+bool RaiseRemote(int pid, uint32_t id);
+// Sends a message whose lParam is a zero-terminated text (or 0), waiting a
+// bounded time for the answer; false when it could not be delivered.
+bool SendRemote(int pid, uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* result);
+
+// Called by the message loop: answers the requests that are waiting.
+void ServeRequests();
+
+// How the window manager answers requests from other programs.
+struct LocalSide {
+    std::vector<std::pair<uint32_t, std::string>> (*topLevelWindows)();
+    bool (*raise)(uint32_t id);
+    bool (*send)(uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* result);
+    void (*wake)();   // wakes the message loop from another thread
+};
+void SetLocalSide(const LocalSide& side);
+
+}  // namespace win::instances

@@ -1,0 +1,65 @@
+#include "../program_entry.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../../user/host_input.h"
+#include "../../windows.h"
+#include "sdl_screen.h"
+
+#ifndef QUILL_INSTALLED_DATA_DIR
+#define QUILL_INSTALLED_DATA_DIR ""
+#endif
+
+namespace win {
+
+static std::string ProgramFolder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return std::string();
+    path[n] = 0;
+    return std::filesystem::path(path).parent_path().string();
+}
+
+// The installed data folder: beside the binary folder as an installation lays
+// it out (bin/../share/quill), else the folder the build was configured for.
+static std::string DataFolder(const std::string& programFolder) {
+    std::error_code ec;
+    if (!programFolder.empty()) {
+        auto beside = std::filesystem::path(programFolder).parent_path() / "share" / "quill";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return QUILL_INSTALLED_DATA_DIR;
+}
+
+int RunWindowsProgram(int argc, char** argv, const char* programName) {
+    std::string commandLine;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    std::string programFolder = ProgramFolder();
+    SetProgramFolder(programFolder.c_str());
+    SetDataFolder(DataFolder(programFolder).c_str());
+
+    std::string error;
+    if (!sdl::Install(&error)) {
+        std::fprintf(stderr,
+                     "%s: cannot open a window (%s).\n"
+                     "%s needs a graphical display; without one, run it under a virtual display,\n"
+                     "for example: xvfb-run %s%s%s\n",
+                     programName, error.c_str(), programName, programName, commandLine.empty() ? "" : " ",
+                     commandLine.c_str());
+        return 1;
+    }
+    EnableInstances(true);
+    int result = WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    sdl::Uninstall();
+    return result;
+}
+
+}  // namespace win

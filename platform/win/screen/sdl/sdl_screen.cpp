@@ -1,0 +1,368 @@
+#include "sdl_screen.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "../../gdi/fonts.h"
+#include "../../gdi/surface.h"
+#include "../../kernel/kernel.h"
+#include "../../user/host_input.h"
+#include "../../user/window_internal.h"
+#include "../screen.h"
+#include "key_map.h"
+
+namespace win::sdl {
+
+namespace {
+
+std::string ToUtf8(const char* text) {
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; p++) {
+        uint32_t c = Cp1252ToUnicode(*p);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+struct HostWindow {
+    SDL_Window* window = nullptr;
+    Surface* surface = nullptr;
+    bool exposeAll = true;   // the host lost the window's pixels: show all of them again
+};
+
+class SdlScreen : public Screen {
+public:
+    ~SdlScreen() override {
+        for (auto& [hwnd, host] : windows_)
+            if (host.window) SDL_DestroyWindow(host.window);
+    }
+
+    DWORD Now() override { return SDL_GetTicks(); }
+
+    void Wake() override {
+        SDL_Event ev{};
+        ev.type = SDL_USEREVENT;
+        SDL_PushEvent(&ev);   // safe from any thread
+    }
+
+    bool WaitForInput(DWORD timeoutMs) override {
+        SDL_Event ev;
+        int got = timeoutMs == QUILL_INFINITE ? SDL_WaitEvent(&ev)
+                                              : SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+        if (got) {
+            Handle(ev);
+            while (SDL_PollEvent(&ev)) Handle(ev);
+        }
+        return !windows_.empty();
+    }
+
+    void Present() override {
+        for (auto& [hwnd, host] : windows_) {
+            if (!host.window || !host.surface) continue;
+            Surface* s = host.surface;
+            SDL_Surface* target = SDL_GetWindowSurface(host.window);
+            if (!target) continue;
+            std::vector<RECT> rects;
+            if (host.exposeAll) {
+                rects.push_back(RECT{0, 0, s->cx, s->cy});
+                host.exposeAll = false;
+            } else {
+                rects = s->changed.Rects();
+            }
+            s->changed.Clear();
+            if (rects.empty()) continue;
+            std::vector<SDL_Rect> shown;
+            SDL_LockSurface(target);
+            for (const RECT& r0 : rects) {
+                RECT r = IntersectRects(r0, RECT{0, 0, std::min(s->cx, target->w / scale_), std::min(s->cy, target->h / scale_)});
+                if (RectIsEmpty(r)) continue;
+                CopyRect(*s, target, r);
+                shown.push_back(SDL_Rect{r.left * scale_, r.top * scale_, (r.right - r.left) * scale_, (r.bottom - r.top) * scale_});
+            }
+            SDL_UnlockSurface(target);
+            if (!shown.empty()) SDL_UpdateWindowSurfaceRects(host.window, shown.data(), static_cast<int>(shown.size()));
+        }
+    }
+
+    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
+        bool yesNo = (flags & 0x0F) == MB_YESNO;
+        SDL_MessageBoxButtonData buttons[2];
+        int n = 0;
+        if (yesNo) {
+            buttons[n++] = SDL_MessageBoxButtonData{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+            buttons[n++] = SDL_MessageBoxButtonData{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        } else {
+            buttons[n++] = SDL_MessageBoxButtonData{
+                SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+        }
+        std::string title = ToUtf8(caption), message = ToUtf8(text);
+        HWND top = TopLevelOf(owner);
+        auto it = windows_.find(top);
+        SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, it != windows_.end() ? it->second.window : nullptr,
+                                title.c_str(), message.c_str(), n, buttons, nullptr};
+        int answer = 0;
+        if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
+            // No box could be shown: say so where a person can see it, take the safe answer.
+            int fallback = yesNo ? IDNO : IDOK;
+            std::fprintf(stderr, "%s: %s [%s]\n", title.c_str(), message.c_str(), yesNo ? "answered No" : "OK");
+            return fallback;
+        }
+        // The box may have covered the windows: show them whole again.
+        for (auto& [hwnd, host] : windows_) host.exposeAll = true;
+        return answer;
+    }
+
+    void WindowCreated(HWND hwnd, Surface* surface) override {
+        HostWindow host;
+        host.surface = surface;
+        host.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       std::max(1, surface->cx) * scale_, std::max(1, surface->cy) * scale_,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!host.window) {
+            std::fprintf(stderr, "quill: cannot create a window: %s\n", SDL_GetError());
+            return;
+        }
+        SetIcon(hwnd, host.window);
+        byId_[SDL_GetWindowID(host.window)] = hwnd;
+        windows_[hwnd] = host;
+    }
+
+    void WindowDestroyed(HWND hwnd) override {
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end()) return;
+        byId_.erase(SDL_GetWindowID(it->second.window));
+        SDL_DestroyWindow(it->second.window);
+        windows_.erase(it);
+    }
+
+    void WindowShown(HWND hwnd, bool visible) override {
+        if (SDL_Window* w = Find(hwnd)) {
+            if (visible) {
+                SDL_ShowWindow(w);
+            } else {
+                SDL_HideWindow(w);
+            }
+            windows_[hwnd].exposeAll = true;
+        }
+    }
+
+    void WindowResized(HWND hwnd, int cx, int cy) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return;
+        int wx, wy;
+        SDL_GetWindowSize(w, &wx, &wy);
+        if (wx != cx * scale_ || wy != cy * scale_) SDL_SetWindowSize(w, cx * scale_, cy * scale_);
+        windows_[hwnd].exposeAll = true;
+    }
+
+    void WindowTitleChanged(HWND hwnd, LPCSTR title) override {
+        if (SDL_Window* w = Find(hwnd)) SDL_SetWindowTitle(w, ToUtf8(title).c_str());
+    }
+
+    void WindowIconic(HWND hwnd, bool iconic) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return;
+        bool hostIconic = (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) != 0;
+        if (iconic && !hostIconic) SDL_MinimizeWindow(w);
+        if (!iconic && hostIconic) SDL_RestoreWindow(w);
+    }
+
+    void WindowRaised(HWND hwnd) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return;
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+        SDL_RaiseWindow(w);
+        // Where the desktop refuses to hand over the focus, the window at least asks for attention.
+        if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)) SDL_FlashWindow(w, SDL_FLASH_UNTIL_FOCUSED);
+    }
+
+    int scale_ = 1;
+
+private:
+    SDL_Window* Find(HWND hwnd) {
+        auto it = windows_.find(hwnd);
+        return it == windows_.end() ? nullptr : it->second.window;
+    }
+
+    HWND FromId(Uint32 id) {
+        auto it = byId_.find(id);
+        return it == byId_.end() ? nullptr : it->second;
+    }
+
+    void CopyRect(const Surface& s, SDL_Surface* target, const RECT& r) {
+        for (int y = r.top; y < r.bottom; y++) {
+            const uint32_t* src = s.Row(y);
+            for (int dy = 0; dy < scale_; dy++) {
+                auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                        static_cast<size_t>(y * scale_ + dy) * target->pitch);
+                if (scale_ == 1) {
+                    std::copy(src + r.left, src + r.right, dst + r.left);
+                } else {
+                    for (int x = r.left; x < r.right; x++)
+                        std::fill_n(dst + x * scale_, scale_, src[x]);
+                }
+            }
+        }
+    }
+
+    void SetIcon(HWND hwnd, SDL_Window* window) {
+        Window* w = FindWindowRecord(hwnd);
+        const ICONRESOURCE* icon = w ? IconResource(w->cls->wc.hIcon) : nullptr;
+        if (!icon || icon->cx <= 0 || icon->cy <= 0) return;
+        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, icon->cx, icon->cy, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!img) return;
+        for (int y = 0; y < icon->cy; y++) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(img->pixels) + y * img->pitch);
+            const char* line = icon->rows[y];
+            for (int x = 0; x < icon->cx; x++) {
+                uint32_t px = 0;   // transparent
+                char key = line ? line[x] : '.';
+                for (int k = 0; k < icon->nPalette; k++)
+                    if (icon->palette[k].key == key) px = 0xFF000000u | ColorToPixel(icon->palette[k].color);
+                row[x] = px;
+            }
+        }
+        SDL_SetWindowIcon(window, img);
+        SDL_FreeSurface(img);
+    }
+
+    void Handle(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_MOUSEMOTION:
+            if (HWND h = FromId(ev.motion.windowID)) {
+                mouse_ = POINT{ev.motion.x / scale_, ev.motion.y / scale_};
+                InjectMouse(h, MouseAction::Move, mouse_.x, mouse_.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (HWND h = FromId(ev.button.windowID)) {
+                mouse_ = POINT{ev.button.x / scale_, ev.button.y / scale_};
+                bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    InjectMouse(h, down ? MouseAction::LeftDown : MouseAction::LeftUp, mouse_.x, mouse_.y,
+                                down ? (ev.button.clicks % 2 == 0 ? 2 : 1) : 0);
+                else if (ev.button.button == SDL_BUTTON_RIGHT)
+                    InjectMouse(h, down ? MouseAction::RightDown : MouseAction::RightUp, mouse_.x, mouse_.y);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (HWND h = FromId(ev.wheel.windowID)) {
+                int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                InjectWheel(h, mouse_.x, mouse_.y, notches);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (int vk = VirtualKeyFor(ev.key.keysym.sym))
+                InjectKey(vk, ev.type == SDL_KEYDOWN, ev.key.repeat != 0);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(ev.window);
+            break;
+        }
+    }
+
+    void HandleWindowEvent(const SDL_WindowEvent& we) {
+        HWND h = FromId(we.windowID);
+        if (!h) return;
+        switch (we.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            InjectResize(h, std::max(1, we.data1 / scale_), std::max(1, we.data2 / scale_));
+            windows_[h].exposeAll = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            windows_[h].exposeAll = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            InjectIconic(h, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            InjectIconic(h, false);
+            windows_[h].exposeAll = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            InjectClose(h);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys released while another window had the focus must not stay down here.
+            for (int vk : {0x10, 0x11, 0x12}) InjectKeyStateReset(vk);
+            break;
+        }
+    }
+
+    static void InjectKeyStateReset(int vk) {
+        if (GetKeyState(vk) < 0) InjectKey(vk, false);
+    }
+
+    std::map<HWND, HostWindow> windows_;
+    std::map<Uint32, HWND> byId_;
+    POINT mouse_{0, 0};
+};
+
+SdlScreen* g_screen = nullptr;
+
+// An integer scale for high-density displays: QUILL_SCALE, or from the display's DPI.
+int ChooseScale() {
+    if (const char* env = std::getenv("QUILL_SCALE")) {
+        int s = std::atoi(env);
+        if (s >= 1 && s <= 4) return s;
+    }
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 168) return static_cast<int>(ddpi / 96 + 0.25f);
+    return 1;
+}
+
+}  // namespace
+
+bool Install(std::string* error) {
+    if (g_screen) return true;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a person
+    // would see no window at all, so that counts as no display unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (SDL_GetNumVideoDisplays() < 1 || (invisible && !std::getenv("SDL_VIDEODRIVER"))) {
+        if (error) *error = "no display found";
+        SDL_Quit();
+        return false;
+    }
+    g_screen = new SdlScreen();
+    g_screen->scale_ = ChooseScale();
+    SetScreen(g_screen);
+    return true;
+}
+
+void Uninstall() {
+    if (!g_screen) return;
+    SetScreen(nullptr);
+    delete g_screen;
+    g_screen = nullptr;
+    SDL_Quit();
+}
+
+}  // namespace win::sdl

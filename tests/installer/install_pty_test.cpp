@@ -1,0 +1,163 @@
+// The real install program on a pseudo-terminal, driven by typed keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pty_session.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+static std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class InstallPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char szTemplate[] = "/tmp/quill-install-XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        dir = szTemplate;
+        // The installer lies beside its script, as on a distribution disk: drive A.
+        fs::copy_file(BinaryDir() / "bin" / "install", dir / "install");
+        install = dir / "install";
+        sample = SourceDir() / "tests" / "installer" / "scripts" / "sample.inf";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void UseSample() { fs::copy_file(sample, dir / "install.inf", fs::copy_options::overwrite_existing); }
+    // The installer under a shell that notes the terminal mode before and after it.
+    // szRun is how the shell starts it, "$0" being the program.
+    PtySession* Start(const std::string& szRun = "\"$0\"") {
+        session = std::make_unique<PtySession>(
+            std::vector<std::string>{"/bin/sh", "-c",
+                                     "stty -g >mode.before; " + szRun + "; echo \"[exit $?]\"; stty -g >mode.after",
+                                     install.string()},
+            dir.string());
+        return session.get();
+    }
+    pid_t InstallPid() { return session->ProgramPid(); }
+    void ExpectModeRestored() {
+        session->Wait();
+        std::string before = ReadFile(dir / "mode.before"), after = ReadFile(dir / "mode.after");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(before, after);
+    }
+    fs::path dir, install, sample;
+    std::unique_ptr<PtySession> session;
+};
+
+TEST_F(InstallPty, RunsTheSampleThroughJumpsBothWaysToTheEnd) {
+    UseSample();
+    PtySession* s = Start();
+    ASSERT_TRUE(s->WaitFor("Install the kit? (Y/N) "));
+    EXPECT_NE(s->Output().find("\x1b[2J"), std::string::npos) << "a QUESTIONS section clears the screen";
+    EXPECT_EQ(s->Mode().c_lflag & ECHO, 0u) << "no echo while a key is awaited";
+    s->Type("\r");  // the default, Y
+    ASSERT_TRUE(s->WaitFor("D done: "));
+    s->Type("a");
+    ASSERT_TRUE(s->WaitForCount("D done: ", 2)) << "A jumps back to the same section";
+    s->Type("b");
+    ASSERT_TRUE(s->WaitFor("Back at the start of the options"));
+    s->Type("xd");  // x is no answer: ignored
+    ASSERT_TRUE(s->WaitFor("[exit 0]"));
+    EXPECT_NE(s->Output().find("Done.\r\n"), std::string::npos) << s->Output();
+    EXPECT_EQ(s->Output().find("The installation failed"), std::string::npos);
+    EXPECT_EQ(s->Wait(), 0);
+    ExpectModeRestored();
+}
+
+struct BoxRun {
+    const char* why;
+    const char* keys;
+    const char* expected;
+};
+
+TEST_F(InstallPty, EndsEveryBranchWithStatusZero) {
+    const BoxRun runs[] = {
+        {"N quits", "n", "Install the kit? (Y/N) [exit 0]"},
+        {"the FATALERROR branch runs only when jumped to",
+         "yf", "The installation failed.\r\n\tCall your dealer.\r\n[exit 0]"},
+        {"keys box", "yk", "\t\t│  We have a serious problem in the main case of Keys  │\r\n"},
+        {"what to do box", "ywz", "\t\t│  We have a serious problem in the what to do section.  │\r\n"},
+        {"fatal error box", "ye", "Broken fatal section\r\n\r\n\r\n\t\t┌"},
+    };
+    for (const BoxRun& r : runs) {
+        SCOPED_TRACE(r.why);
+        fs::remove(dir / "install.inf");
+        UseSample();
+        PtySession* s = Start();
+        ASSERT_TRUE(s->WaitFor("(Y/N) "));
+        s->Type(r.keys);
+        EXPECT_TRUE(s->WaitFor("[exit 0]")) << s->Output();
+        EXPECT_NE(s->Output().find(r.expected), std::string::npos) << s->Output();
+        EXPECT_EQ(s->Wait(), 0);
+        ExpectModeRestored();
+    }
+}
+
+TEST_F(InstallPty, MissingScriptEndsWith255) {
+    PtySession* s = Start();
+    ASSERT_TRUE(s->WaitFor("[exit 255]")) << s->Output();
+    EXPECT_NE(s->Output().find("ERROR: INSTALL.INF NOT FOUND\r\n"), std::string::npos);
+}
+
+TEST_F(InstallPty, ReadsKeysFromAPipeAndEndsCleanlyAtItsEnd) {
+    UseSample();
+    PtySession* s = Start("printf 'ya' | \"$0\"");
+    ASSERT_TRUE(s->WaitFor("[exit 0]")) << s->Output();
+    EXPECT_NE(s->Output().find("D done: \r\nERROR: NO MORE INPUT, THE INSTALLATION STOPS HERE\r\n"),
+              std::string::npos)
+        << s->Output();
+    ExpectModeRestored();
+}
+
+struct SignalCase {
+    const char* why;
+    int sig;
+};
+
+TEST_F(InstallPty, GivesTheTerminalBackWhenKilled) {
+    const SignalCase cases[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang-up", SIGHUP}};
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove(dir / "install.inf");
+        UseSample();
+        PtySession* s = Start();
+        ASSERT_TRUE(s->WaitFor("(Y/N) "));
+        pid_t pid = InstallPid();
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(s->Mode().c_lflag & ECHO, 0u);
+        kill(pid, c.sig);
+        ASSERT_TRUE(s->WaitFor("[exit " + std::to_string(128 + c.sig) + "]")) << s->Output();
+        s->Wait();
+        ExpectModeRestored();
+    }
+}
+
+TEST_F(InstallPty, GivesTheTerminalBackWhileSuspended) {
+    UseSample();
+    PtySession s({install.string()}, dir.string(), {}, true);
+    ASSERT_TRUE(s.WaitFor("(Y/N) "));
+    pid_t pid = s.ProgramPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(s.Mode().c_lflag & ECHO, 0u);
+    kill(pid, SIGTSTP);
+    usleep(200000);
+    EXPECT_NE(s.Mode().c_lflag & ECHO, 0u) << "echo back while stopped";
+    EXPECT_NE(s.Mode().c_lflag & ICANON, 0u);
+    kill(pid, SIGCONT);
+    usleep(200000);
+    EXPECT_EQ(s.Mode().c_lflag & ECHO, 0u) << "raw again after resuming";
+    s.Type("n");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_NE(s.Mode().c_lflag & ECHO, 0u) << "echo back at the end";
+}

@@ -1,0 +1,86 @@
+// What a person sees: the installer in a real terminal emulator (tmux), its screen
+// read back as text, so a box must look like a box.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+static std::string Shell(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+static std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> v;
+    size_t i = 0;
+    for (size_t j; (j = s.find('\n', i)) != std::string::npos; i = j + 1) v.push_back(s.substr(i, j - i));
+    return v;
+}
+
+// The column (in characters) where a UTF-8 text starts in a line, or -1.
+static long ColumnOf(const std::string& line, const std::string& text) {
+    size_t i = line.find(text);
+    if (i == std::string::npos) return -1;
+    long col = 0;
+    for (size_t k = 0; k < i; k++)
+        if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80) col++;
+    return col;
+}
+
+TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
+    char szTemplate[] = "/tmp/quill-screen-XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    fs::path dir = szTemplate;
+    fs::copy_file(SourceDir() / "tests/installer/scripts/sample.inf",
+                  dir / "install.inf");
+    fs::copy_file(BinaryDir() / "bin/install", dir / "install");
+    std::string install = (dir / "install").string();
+    std::string tmux = "LANG=C.UTF-8 tmux -u -L quill-screen-" + std::to_string(getpid()) + " -f /dev/null ";
+
+    Shell(tmux + "new-session -d -x 100 -y 30 -s t 'cd " + dir.string() + " && " + install +
+          "; echo EXIT=$?; sleep 30'");
+    std::string screen;
+    for (int i = 0; i < 100 && screen.find("(Y/N)") == std::string::npos; i++) {
+        usleep(50000);
+        screen = Shell(tmux + "capture-pane -p -t t");
+    }
+    Shell(tmux + "send-keys -t t y");
+    for (int i = 0; i < 100 && screen.find("D done:") == std::string::npos; i++) {
+        usleep(50000);
+        screen = Shell(tmux + "capture-pane -p -t t");
+    }
+    EXPECT_EQ(screen.find("Quill kit sample"), std::string::npos) << "the CONFIRM section cleared the screen";
+    Shell(tmux + "send-keys -t t k");
+    for (int i = 0; i < 100 && screen.find("EXIT=") == std::string::npos; i++) {
+        usleep(50000);
+        screen = Shell(tmux + "capture-pane -p -t t");
+    }
+    Shell(tmux + "kill-server");
+    fs::remove_all(dir);
+
+    std::vector<std::string> lines = Lines(screen);
+    size_t iTop = 0;
+    while (iTop < lines.size() && lines[iTop].find("┌") == std::string::npos) iTop++;
+    ASSERT_LT(iTop + 2, lines.size()) << screen;
+    std::string rule;
+    for (int i = 0; i < 54; i++) rule += "─";
+    EXPECT_EQ(lines[iTop], "                ┌" + rule + "┐") << screen;
+    EXPECT_EQ(lines[iTop + 1], "                │  We have a serious problem in the main case of Keys  │");
+    EXPECT_EQ(lines[iTop + 2], "                └" + rule + "┘");
+    EXPECT_EQ(ColumnOf(lines[iTop + 1], "│  We"), ColumnOf(lines[iTop], "┌"));
+    EXPECT_NE(screen.find("EXIT=0"), std::string::npos);
+}
