@@ -1,9 +1,11 @@
 // The whole viewer on the headless screen with the kit's guide: topics are
-// painted, hotspots are followed by mouse and keyboard, the frame moves, and
-// a far index entry is reported once while the topic is still painted.
+// painted, hotspots are followed by mouse and keyboard, the frame moves, and a
+// far index entry is reported before the paint without starting another. The
+// guide's "Hotspot tags" topic is kept as display_guide.png in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,9 @@ TEST_F(ViewerDisplayTest, TheWrappedHotspotOfTheGuideIsFollowedFromEitherPart) {
         ASSERT_GE(i, 0);
         ASSERT_LT(i + 1, nSpots);
         ASSERT_STREQ(szSpotLabel[i + 1], "") << "the hotspot wraps at a client width of 640";
+        // Kept in the build folder for a person to look at.
+        const char* binary = std::getenv("QUILL_BINARY_DIR");
+        EXPECT_TRUE(headless::SavePng(hwndMain, std::string(binary ? binary : ".") + "/display_guide.png"));
         headless::Click(hwndMain, rcSpot[i + 1].left + 1, rcSpot[i + 1].top + 1);
         EXPECT_EQ(Caption(), "QHlp: Writing a help file");
     });
