@@ -160,7 +160,8 @@ int16_t AddInfo(int16_t iStart, int16_t iSec) {
     for (int16_t i = iStart; i <= SectionTable[iSec]->iLast; i++) {
         const char* szLine = LineTable[i];
         if (szLine[0] == ';' || !IsKind(szLine, "ADD")) continue;
-        CopyText(szWork, std::strchr(szLine, ':') + 1, sizeof szWork);
+        const char* pColon = std::strchr(szLine, ':');  // "ADD" alone has no text to add
+        CopyText(szWork, pColon ? pColon + 1 : "", sizeof szWork);
         if (!ChrStr(szWork)) {
             FailIn("ChrStr");
             return 0;
@@ -186,6 +187,13 @@ static void CloseFiles() {
     if (pfTmp) DosClose(pfTmp);
     if (pfIni) DosClose(pfIni);
     pfTmp = pfIni = nullptr;
+}
+
+// A merge that stops once WIN.TMP exists: nothing half-written is left behind.
+static int16_t AbandonMerge(const char* szTmp, const char* szMessage) {
+    CloseFiles();
+    DosDelete(szTmp);
+    return RefuseMerge(szMessage);
 }
 
 // True for the path of a file called WIN.INI in a folder whose path has no ".".
@@ -220,42 +228,37 @@ int16_t MergeWinIni() {
 
     pfIni = DosOpen(szWork, "r+");
     if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
-    std::strrchr(szWork, '.')[0] = '\0';
-    std::strcat(szWork, ".tmp");
-    pfTmp = DosOpen(szWork, "w");
+    *std::strrchr(szWork, '\\') = '\0';
+    CopyText(szIniDir, szWork, sizeof szIniDir);
+    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
+    std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
+    std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
+    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
+    // The file written is the very name that later replaces WIN.INI: with two
+    // spellings a stale WIN.TMP beside a new WIN.tmp could take WIN.INI's place.
+    pfTmp = DosOpen(szTmp, "w");
     if (!pfTmp) {
         CloseFiles();
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
     }
-    *std::strrchr(szWork, '\\') = '\0';
-    CopyText(szIniDir, szWork, sizeof szIniDir);
     chLastWritten = 0;
     fWriteFailed = false;
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
-    if (!iAdd) {
-        CloseFiles();
-        return RefuseMerge("Error in function MergeInfo!!\n");
-    }
-    if (!AddInfo(iAdd, iSection)) {
-        CloseFiles();
-        return RefuseMerge("Error in function AddInfo!!\n");
-    }
+    if (!iAdd) return AbandonMerge(szTmp, "Error in function MergeInfo!!\n");
+    if (!AddInfo(iAdd, iSection)) return AbandonMerge(szTmp, "Error in function AddInfo!!\n");
     // A shorter text than a piece written over leaves no old tail behind.
     bool fWritten = !fWriteFailed && DosTruncate(pfTmp) && DosCommit(pfTmp);
     fWritten = DosClose(pfTmp) && fWritten;
     pfTmp = nullptr;
     CloseFiles();
 
-    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
-    std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
-    std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
-    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
-    if (!fWritten) return RefuseMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
+    if (!fWritten) return AbandonMerge(szTmp, "ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
     if (DosAccess(szBak, 0) == 0 && DosDelete(szBak) != 0)
-        return RefuseMerge("ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
-    if (DosLinkFile(szIni, szBak) != 0) return RefuseMerge("ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
-    if (DosReplaceFile(szTmp, szIni) != 0) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
+        return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
+    if (DosLinkFile(szIni, szBak) != 0) return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
+    if (DosReplaceFile(szTmp, szIni) != 0)
+        return AbandonMerge(szTmp, "ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
     if (DosCommitDir(szIniDir) != 0) return RefuseMerge("ERROR: WIN.INI MERGED BUT NOT WRITTEN THROUGH TO THE DISK\n");
     return 1;
 }

@@ -15,20 +15,17 @@
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
+#include "test_files.h"
 
 class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/quill-script-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        dir = szTemplate;
+        dir = MakeTempFolder("quill-script");
+        ASSERT_FALSE(dir.empty());
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         // Drive C is this folder, the current drive at its root; nothing else is mapped.
-        for (char ch = 'A'; ch <= 'Z'; ch++) unsetenv((std::string("DOSDRIVE_") + ch).c_str());
-        setenv("DOSDRIVE_C", dir.c_str(), 1);
-        setenv("DOSCURDRIVE", "C", 1);
-        dos::ResetDrives();
+        dos::UseOnlyDrives({{'C', dir.string()}});
         ResetInterpreter();
         ResetActions();
         dos::ResetConsole();
@@ -41,7 +38,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+        WriteBytes(dir / name, bytes);
     }
     // Writes install.inf and loads it from the current folder.
     int Load(const std::string& script) {

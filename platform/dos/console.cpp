@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -254,9 +255,10 @@ static int ReadKey() {
 }  // namespace dos
 
 int DosGetKey() {
-    DosFlush();
+    // Raw before the prompt shows, so a key typed the moment it appears is not echoed.
     bool fTty = dos::fInputIsTty && !dos::fMemInput;
     if (fTty) dos::EnterRaw();
+    DosFlush();
     int ch = dos::ReadKey();
     if (fTty) dos::LeaveRaw();
     return ch;

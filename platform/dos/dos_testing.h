@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dos {
 
@@ -15,6 +17,9 @@ void CaptureConsoleOutput(std::string* pOut);
 // Back to standard input and output, nothing pending.
 void ResetConsole();
 
+// Maps exactly these drives (letter, host folder) and makes C current, through
+// the environment, so that programs started from here see the same table.
+void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives);
 // Reads the drive table again from the environment (DOSDRIVE_A..Z, DOSCURDRIVE),
 // every current directory back at its root.
 void ResetDrives();

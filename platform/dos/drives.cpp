@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,21 @@ void InitDrives(const char* szArgv0) {
 }
 
 void ResetDrives() {
+    ReadDrives();
+}
+
+void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives) {
+    for (int i = 0; i < 26; i++) {
+        char szVar[] = "DOSDRIVE_A";
+        szVar[9] = static_cast<char>('A' + i);
+        unsetenv(szVar);
+    }
+    for (const auto& [chDrive, root] : drives) {
+        char szVar[] = "DOSDRIVE_A";
+        szVar[9] = chDrive;
+        setenv(szVar, root.c_str(), 1);
+    }
+    setenv("DOSCURDRIVE", "C", 1);
     ReadDrives();
 }
 

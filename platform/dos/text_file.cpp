@@ -1,5 +1,6 @@
 // DOS text-mode streams over host files. The host has only binary files, so the
 // translation the DOS run-time did (CR LF <-> LF, Ctrl-Z as the end) is done here.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,10 @@ DOSFILE* DosOpen(const char* szPath, const char* szMode) {
     if (!szHostMode) return nullptr;
     char szHost[4096];
     if (!dos::MapPath(szPath, szHost, sizeof szHost)) return nullptr;
+    // A read-only file is not opened for writing, whoever asks (the DOS attribute).
+    struct stat st;
+    if (szMode[0] != 'r' || szMode[1] == '+')
+        if (stat(szHost, &st) == 0 && !(st.st_mode & 0222)) return nullptr;
     FILE* pf = std::fopen(szHost, szHostMode);
     if (!pf) return nullptr;
     return new DOSFILE{pf, false, false};
@@ -31,14 +36,14 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
     if (cb < 2 || pf->fAtCtrlZ) return nullptr;
     int cch = 0;
     while (cch < cb - 1) {
-        int ch = std::fgetc(pf->pf);
+        int ch = getc_unlocked(pf->pf);  // one stream, one thread: no locking per character
         if (ch == EOF) break;
         if (ch == 26) {
             pf->fAtCtrlZ = true;
             break;
         }
         if (ch == '\r') {
-            int chNext = std::fgetc(pf->pf);
+            int chNext = getc_unlocked(pf->pf);
             if (chNext == '\n') {
                 ch = '\n';
             } else if (chNext != EOF) {
@@ -55,9 +60,15 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
 
 int DosPuts(const char* sz, DOSFILE* pf) {
     if (dos::InjectedFailure("write")) pf->fWriteError = true;
-    for (const char* p = sz; *p; p++) {
-        if (*p == '\n' && std::fputc('\r', pf->pf) == EOF) pf->fWriteError = true;
-        if (std::fputc(static_cast<unsigned char>(*p), pf->pf) == EOF) pf->fWriteError = true;
+    // Runs without a line feed go out whole; each line feed becomes CR LF.
+    for (const char* p = sz; *p;) {
+        size_t cch = std::strcspn(p, "\n");
+        if (cch && std::fwrite(p, 1, cch, pf->pf) != cch) pf->fWriteError = true;
+        p += cch;
+        if (*p == '\n') {
+            if (std::fwrite("\r\n", 1, 2, pf->pf) != 2) pf->fWriteError = true;
+            p++;
+        }
     }
     return pf->fWriteError ? 0 : 1;
 }

@@ -10,29 +10,26 @@
 #include <string>
 
 #include "pty_session.h"
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
 
-static std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class InstallPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/quill-install-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        dir = szTemplate;
+        dir = MakeTempFolder("quill-install");
+        ASSERT_FALSE(dir.empty());
         // The installer lies beside its script, as on a distribution disk: drive A.
         fs::copy_file(BinaryDir() / "bin" / "install", dir / "install");
         install = dir / "install";
         sample = SourceDir() / "tests" / "installer" / "scripts" / "sample.inf";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        session.reset();  // the program and its shell are gone before their folder goes
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     void UseSample() { fs::copy_file(sample, dir / "install.inf", fs::copy_options::overwrite_existing); }
     // The installer under a shell that notes the terminal mode before and after it.
     // szRun is how the shell starts it, "$0" being the program.
@@ -47,7 +44,7 @@ protected:
     pid_t InstallPid() { return session->ProgramPid(); }
     void ExpectModeRestored() {
         session->Wait();
-        std::string before = ReadFile(dir / "mode.before"), after = ReadFile(dir / "mode.after");
+        std::string before = ReadBytes(dir / "mode.before"), after = ReadBytes(dir / "mode.after");
         EXPECT_FALSE(before.empty());
         EXPECT_EQ(before, after);
     }
@@ -108,6 +105,7 @@ TEST_F(InstallPty, MissingScriptEndsWith255) {
     PtySession* s = Start();
     ASSERT_TRUE(s->WaitFor("[exit 255]")) << s->Output();
     EXPECT_NE(s->Output().find("ERROR: INSTALL.INF NOT FOUND\r\n"), std::string::npos);
+    ExpectModeRestored();
 }
 
 TEST_F(InstallPty, ReadsKeysFromAPipeAndEndsCleanlyAtItsEnd) {

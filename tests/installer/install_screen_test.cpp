@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
@@ -41,35 +42,44 @@ static long ColumnOf(const std::string& line, const std::string& text) {
     return col;
 }
 
-TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
-    char szTemplate[] = "/tmp/quill-screen-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    fs::path dir = szTemplate;
-    fs::copy_file(SourceDir() / "tests/installer/scripts/sample.inf",
-                  dir / "install.inf");
-    fs::copy_file(BinaryDir() / "bin/install", dir / "install");
-    std::string install = (dir / "install").string();
-    std::string tmux = "LANG=C.UTF-8 tmux -u -L quill-screen-" + std::to_string(getpid()) + " -f /dev/null ";
+// A private tmux server with one 100 x 30 window running a shell command.
+class Tmux {
+public:
+    explicit Tmux(const std::string& command)
+        : tmux("LANG=C.UTF-8 tmux -u -L quill-screen-" + std::to_string(getpid()) + " -f /dev/null ") {
+        Shell(tmux + "new-session -d -x 100 -y 30 -s t '" + command + "; echo EXIT=$?; sleep 30'");
+    }
+    ~Tmux() { Shell(tmux + "kill-server"); }
+    // The screen once it shows text (after at most 5 seconds).
+    std::string WaitFor(const std::string& text) {
+        std::string screen;
+        for (int i = 0; i < 100 && screen.find(text) == std::string::npos; i++) {
+            usleep(50000);
+            screen = Shell(tmux + "capture-pane -p -t t");
+        }
+        return screen;
+    }
+    void Keys(const std::string& keys) { Shell(tmux + "send-keys -t t " + keys); }
 
-    Shell(tmux + "new-session -d -x 100 -y 30 -s t 'cd " + dir.string() + " && " + install +
-          "; echo EXIT=$?; sleep 30'");
+private:
+    std::string tmux;
+};
+
+TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
+    fs::path dir = MakeTempFolder("quill-screen");
+    ASSERT_FALSE(dir.empty());
+    fs::copy_file(SourceDir() / "tests/installer/scripts/sample.inf", dir / "install.inf");
+    fs::copy_file(BinaryDir() / "bin/install", dir / "install");
     std::string screen;
-    for (int i = 0; i < 100 && screen.find("(Y/N)") == std::string::npos; i++) {
-        usleep(50000);
-        screen = Shell(tmux + "capture-pane -p -t t");
+    {
+        Tmux t("cd " + dir.string() + " && ./install");
+        t.WaitFor("(Y/N)");
+        t.Keys("y");
+        screen = t.WaitFor("D done:");
+        EXPECT_EQ(screen.find("Quill kit sample"), std::string::npos) << "the CONFIRM section cleared the screen";
+        t.Keys("k");
+        screen = t.WaitFor("EXIT=");
     }
-    Shell(tmux + "send-keys -t t y");
-    for (int i = 0; i < 100 && screen.find("D done:") == std::string::npos; i++) {
-        usleep(50000);
-        screen = Shell(tmux + "capture-pane -p -t t");
-    }
-    EXPECT_EQ(screen.find("Quill kit sample"), std::string::npos) << "the CONFIRM section cleared the screen";
-    Shell(tmux + "send-keys -t t k");
-    for (int i = 0; i < 100 && screen.find("EXIT=") == std::string::npos; i++) {
-        usleep(50000);
-        screen = Shell(tmux + "capture-pane -p -t t");
-    }
-    Shell(tmux + "kill-server");
     fs::remove_all(dir);
 
     std::vector<std::string> lines = Lines(screen);
@@ -83,4 +93,26 @@ TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
     EXPECT_EQ(lines[iTop + 2], "                └" + rule + "┘");
     EXPECT_EQ(ColumnOf(lines[iTop + 1], "│  We"), ColumnOf(lines[iTop], "┌"));
     EXPECT_NE(screen.find("EXIT=0"), std::string::npos);
+}
+
+TEST(InstallScreen, ShowsATakenDefaultOnThePromptLineAsIfTyped) {
+    fs::path dir = MakeTempFolder("quill-screen");
+    ASSERT_FALSE(dir.empty());
+    WriteBytes(dir / "install.inf",
+               "[QUESTIONS]\r\n%D: \"Folder: \r\nC:\\\\QUILL\r\n\"\\nNext line\\n\r\n?\r\n");
+    fs::copy_file(BinaryDir() / "bin/install", dir / "install");
+    std::string screen;
+    {
+        Tmux t("cd " + dir.string() + " && DOSDRIVE_C=" + dir.string() + " ./install");
+        t.WaitFor("Folder:");
+        t.Keys("Enter");
+        screen = t.WaitFor("Next line");
+        t.Keys("q");
+        t.WaitFor("EXIT=");
+    }
+    fs::remove_all(dir);
+    std::vector<std::string> lines = Lines(screen);
+    ASSERT_GE(lines.size(), 2u) << screen;
+    EXPECT_EQ(lines[0], "Folder: C:\\QUILL") << screen;
+    EXPECT_EQ(lines[1], "Next line") << screen;
 }

@@ -45,6 +45,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const std::string& 
 
 PtySession::~PtySession() {
     if (pid > 0) {
+        kill(-pid, SIGKILL);  // the session's whole group: a shell's children too
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }

@@ -16,12 +16,14 @@ std::string Bytes(const std::string& path) {
 }
 
 TEST(Programs, TheViewerStartsOnTheKitGuideAndEndsCleanly) {
+    setenv("QUILL_SCREEN", "headless", 1);
     ProgramRun run = RunProgram("quillhlp", SourceDir() + "/kit/quillhlp.qhl");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 }
 
 TEST(Programs, TheViewerTracesAMissingFileOnStandardError) {
+    setenv("QUILL_SCREEN", "headless", 1);
     ProgramRun run = RunProgram("quillhlp", "/no/such/file.qhl");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "(   1) got problem 8 The file /no/such/file.qhl was not found\n");

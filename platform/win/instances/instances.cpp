@@ -20,6 +20,9 @@
 // The start and end of this program's static data, from the linker.
 extern "C" char __data_start[];
 extern "C" char _end[];
+// The start and end of this program's code.
+extern "C" char __executable_start[];
+extern "C" char etext[];
 
 namespace win::instances {
 
@@ -29,7 +32,7 @@ namespace {
 const uint32_t kMaxFrame = 4096;          // bytes of one request or answer
 const uint32_t kMaxText = 1024;           // bytes of a message's text
 const int kAnswerTimeoutMs = 3000;        // how long a sender waits for an answer
-enum Request : uint8_t { kEnum = 1, kRead = 2, kRaise = 3, kSend = 4 };
+enum Request : uint8_t { kEnum = 1, kRead = 2, kRaise = 3, kSend = 4, kClasses = 5 };
 
 struct Pending {
     int fd;
@@ -39,6 +42,7 @@ struct Pending {
 std::mutex g_mutex;                       // guards g_pending
 std::deque<Pending> g_pending;            // requests waiting for the main thread
 LocalSide g_local{};
+std::vector<SharedClass> (*g_localClasses)() = nullptr;
 int g_listenFd = -1;
 std::thread g_listener;
 std::string g_socketPath;
@@ -181,6 +185,32 @@ std::string Answer(const std::string& payload) {
         out += '\1';
         out.append(__data_start + offset, cb);
         return out;
+    }
+    case kClasses: {
+        std::vector<SharedClass> classes = g_localClasses ? g_localClasses() : std::vector<SharedClass>();
+        std::string list;
+        uint32_t count = 0;
+        auto putText = [](std::string& o, const std::string& t) {
+            o += static_cast<char>(std::min<size_t>(t.size(), 255));
+            o += t.substr(0, 255);
+        };
+        for (const SharedClass& c : classes) {
+            std::string rec;
+            putText(rec, c.name);
+            Put32(rec, c.style);
+            Put64(rec, c.procOffset);
+            Put32(rec, static_cast<uint32_t>(c.cbClsExtra));
+            Put32(rec, static_cast<uint32_t>(c.cbWndExtra));
+            putText(rec, c.iconName);
+            Put32(rec, c.cursorId);
+            Put64(rec, c.brush);
+            putText(rec, c.menuName);
+            if (list.size() + rec.size() > kMaxFrame - 8) break;
+            list += rec;
+            count++;
+        }
+        Put32(out, count);
+        return out + list;
     }
     case kRaise: {
         uint32_t id = static_cast<uint32_t>(r.Take(4));
@@ -406,5 +436,53 @@ void ServeRequests() {
 }
 
 void SetLocalSide(const LocalSide& side) { g_local = side; }
+
+void SetLocalClasses(std::vector<SharedClass> (*classes)()) { g_localClasses = classes; }
+
+void* ProcAt(uint64_t offset) {
+    if (offset >= static_cast<uint64_t>(etext - __executable_start)) return nullptr;
+    return __executable_start + offset;
+}
+
+uint64_t ProcOffset(const void* proc) {
+    const char* p = static_cast<const char*>(proc);
+    return p >= __executable_start && p < etext ? static_cast<uint64_t>(p - __executable_start) : UINT64_MAX;
+}
+
+bool FindPreviousInstance(int* pid, std::vector<SharedClass>* classes) {
+    struct stat mine{};
+    if (stat("/proc/self/exe", &mine) != 0) return false;
+    for (int other : RunningPids()) {
+        // Only the very same executable file runs the very same code.
+        struct stat theirs{};
+        std::string exe = "/proc/" + std::to_string(other) + "/exe";
+        if (stat(exe.c_str(), &theirs) != 0 || theirs.st_dev != mine.st_dev || theirs.st_ino != mine.st_ino ||
+            theirs.st_mtim.tv_sec != mine.st_mtim.tv_sec || theirs.st_mtim.tv_nsec != mine.st_mtim.tv_nsec)
+            continue;
+        std::string answer;
+        if (!Ask(other, std::string(1, static_cast<char>(kClasses)), &answer)) continue;
+        Reader r{answer};
+        uint32_t count = static_cast<uint32_t>(r.Take(4));
+        std::vector<SharedClass> got;
+        for (uint32_t i = 0; r.ok && i < count; i++) {
+            SharedClass c;
+            c.name = r.Bytes(static_cast<size_t>(r.Take(1)));
+            c.style = static_cast<UINT>(r.Take(4));
+            c.procOffset = r.Take(8);
+            c.cbClsExtra = static_cast<int>(r.Take(4) & 0xFFFF);
+            c.cbWndExtra = static_cast<int>(r.Take(4) & 0xFFFF);
+            c.iconName = r.Bytes(static_cast<size_t>(r.Take(1)));
+            c.cursorId = static_cast<UINT>(r.Take(4));
+            c.brush = r.Take(8);
+            c.menuName = r.Bytes(static_cast<size_t>(r.Take(1)));
+            if (r.ok && ProcAt(c.procOffset)) got.push_back(c);
+        }
+        if (!r.ok) continue;
+        *pid = other;
+        *classes = std::move(got);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace win::instances

@@ -48,6 +48,29 @@ bool RaiseRemote(int pid, uint32_t id);
 // bounded time for the answer; false when it could not be delivered.
 bool SendRemote(int pid, uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* result);
 
+// A window class as another instance of the same program registered it. The
+// procedure is given as its place in the program's code, which is the same code
+// in both programs: it is only taken from a program running the very same
+// executable file, and only when it lies within this program's code.
+struct SharedClass {
+    std::string name;
+    UINT style;
+    uint64_t procOffset;
+    int cbClsExtra, cbWndExtra;
+    std::string iconName;      // the icon resource's name, empty for none
+    UINT cursorId;             // a stock cursor id, 0 for none
+    uint64_t brush;            // a system colour + 1, or 0
+    std::string menuName;
+};
+// The classes this program registered, for the answering side.
+void SetLocalClasses(std::vector<SharedClass> (*classes)());
+// Another running instance of this same executable: its pid and its classes.
+bool FindPreviousInstance(int* pid, std::vector<SharedClass>* classes);
+// The local address of a shared class's procedure, or nullptr when it is not
+// within this program's code.
+void* ProcAt(uint64_t offset);
+uint64_t ProcOffset(const void* proc);
+
 // Called by the message loop: answers the requests that are waiting.
 void ServeRequests();
 

@@ -24,6 +24,11 @@ void InjectIconic(HWND top, bool iconic);
 // Lets this program see and answer the user's other programs (off until asked,
 // so that tests and tools stay on their own).
 void EnableInstances(bool enable);
+// When another instance of this same program runs, registers the window classes
+// it registered (as the first instance's classes serve every instance) and
+// returns a handle for it, to be passed to WinMain as the previous instance;
+// nullptr when this is the first instance.
+HINSTANCE ImportPreviousInstance();
 
 // Pending work for a screen's event loop: queued messages, paints, due timers.
 bool HasPendingWork();

@@ -55,6 +55,37 @@ bool SendLocal(uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* 
     return true;
 }
 
+std::vector<instances::SharedClass> LocalClasses() {
+    std::vector<instances::SharedClass> out;
+    for (const auto& c : RegisteredClasses()) {
+        uint64_t offset = instances::ProcOffset(reinterpret_cast<const void*>(c->wc.lpfnWndProc));
+        if (offset == UINT64_MAX || lstrcmpi(c->name.c_str(), "listbox") == 0) continue;
+        instances::SharedClass sc;
+        sc.name = c->name;
+        sc.style = c->wc.style;
+        sc.procOffset = offset;
+        sc.cbClsExtra = c->wc.cbClsExtra;
+        sc.cbWndExtra = c->wc.cbWndExtra;
+        const ICONRESOURCE* icon = IconResource(c->wc.hIcon);
+        if (icon && icon->name && !IS_INTRESOURCE(icon->name)) sc.iconName = icon->name;
+        else sc.iconName = c->iconName;
+        sc.cursorId = CursorId(c->wc.hCursor);
+        uintptr_t brush = HandleValue(c->wc.hbrBackground);
+        sc.brush = brush <= COLOR_BTNTEXT + 1 ? brush : COLOR_WINDOW + 1;
+        sc.menuName = c->menuName;
+        out.push_back(sc);
+    }
+    return out;
+}
+
+uintptr_t InstanceHandleFor(int pid) {
+    uintptr_t inst = 0;
+    g_remoteInstances.ForEach([&](uintptr_t h, RemoteInstance& ri) {
+        if (ri.pid == pid) inst = h;
+    });
+    return inst ? inst : g_remoteInstances.Add(std::make_unique<RemoteInstance>(RemoteInstance{pid}));
+}
+
 void WakeScreen() {
     if (Screen* s = CurrentScreen()) s->Wake();
 }
@@ -66,6 +97,7 @@ void StartInstances() {
     if (started) return;
     started = true;
     instances::SetLocalSide(instances::LocalSide{LocalTopLevel, RaiseLocal, SendLocal, WakeScreen});
+    instances::SetLocalClasses(LocalClasses);
     SetRemoteInstanceReader(ReadRemoteInstance);
 }
 
@@ -84,16 +116,35 @@ void EnumRemoteWindows(std::vector<HWND>* out) {
     // The look-up and this program's own first window are one step for other programs.
     instances::HoldStartLock();
     g_proxies.Clear();
-    g_remoteInstances.Clear();
     for (const instances::RemoteWindow& rw : instances::EnumRemote()) {
-        uintptr_t inst = 0;
-        g_remoteInstances.ForEach([&](uintptr_t h, RemoteInstance& ri) {
-            if (ri.pid == rw.pid) inst = h;
-        });
-        if (!inst) inst = g_remoteInstances.Add(std::make_unique<RemoteInstance>(RemoteInstance{rw.pid}));
+        uintptr_t inst = InstanceHandleFor(rw.pid);
         auto proxy = std::make_unique<RemoteProxy>(RemoteProxy{rw, inst});
         if (uintptr_t h = g_proxies.Add(std::move(proxy))) out->push_back(MakeHandle<HWND>(h));
     }
+}
+
+HINSTANCE ImportPreviousInstance() {
+    if (!g_enabled) return nullptr;
+    StartInstances();
+    instances::HoldStartLock();
+    int pid = 0;
+    std::vector<instances::SharedClass> classes;
+    if (!instances::FindPreviousInstance(&pid, &classes)) return nullptr;
+    for (const instances::SharedClass& c : classes) {
+        WNDCLASS wc{};
+        wc.style = c.style;
+        wc.lpfnWndProc = reinterpret_cast<WNDPROC>(instances::ProcAt(c.procOffset));
+        wc.cbClsExtra = c.cbClsExtra;
+        wc.cbWndExtra = c.cbWndExtra;
+        wc.hInstance = ProgramInstance();
+        wc.hCursor = c.cursorId ? LoadCursor(nullptr, MAKEINTRESOURCE(c.cursorId)) : nullptr;
+        wc.hbrBackground = MakeHandle<HBRUSH>(static_cast<uintptr_t>(c.brush));
+        wc.lpszMenuName = c.menuName.empty() ? nullptr : c.menuName.c_str();
+        wc.lpszClassName = c.name.c_str();
+        if (!wc.lpfnWndProc || !RegisterClass(&wc)) continue;
+        if (auto cls = FindRegisteredClass(c.name.c_str())) cls->iconName = c.iconName;
+    }
+    return MakeHandle<HINSTANCE>(InstanceHandleFor(pid));
 }
 
 bool IsRemoteWindow(HWND hwnd) { return g_proxies.Get(HandleValue(hwnd)) != nullptr; }

@@ -16,7 +16,8 @@ static RECT ThumbRect(const Window* w) {
     int track = bar.bottom - bar.top - 2 * arrow;
     int thumb = GetSystemMetrics(SM_CYVTHUMB);
     if (track < thumb) return RECT{0, 0, 0, 0};
-    int lo = std::min(w->vscroll.minPos, w->vscroll.maxPos), hi = std::max(w->vscroll.minPos, w->vscroll.maxPos);
+    // A maximum below the minimum leaves nothing to scroll: the thumb rests at the top.
+    int lo = w->vscroll.minPos, hi = std::max(w->vscroll.minPos, w->vscroll.maxPos);
     int pos = std::clamp(w->vscroll.pos, lo, hi);
     int y = bar.top + arrow + (hi > lo ? static_cast<int>(static_cast<long long>(track - thumb) * (pos - lo) / (hi - lo)) : 0);
     return RECT{bar.left, y, bar.right, y + thumb};

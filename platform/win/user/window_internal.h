@@ -18,6 +18,7 @@ struct WindowClass {
     std::string name;
     std::string menuName;
     HINSTANCE instance = nullptr;
+    std::string iconName;   // for a class taken from a previous instance: its icon, loaded on first use
 };
 
 // State a system control keeps per window (list box items, ...).
@@ -138,6 +139,9 @@ void EnsureSystemClass(LPCSTR className);
 void RegisterListBoxClass();
 // A dotted frame just inside a rectangle, drawn by exclusive-or (drawing it twice removes it).
 void DrawFocusFrame(HDC hdc, const RECT& rc);
+
+std::vector<std::shared_ptr<WindowClass>> RegisteredClasses();
+std::shared_ptr<WindowClass> FindRegisteredClass(LPCSTR name);
 
 // ---- Other programs' windows ---------------------------------------------------
 void PublishTopLevelWindows();

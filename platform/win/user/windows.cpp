@@ -40,6 +40,9 @@ static std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
     return nullptr;
 }
 
+std::vector<std::shared_ptr<WindowClass>> RegisteredClasses() { return g_classes; }
+std::shared_ptr<WindowClass> FindRegisteredClass(LPCSTR name) { return FindClass(name); }
+
 void ResetWindows() {
     std::vector<HWND> tops = g_topLevel;
     for (HWND h : tops) DestroyWindow(h);
@@ -169,6 +172,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     if (!FindClass(className)) EnsureSystemClass(className);
     auto cls = FindClass(className);
     if (!cls) return nullptr;
+    if (!cls->wc.hIcon && !cls->iconName.empty()) cls->wc.hIcon = LoadIcon(cls->instance, cls->iconName.c_str());
     bool child = (style & WS_CHILD) != 0;
     if (child && !FindWindowRecord(parent)) return nullptr;
     if (!child) parent = nullptr;

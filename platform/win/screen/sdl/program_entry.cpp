@@ -4,11 +4,14 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "../../user/host_input.h"
 #include "../../windows.h"
+#include "../headless/headless_screen.h"
 #include "sdl_screen.h"
 
 #ifndef QUILL_INSTALLED_DATA_DIR
@@ -46,6 +49,17 @@ int RunWindowsProgram(int argc, char** argv, const char* programName) {
     SetProgramFolder(programFolder.c_str());
     SetDataFolder(DataFolder(programFolder).c_str());
 
+    EnableInstances(true);
+    // QUILL_SCREEN=headless runs the program without a display: its message loop
+    // ends when nothing is left to do, which suits scripted checks.
+    const char* screen = std::getenv("QUILL_SCREEN");
+    if (screen && std::strcmp(screen, "headless") == 0) {
+        headless::Install();
+        EnableInstances(false);
+        SetProgramFolder(programFolder.c_str());
+        SetDataFolder(DataFolder(programFolder).c_str());
+        return WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    }
     std::string error;
     if (!sdl::Install(&error)) {
         std::fprintf(stderr,
@@ -56,8 +70,8 @@ int RunWindowsProgram(int argc, char** argv, const char* programName) {
                      commandLine.c_str());
         return 1;
     }
-    EnableInstances(true);
-    int result = WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    HINSTANCE previous = ImportPreviousInstance();
+    int result = WinMain(ProgramInstance(), previous, commandLine.data(), SW_SHOWNORMAL);
     sdl::Uninstall();
     return result;
 }

@@ -119,7 +119,8 @@ public:
         if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
             // No box could be shown: say so where a person can see it, take the safe answer.
             int fallback = yesNo ? IDNO : IDOK;
-            std::fprintf(stderr, "%s: %s [%s]\n", title.c_str(), message.c_str(), yesNo ? "answered No" : "OK");
+            std::fprintf(stderr, "%s: %s [%s; no box could be shown: %s]\n", title.c_str(), message.c_str(),
+                         yesNo ? "answered No" : "OK", SDL_GetError());
             return fallback;
         }
         // The box may have covered the windows: show them whole again.

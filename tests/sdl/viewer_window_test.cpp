@@ -1,0 +1,300 @@
+// The real viewer in a real window: quillhlp under a virtual X display of the
+// test's own, driven by xdotool as a person would drive it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v ? v : fallback;
+}
+std::string Bin(const std::string& name) { return Env("QUILL_BINARY_DIR", ".") + "/bin/" + name; }
+
+bool OnPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command and returns its standard output.
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One virtual display for the whole suite.
+pid_t g_xvfb = -1;
+std::string g_skip;
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "compare"})
+            if (!OnPath(tool)) {
+                g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
+                return;
+            }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        g_xvfb = fork();
+        if (g_xvfb == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {0};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n <= 0) {
+            g_skip = "Xvfb could not start a display here";
+            return;
+        }
+        setenv("DISPLAY", (":" + std::string(buf, std::strtol(buf, nullptr, 10) >= 0 ? n : 0)).c_str(), 1);
+        std::string d = Env("DISPLAY", "");
+        while (!d.empty() && (d.back() == '\n')) d.pop_back();
+        setenv("DISPLAY", d.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        if (g_xvfb > 0) {
+            kill(g_xvfb, SIGTERM);
+            waitpid(g_xvfb, nullptr, 0);
+        }
+    }
+
+    void SetUp() override {
+        if (!g_skip.empty()) GTEST_SKIP() << g_skip;
+        char tmpl[] = "/tmp/quill-window-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directory(dir_ + "/run");
+        chmod((dir_ + "/run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
+        fs::copy_file(Env("QUILL_SOURCE_DIR", ".") + "/kit/quillhlp.qhl", dir_ + "/quillhlp.qhl");
+    }
+    void TearDown() override {
+        for (pid_t p : viewers_) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+        }
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Starts quillhlp in the test folder with these arguments.
+    pid_t StartViewer(const std::vector<std::string>& args) {
+        pid_t p = fork();
+        if (p == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            std::vector<std::string> all{Bin("quillhlp")};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            freopen("/dev/null", "w", stdout);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        viewers_.push_back(p);
+        return p;
+    }
+
+    // The window whose title matches, waited for up to a few seconds.
+    static std::string FindWindow(const std::string& titleRegex, bool onlyVisible = true) {
+        return Shell(std::string("timeout 10 xdotool search --sync ") + (onlyVisible ? "--onlyvisible " : "") +
+                     "--name " + Quote(titleRegex) + " 2>/dev/null | head -1");
+    }
+    static std::string Title(const std::string& wid) { return Shell("xdotool getwindowname " + wid); }
+    // Waits until the window's title is `want` (titles change after the viewer has handled the input).
+    static std::string TitleBecomes(const std::string& wid, const std::string& want) {
+        std::string t;
+        for (int i = 0; i < 100; i++) {
+            t = Title(wid);
+            if (t == want) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return t;
+    }
+    static void Do(const std::string& xdotoolArgs) {
+        Shell("xdotool " + xdotoolArgs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    // Viewer windows of the viewers this test started that are still running.
+    int VisibleViewers() {
+        int n = 0;
+        for (pid_t p : viewers_) {
+            if (waitpid(p, nullptr, WNOHANG) != 0) continue;
+            std::string ids = Shell("xdotool search --all --onlyvisible --pid " + std::to_string(p) +
+                                    " --name '^(QuillHlp|QHlp|Help): ' 2>/dev/null");
+            std::istringstream in(ids);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty()) n++;
+        }
+        return n;
+    }
+    std::string Snapshot(const std::string& wid, const std::string& name) {
+        std::string path = dir_ + "/" + name + ".png";
+        Shell("import -window " + wid + " " + path);
+        return path;
+    }
+    // Pixels that differ between two snapshots.
+    static long Difference(const std::string& a, const std::string& b) {
+        std::string out = Shell("compare -metric AE " + a + " " + b + " null: 2>&1");
+        return std::atol(out.c_str());
+    }
+
+    // The menu bar's height and the window's client size for qhltool render.
+    static constexpr int kMenuHeight = 20;
+    static constexpr int kClientCx = 640 - 17, kClientCy = 480 - kMenuHeight;
+
+    // A message box by its caption. Boxes are plain X windows that xdotool's
+    // search does not list, so the window tree is read instead.
+    static std::string FindBox(const std::string& caption) {
+        for (int i = 0; i < 100; i++) {
+            std::string id = Shell("xwininfo -root -tree | grep -F " + Quote("\"" + caption + "\"") + " | awk '{print $1}' | head -1");
+            if (!id.empty()) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string();
+    }
+
+    std::string dir_;
+    std::vector<pid_t> viewers_;
+};
+
+TEST_F(ViewerWindowTest, KeysMouseAndMenuMoveBetweenTopics) {
+    StartViewer({"quillhlp.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty()) << "no viewer window";
+    Do("key --window " + wid + " Down Return");
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: Welcome to Quill Help"), "QHlp: Welcome to Quill Help");
+
+    // Click the second hotspot where the author's tool says it lies.
+    std::string layout = Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl 0 " + dir_ + "/t0.png --width " +
+                               std::to_string(kClientCx) + " --height " + std::to_string(kClientCy));
+    int i, l, t, r, b;
+    char label[80] = {0};
+    std::istringstream in(layout);
+    bool found = false;
+    for (std::string line; std::getline(in, line);)
+        if (std::sscanf(line.c_str(), "spot %d %d %d %d %d %79[^\n]", &i, &l, &t, &r, &b, label) == 6 && i == 1) {
+            found = true;
+            break;
+        }
+    ASSERT_TRUE(found) << layout;
+    Do("mousemove --window " + wid + " " + std::to_string((l + r) / 2) + " " + std::to_string((t + b) / 2 + kMenuHeight) +
+       " click 1");
+    EXPECT_EQ(TitleBecomes(wid, std::string("QHlp: ") + label), std::string("QHlp: ") + label);
+
+    // The menu by mouse: "Index!" is the first command on the bar.
+    Do("mousemove --window " + wid + " 20 10 click 1");
+    EXPECT_EQ(TitleBecomes(wid, "QuillHlp: Index"), "QuillHlp: Index");
+    // ... and by Alt with its letter: Forward is grayed in the index, so nothing happens.
+    Do("key --window " + wid + " alt+f");
+    EXPECT_EQ(Title(wid), "QuillHlp: Index");
+    Do("key --window " + wid + " Return");   // the entry selected earlier
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: Welcome to Quill Help"), "QHlp: Welcome to Quill Help");
+    Do("key --window " + wid + " alt+f");
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: Finding your way"), "QHlp: Finding your way");
+    Do("key --window " + wid + " alt+p");
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: Welcome to Quill Help"), "QHlp: Welcome to Quill Help");
+    Snapshot(wid, "welcome");
+    Do("key --window " + wid + " alt+q");
+    for (int k = 0; k < 50 && waitpid(viewers_[0], nullptr, WNOHANG) == 0; k++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(kill(viewers_[0], 0), -1) << "Quit did not end the viewer";
+}
+
+TEST_F(ViewerWindowTest, TheWheelScrollsALongTopicAndHomeGoesBack) {
+    // A low window, so that a topic of the guide is longer than a page.
+    const int cy = 130;
+    StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    Do("windowsize " + wid + " 640 " + std::to_string(cy));
+    std::string out = Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl 0 " + dir_ + "/t.png --width " +
+                            std::to_string(kClientCx) + " --height " + std::to_string(cy - kMenuHeight));
+    int lines = 0, page = 1;
+    std::sscanf(out.c_str(), "metrics %*d %*d lines %d page %d", &lines, &page);
+    ASSERT_GT(lines, page + 3) << out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string top = Snapshot(wid, "top");
+    Do("mousemove --window " + wid + " 300 100 click 5 click 5");
+    std::string scrolled = Snapshot(wid, "scrolled");
+    EXPECT_GT(Difference(top, scrolled), 2000);
+    Do("key --window " + wid + " Home");
+    // Back at the top: only the moving frame of the selected hotspot may differ.
+    EXPECT_LT(Difference(top, Snapshot(wid, "home")), 300);
+}
+
+TEST_F(ViewerWindowTest, ACtrlDoubleClickOnTheTopRowAsksBeforeRebuilding) {
+    StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::string before = Bytes(dir_ + "/quillhlp.qhl");
+    Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight + 1) + " keydown --window " + wid + " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Shell("xwininfo -root -tree | grep -F '\"HELP Warning\"'").empty());   // one row lower: nothing asked
+    Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid + " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+    std::string box = FindBox("HELP Warning");
+    ASSERT_FALSE(box.empty()) << "no confirmation box";
+    EXPECT_EQ(Title(wid), "QHlp: Welcome to Quill Help");   // the box is modal: nothing moved yet
+    Do("key --window " + box + " Escape");          // No
+    EXPECT_EQ(TitleBecomes(wid, "QuillHlp: Index"), "QuillHlp: Index");
+    EXPECT_TRUE(Bytes(dir_ + "/quillhlp.qhl") == before);
+}
+
+TEST_F(ViewerWindowTest, ASecondStartHandsItsTopicToTheRunningViewerAndEnds) {
+    StartViewer({"quillhlp.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty());
+    pid_t second = StartViewer({"quillhlp.qhl", "The menu"});
+    int status = -1;
+    for (int k = 0; k < 100 && waitpid(second, &status, WNOHANG) == 0; k++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second viewer did not end";
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: The menu"), "QHlp: The menu");
+    EXPECT_EQ(VisibleViewers(), 1);
+    // Another name is another help file: it runs beside the first.
+    fs::copy_file(dir_ + "/quillhlp.qhl", dir_ + "/other.qhl");
+    StartViewer({"other.qhl"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(FindWindow("^QuillHlp: Index$").empty());
+    EXPECT_EQ(VisibleViewers(), 2);
+}
+
+}  // namespace
