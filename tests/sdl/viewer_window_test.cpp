@@ -116,16 +116,21 @@ protected:
     }
 
     // Starts quillhlp in the test folder with these arguments.
-    pid_t StartViewer(const std::vector<std::string>& args) {
+    pid_t StartViewer(const std::vector<std::string>& args, const char* scale = nullptr) {
         pid_t p = fork();
         if (p == 0) {
+            if (scale) setenv("QUILL_SCALE", scale, 1);
             if (chdir(dir_.c_str()) != 0) _exit(126);
             std::vector<std::string> all{Bin("quillhlp")};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (auto& a : all) argv.push_back(a.data());
             argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
+            if (!freopen("/dev/null", "w", stdout)) _exit(126);
+            // The display libraries, loaded and unloaded at run time, leave blocks
+            // the leak checker cannot name; the viewer's own code is leak-checked on
+            // the headless screen.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -295,6 +300,25 @@ TEST_F(ViewerWindowTest, ASecondStartHandsItsTopicToTheRunningViewerAndEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_FALSE(FindWindow("^QuillHlp: Index$").empty());
     EXPECT_EQ(VisibleViewers(), 2);
+}
+
+TEST_F(ViewerWindowTest, OnADenseDisplayEverythingIsLargerAndClicksStillHit) {
+    StartViewer({"quillhlp.qhl", "0"}, "2");
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::string geometry = Shell("xdotool getwindowgeometry " + wid + " | grep Geometry");
+    EXPECT_NE(geometry.find("1280x960"), std::string::npos) << geometry;
+    // The first hotspot, at twice the place the author's tool gives at scale 1.
+    std::string layout = Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl 0 " + dir_ + "/t0.png --width " +
+                               std::to_string(kClientCx) + " --height " + std::to_string(kClientCy));
+    int i, l, t, r, b;
+    char label[80] = {0};
+    ASSERT_EQ(std::sscanf(layout.c_str(), "metrics %*d %*d lines %*d page %*d spot %d %d %d %d %d %79[^\n]", &i, &l,
+                          &t, &r, &b, label), 6)
+        << layout;
+    Do("mousemove --window " + wid + " " + std::to_string(l + r) + " " + std::to_string(t + b + 2 * kMenuHeight) +
+       " click 1");
+    EXPECT_EQ(TitleBecomes(wid, std::string("QHlp: ") + label), std::string("QHlp: ") + label);
 }
 
 }  // namespace
