@@ -21,6 +21,8 @@ int ReportError(int idError) {
 
 namespace {
 
+std::filesystem::path binFolder;   // where this benchmark and qhltool were built
+
 std::filesystem::path BenchFolder() {
     static std::filesystem::path folder = [] {
         auto path = std::filesystem::temp_directory_path() / ("quill-bench-" + std::to_string(getpid()));
@@ -92,8 +94,7 @@ double SecondsOf(const std::string& command) {
 void BM_Rebuild50MBAgainstCp(benchmark::State& state) {
     std::string path = MakeHelpFile("large.qhl", MAXTOPICS, 50u << 20);
     std::string copy = (BenchFolder() / "copy.qhl").string();
-    const char* binary = std::getenv("QUILL_BINARY_DIR");
-    std::string qhltool = std::string(binary ? binary : "build") + "/bin/qhltool";
+    std::string qhltool = (binFolder / "qhltool").string();
     double rebuild = 0, cp = 0, cpSync = 0;
     for (auto _ : state) {
         double r = SecondsOf(qhltool + " rebuild " + path);
@@ -117,6 +118,7 @@ BENCHMARK(BM_Rebuild50MBAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
+    binFolder = std::filesystem::absolute(argv[0]).parent_path();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

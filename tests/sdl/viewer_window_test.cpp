@@ -2,6 +2,7 @@
 // test's own, driven by xdotool as a person would drive it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,12 +68,29 @@ protected:
                 g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
                 return;
             }
+        // Another virtual display starting at the same moment can take the number
+        // Xvfb picked; a few attempts get past that.
+        for (int attempt = 0; attempt < 5; attempt++) {
+            std::string display = StartXvfb();
+            if (!display.empty()) {
+                setenv("DISPLAY", display.c_str(), 1);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 * (attempt + 1)));
+        }
+        g_skip = "Xvfb could not start a display here";
+    }
+
+    // Starts Xvfb on a free display and returns its name (":N"), empty on failure.
+    static std::string StartXvfb() {
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (pipe(fds) != 0) return std::string();
         g_xvfb = fork();
         if (g_xvfb == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
+            int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 2);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    (char*)nullptr);
             _exit(127);
@@ -81,14 +99,14 @@ protected:
         char buf[32] = {0};
         ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        if (n <= 0) {
-            g_skip = "Xvfb could not start a display here";
-            return;
+        int number = n > 0 ? std::atoi(buf) : -1;
+        if (number < 0 || (n > 0 && buf[0] == '\n')) {
+            kill(g_xvfb, SIGTERM);
+            waitpid(g_xvfb, nullptr, 0);
+            g_xvfb = -1;
+            return std::string();
         }
-        setenv("DISPLAY", (":" + std::string(buf, std::strtol(buf, nullptr, 10) >= 0 ? n : 0)).c_str(), 1);
-        std::string d = Env("DISPLAY", "");
-        while (!d.empty() && (d.back() == '\n')) d.pop_back();
-        setenv("DISPLAY", d.c_str(), 1);
+        return ":" + std::to_string(number);
     }
     static void TearDownTestSuite() {
         if (g_xvfb > 0) {

@@ -18,6 +18,11 @@ std::string SourceDir() {
     return Env("QUILL_SOURCE_DIR");
 }
 
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 ProgramRun RunProgram(const std::string& program, const std::string& args) {
     std::string errPath =
         (std::filesystem::temp_directory_path() / ("quill-stderr-" + std::to_string(getpid()))).string();
@@ -30,8 +35,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& args) {
     while ((cb = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, cb);
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errPath, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    run.err = FileBytes(errPath);
     std::filesystem::remove(errPath);
     return run;
 }

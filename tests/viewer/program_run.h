@@ -13,3 +13,5 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::string& args);
 // QUILL_SOURCE_DIR, the root of the kit's sources.
 std::string SourceDir();
+// The whole file's bytes.
+std::string FileBytes(const std::string& path);

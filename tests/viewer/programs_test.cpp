@@ -3,17 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "program_run.h"
 
 namespace {
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(Programs, TheViewerStartsOnTheKitGuideAndEndsCleanly) {
     setenv("QUILL_SCREEN", "headless", 1);
@@ -35,7 +28,7 @@ TEST(Programs, TheKitGuideHasAnExactIndex) {
     std::filesystem::copy_file(guide, copy, std::filesystem::copy_options::overwrite_existing);
     ProgramRun run = RunProgram("qhltool", "rebuild " + copy);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Bytes(copy) == Bytes(guide)) << "run qhltool rebuild kit/quillhlp.qhl";
+    EXPECT_TRUE(FileBytes(copy) == FileBytes(guide)) << "run qhltool rebuild kit/quillhlp.qhl";
     std::filesystem::remove(copy);
 }
 

@@ -4,17 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "program_run.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -25,7 +19,7 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("quill-qhltool-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        example = ReadAll(SourceDir() + "/viewer/document/testdata/example.qhl");
+        example = FileBytes(SourceDir() + "/viewer/document/testdata/example.qhl");
         ASSERT_EQ(example.size(), 376u);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -53,14 +47,14 @@ TEST_F(QhltoolTest, RebuildLeavesAnExactIndexAloneAndCorrectsAStaleOne) {
     ProgramRun run = Tool("rebuild " + path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadAll(path), example);
+    EXPECT_EQ(FileBytes(path), example);
 
     std::string stale = example;
     stale.replace(0, 8, "00000001");
     stale.replace(21, 8, "00000002");
     WriteAll(path, "remark\r\n" + stale);
     EXPECT_EQ(Tool("rebuild " + path).status, 0);
-    EXPECT_EQ(ReadAll(path), example);
+    EXPECT_EQ(FileBytes(path), example);
 }
 
 TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
@@ -86,8 +80,8 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << c.why << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.why;
     }
-    EXPECT_EQ(ReadAll((folder / "nobody.qhl").string()), noBody);
-    EXPECT_EQ(ReadAll((folder / "long.qhl").string()).size(), 255u);
+    EXPECT_EQ(FileBytes((folder / "nobody.qhl").string()), noBody);
+    EXPECT_EQ(FileBytes((folder / "long.qhl").string()).size(), 255u);
 }
 
 TEST_F(QhltoolTest, HelpNamesTheCommands) {

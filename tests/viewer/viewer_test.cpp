@@ -189,6 +189,28 @@ TEST_F(MainWindowTest, QuitEndsTheLoopWithoutDestroyingTheWindow) {
     EXPECT_EQ(result, 0);
 }
 
+TEST_F(MainWindowTest, TheFocusGoesToTheListWhileTheIndexIsShown) {
+    RunViewer(three, [&] {
+        SetFocus(hwndMain);
+        EXPECT_EQ(GetFocus(), hwndList);
+        headless::Press(VK_DOWN);
+        headless::Press(VK_RETURN);
+        SetFocus(hwndMain);
+        EXPECT_EQ(GetFocus(), hwndMain);   // a topic is shown: the main window keeps it
+    });
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowFreesTheTitlesAndEndsTheLoop) {
+    int result = RunViewer(three, [&] {
+        headless::Close(hwndMain);
+        headless::Pump();
+        EXPECT_FALSE(IsWindow(hwndMain));
+        EXPECT_EQ(hTitleBlock, nullptr);
+        EXPECT_TRUE(headless::QuitReceived());
+    });
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(MainWindowTest, AnUnknownCommandIsReported) {
     RunViewer(three, [&] {
         EXPECT_EQ(SendMessage(hwndMain, WM_COMMAND, 99, 0), 1);

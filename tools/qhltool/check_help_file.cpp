@@ -118,8 +118,7 @@ static std::vector<size_t> CheckIndexLines(size_t iBody) {
 }
 
 static void CheckHeadingDistances(const std::vector<size_t>& entryLines) {
-    HFILE hf = OpenFile(NULL, &ofHelp, OF_REOPEN | OF_READ);
-    FILE* fp = hf == HFILE_ERROR ? NULL : fdopen(hf, "rb");
+    FILE* fp = ReopenHelpFile();
     if (!fp) return;
     for (int16_t n = 0; n < nTopics && static_cast<size_t>(n) < entryLines.size(); n++) {
         char szTitle[CCHENTRY];

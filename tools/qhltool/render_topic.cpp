@@ -12,6 +12,7 @@
 #include "screen/headless/headless_screen.h"
 #include "topic_paint.h"
 #include "topic_table.h"
+#include "topic_window.h"
 #include "view_state.h"
 
 namespace hl = win::headless;
@@ -23,31 +24,6 @@ static LRESULT CALLBACK RenderWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         return 1;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-static bool RegisterRenderClasses() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RenderWndProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = "QuillHlp";
-    if (!RegisterClass(&wc)) return false;
-    wc.lpfnWndProc = SensorWndProc;
-    wc.lpszClassName = "sensor";
-    return RegisterClass(&wc);
-}
-
-// A main window with its scroll bar shown, as a topic view has it, whose
-// client area is cx x cy.
-static void CreateRenderWindows(int cx, int cy) {
-    hwndMain = CreateWindow("QuillHlp", "QuillHlp", WS_OVERLAPPED | WS_VSCROLL | WS_VISIBLE, 0, 0, cx, cy, NULL,
-                            NULL, NULL, NULL);
-    hwndSensor = CreateWindow("sensor", "sensors", WS_CHILD, 0, 0, 0, 0, hwndMain, NULL, NULL, NULL);
-    SetScrollRange(hwndMain, SB_VERT, 0, 1, TRUE);
-    RECT rcWindow, rcClient;
-    GetWindowRect(hwndMain, &rcWindow);
-    GetClientRect(hwndMain, &rcClient);
-    MoveWindow(hwndMain, 0, 0, 2 * cx - rcClient.right, cy + (rcWindow.bottom - rcWindow.top) - rcClient.bottom,
-               TRUE);
 }
 
 // The client area of the main window, cut out of its surface.
@@ -82,8 +58,8 @@ static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* 
         ReportError(IDS_NOTFOUND);
         return EXIT_FAILED;
     }
-    if (!RegisterRenderClasses()) return EXIT_FAILED;
-    CreateRenderWindows(cx, cy);
+    if (!RegisterTopicClasses(RenderWndProc)) return EXIT_FAILED;
+    CreateTopicWindows(cx, cy);
     LoadIndex(&ofHelp);
     iCurTopic = -1;   // nothing is painted before the topic is chosen
     int16_t n = ValidTopic(FindTopic(lpszTopic));

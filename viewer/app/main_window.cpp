@@ -2,6 +2,7 @@
 // handler below is one thing the user can do.
 #include "main_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "history.h"
@@ -86,7 +87,7 @@ static void OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDLIST: OnListNotify(hwnd, static_cast<int16_t>(HIWORD(lParam))); break;
     case IDM_OPEN: SelectTopic(hwnd, iListSel); break;
     case IDM_INDEX: SelectTopic(hwnd, -1); break;
-    case IDM_FORWARD: SelectTopic(hwnd, iCurTopic + 1 < nTopics - 1 ? iCurTopic + 1 : nTopics - 1); break;
+    case IDM_FORWARD: SelectTopic(hwnd, std::min(iCurTopic + 1, nTopics - 1)); break;
     case IDM_BACKWARD: SelectTopic(hwnd, iCurTopic - 1); break;
     case IDM_PREVIOUS: OnPrevious(hwnd); break;
     default: ReportError(IDS_NOKEYWORD); break;

@@ -8,6 +8,7 @@
 #include "show_topic.h"
 #include "topic_paint.h"
 #include "topic_table.h"
+#include "topic_window.h"
 #include "view_state.h"
 
 namespace hl = win::headless;
@@ -68,25 +69,9 @@ void DisplayTest::TearDown() {
 
 void DisplayTest::Open(const std::string& bytes, int cx, int cy) {
     MakeHelpFile(folder, bytes);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = TestMainProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "QuillHlp";
-    RegisterClass(&wc);
-    WNDCLASS wcSensor{};
-    wcSensor.lpfnWndProc = SensorWndProc;
-    wcSensor.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wcSensor.lpszClassName = "sensor";
-    RegisterClass(&wcSensor);
-    hwndMain = CreateWindow("QuillHlp", "QuillHlp", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, cx, cy,
-                            NULL, NULL, NULL, NULL);
-    hwndSensor = CreateWindow("sensor", "sensors", WS_CHILD, 0, 0, 0, 0, hwndMain, NULL, NULL, NULL);
-    SetScrollRange(hwndMain, SB_VERT, 0, 1, TRUE);   // a topic view always has its scroll bar
-    RECT rcWindow, rcClient;
-    GetWindowRect(hwndMain, &rcWindow);
-    GetClientRect(hwndMain, &rcClient);
-    MoveWindow(hwndMain, 0, 0, cx + (rcWindow.right - rcWindow.left) - rcClient.right,
-               cy + (rcWindow.bottom - rcWindow.top) - rcClient.bottom, TRUE);
+    RegisterTopicClasses(TestMainProc);
+    CreateTopicWindows(cx, cy);
+    RECT rcClient;
     GetClientRect(hwndMain, &rcClient);
     cxClientArea = rcClient.right;
     cyClientArea = rcClient.bottom;

@@ -214,12 +214,14 @@ static void FollowSelectedSpot() {
     FollowSpot(POINT{rcSpot[iSpotSel].left, rcSpot[iSpotSel].top});
 }
 
-static void KeyDown(WPARAM vk) {
+// Whether the key is one the main window forwards here.
+static bool KeyDown(WPARAM vk) {
     switch (vk) {
-    case VK_SHIFT: fShiftDown = true; break;
-    case VK_TAB: MoveSelection(); break;
-    case VK_RETURN: FollowSelectedSpot(); break;
+    case VK_SHIFT: fShiftDown = true; return true;
+    case VK_TAB: MoveSelection(); return true;
+    case VK_RETURN: FollowSelectedSpot(); return true;
     }
+    return false;
 }
 
 // ---- Following ---------------------------------------------------------------------------
@@ -272,9 +274,12 @@ LRESULT CALLBACK SensorWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SM_START: StartSpots(reinterpret_cast<HDC>(wParam)); return 1;
     case SM_CLICK: FollowSpot(PointOf(lParam)); return 1;
     case SM_STOP: StopSpots(static_cast<int>(wParam)); return 1;
-    case WM_KEYDOWN: KeyDown(wParam); return 1;
+    case WM_KEYDOWN:
+        if (KeyDown(wParam)) return 1;
+        break;
     case WM_KEYUP:
-        if (wParam == VK_SHIFT) fShiftDown = false;
+        if (wParam != VK_SHIFT) break;
+        fShiftDown = false;
         return 1;
     case WM_TIMER:
         if (wParam == IDSPOTTIMER) UpdateSpotFrame(FRAME_ADVANCE);

@@ -44,8 +44,8 @@ void NextTabStop(int* px) {
     *px = cxChar * iColumn + XMARGIN;
 }
 
-int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
-    int cch = static_cast<int>(strlen(lpszWord));
+// DrawWord for a word whose length the scan already knows.
+static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
     int cxWord = LOWORD(GetTextExtent(hdc, lpszWord, cch));
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
@@ -54,6 +54,10 @@ int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
     iColumn = static_cast<int16_t>(iColumn + cch);
     *px += cxWord;
     return cxWord;
+}
+
+int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
+    return DrawWordOf(hdc, px, py, lpszWord, static_cast<int>(strlen(lpszWord)));
 }
 
 // Every tag sets the whole style anew; the plain font is never deleted.
@@ -105,16 +109,23 @@ char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp) {
     return *q == '>' ? q + 1 : q;
 }
 
+// The next blank, tab or "<" from p, or the line's end: a plain loop, since
+// every word of every paint passes through it.
+static char* FindDelimiter(char* p) {
+    while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '<') p++;
+    return p;
+}
+
 // Lays out one trimmed, non-empty line from the line buffer. A bitmap tag may
 // refill the buffer; the scan then goes on in the bitmap's last line.
 static void LayOutLine(HDC hdc, int* px, int* py, FILE* fp) {
     char* p = szLine;
     while (*p != '\0') {
-        char* pDelim = p + strcspn(p, " \t<");
+        char* pDelim = FindDelimiter(p);
         if (pDelim > p) {
             char chDelim = *pDelim;
             *pDelim = '\0';
-            DrawWord(hdc, px, py, p);
+            DrawWordOf(hdc, px, py, p, static_cast<int>(pDelim - p));
             *pDelim = chDelim;
         }
         switch (*pDelim) {

@@ -11,10 +11,14 @@
 
 #include "display_state.h"
 #include "display_test_support.h"
+#include "history.h"
 #include "hotspot_window.h"
 #include "report_error.h"
+#include "screen/headless/headless_screen.h"
 #include "topic_table.h"
 #include "view_state.h"
+
+namespace hl = win::headless;
 
 namespace {
 
@@ -214,6 +218,28 @@ TEST_F(TopicLayoutTest, AHelpFileThatIsGoneLeavesTheTopicAreaEmpty) {
     EXPECT_FALSE(HasInk(0, 0, cxClientArea, cyClientArea));
     EXPECT_EQ(nSpots, 0);
     EXPECT_EQ(cTotalLines, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines far down a long topic lie beyond the 16-bit coordinates of the hotspot
+// messages; they must not wrap around into view.
+TEST_F(TopicLayoutTest, ALineBeyondTheCoordinateRangeNeverComesBackIntoView) {
+    ShowBody({});
+    int cLines = 65536 / cyLine + 2;   // as a 16-bit value, its top would fall inside the client area
+    int yWrapped = (10 + cLines * cyLine) % 65536;
+    ASSERT_LT(yWrapped + cyLine, cyClientArea);
+    std::vector<std::string> lines(cLines, "");
+    lines.push_back("<$>Body<>");
+    MakeHelpFile(folder, BuildHelpFile({{"<P>Body", lines}}));
+    Repaint();
+    EXPECT_EQ(cTotalLines, cLines);
+    EXPECT_FALSE(HasInk(0, 0, cxClientArea, cyClientArea));
+    ASSERT_EQ(nSpots, 1);
+    hl::Click(hwndMain, 12, yWrapped + 2);
+    EXPECT_EQ(nHistory, 1);
 }
 
 }  // namespace

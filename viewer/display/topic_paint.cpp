@@ -49,9 +49,7 @@ void SeekTopic(FILE* fp, int16_t n) {
     if (FindHeadingLine(fp, n) > CSEEKLINES) ReportError(IDS_FARINDEX);
 }
 
-// The help file through the path start-up found, as a read stream; NULL when it
-// can no longer be opened, and the topic area then stays empty.
-static FILE* ReopenHelpFile() {
+FILE* ReopenHelpFile() {
     HFILE hf = OpenFile(NULL, &ofHelp, OF_REOPEN | OF_READ);
     if (hf == HFILE_ERROR) return NULL;
     FILE* fp = fdopen(hf, "rb");
@@ -75,7 +73,7 @@ void PaintTopic(HWND hwnd) {
     fInPaint = true;
     fPaintAgain = false;
     // Error 1 is reported before the paint begins, while the window still needs painting.
-    FILE* fp = ReopenHelpFile();
+    FILE* fp = ReopenHelpFile();   // when it is gone, the topic area stays empty
     if (fp) SeekTopic(fp, iCurTopic);
     if (fPaintAgain) InvalidateRect(hwnd, NULL, TRUE);
 

@@ -16,6 +16,9 @@ void PaintTopic(HWND hwnd);
 // when the heading is not among the first CSEEKLINES lines from its offset.
 void SeekTopic(FILE* fp, int16_t n);
 
+// The help file, reopened through the path start-up found in ofHelp, as a read
+// stream; NULL when it can no longer be opened.
+FILE* ReopenHelpFile();
 // Reads from topic n's index offset to its heading line, at most CSEEKLINES + 1
 // lines; returns the lines read, CSEEKLINES + 2 when none was its heading, 0 at
 // the end of the file.

@@ -134,7 +134,8 @@ static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFI
     return 1;
 }
 
-// Fails unless the help file can be opened; the stream then owns its handle.
+// Opens the help file for reading and writing, so that a file its user may not
+// change is refused before anything is written; the stream owns the handle.
 static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp) {
     *phHelp = OpenFile(NULL, lpof, OF_REOPEN | OF_READWRITE);
     if (*phHelp == HFILE_ERROR) return NULL;

@@ -113,11 +113,12 @@ TEST_F(TopicTableTest, EntriesAfterThe240thAreIgnoredAndLongHeadingsGrowTheBlock
     Load(bytes + "<P>body\r\n");
     ASSERT_EQ(nTopics, MAXTOPICS);
     EXPECT_GT(GlobalSize(hTitleBlock), 512u * 37);   // 240 headings of 80 bytes need 38 steps
+    std::vector<Topic> topics = Topics();
     for (int16_t i = 0; i < nTopics; i++) {
         ASSERT_EQ(lTopicOffset[i], i);
         char expected[CCHENTRY];
         snprintf(expected, sizeof expected, "%03d%s", i, std::string(73, 't').c_str());
-        ASSERT_EQ(Topics()[i].title, expected) << "topic " << i;
+        ASSERT_EQ(topics[i].title, expected) << "topic " << i;
     }
 }
 

@@ -1,0 +1,207 @@
+// qhltool render and check run as programs: their printed facts and findings,
+// their exit status and the picture they write.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What render prints, read back.
+struct Layout {
+    int cxChar = 0, cyLine = 0, cLines = -1, cPage = -1;
+    struct Spot {
+        int left, top, right, bottom;
+        std::string label;
+    };
+    std::vector<Spot> spots;
+};
+
+Layout ParseLayout(const std::string& out) {
+    Layout layout;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        if (what == "metrics") words >> layout.cxChar >> layout.cyLine;
+        if (what == "lines") words >> layout.cLines;
+        if (what == "page") words >> layout.cPage;
+        if (what == "spot") {
+            int i;
+            Layout::Spot s;
+            words >> i >> s.left >> s.top >> s.right >> s.bottom;
+            std::getline(words, s.label);
+            if (!s.label.empty()) s.label.erase(0, 1);
+            layout.spots.push_back(s);
+        }
+    }
+    return layout;
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::string bytes = ReadAll(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be32 = [&](size_t p) {
+        return (static_cast<unsigned char>(bytes[p]) << 24) | (static_cast<unsigned char>(bytes[p + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[p + 2]) << 8) | static_cast<unsigned char>(bytes[p + 3]);
+    };
+    return {be32(16), be32(20)};
+}
+
+class QhltoolDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("quill-display-tool-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string File(const std::string& name, const std::string& bytes) {
+        std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+    std::string Png() const { return (folder / "out.png").string(); }
+    static std::string Example() { return SourceDir() + "/viewer/document/testdata/example.qhl"; }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(QhltoolDisplayTest, RenderPrintsTheLayoutAndWritesTheClientArea) {
+    ProgramRun run = RunProgram("qhltool", "render " + Example() + " 'Printing a page' " + Png());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Layout layout = ParseLayout(run.out);
+    ASSERT_GT(layout.cyLine, 0);
+    EXPECT_EQ(layout.cPage, 480 / layout.cyLine);
+    EXPECT_EQ(PngSize(Png()), (std::pair<int, int>{640, 480}));
+    ASSERT_EQ(layout.spots.size(), 1u);
+    EXPECT_EQ(layout.spots[0].label, "Welcome");
+    EXPECT_EQ(layout.spots[0].bottom - layout.spots[0].top, layout.cyLine);
+    // The paragraph fills one line and a bit at this width; the last line follows an empty one.
+    EXPECT_EQ(layout.spots[0].top, 10 + layout.cLines * layout.cyLine);
+}
+
+TEST_F(QhltoolDisplayTest, RenderScrolledMovesEveryLineUp) {
+    ProgramRun top0 = RunProgram("qhltool", "render " + Example() + " 0 " + Png() + " --width 300 --height 200");
+    ProgramRun top2 =
+        RunProgram("qhltool", "render " + Example() + " Welcome " + Png() + " --top 2 --width 300 --height 200");
+    ASSERT_EQ(top0.status, 0);
+    ASSERT_EQ(top2.status, 0);
+    EXPECT_EQ(PngSize(Png()), (std::pair<int, int>{300, 200}));
+    Layout a = ParseLayout(top0.out), b = ParseLayout(top2.out);
+    ASSERT_EQ(a.spots.size(), b.spots.size());
+    ASSERT_FALSE(a.spots.empty());
+    for (size_t i = 0; i < a.spots.size(); i++) {
+        EXPECT_EQ(b.spots[i].top, a.spots[i].top - 2 * a.cyLine);
+        EXPECT_EQ(b.spots[i].left, a.spots[i].left);
+    }
+}
+
+TEST_F(QhltoolDisplayTest, RenderShowsAWrappedHotspotAsTwoEntries) {
+    std::string file = File("wrap.qhl", "00000016 <P>Wrap\r\n<P>Wrap\r\nleading <$>one two<>\r\n");
+    ProgramRun run = RunProgram("qhltool", "render " + file + " Wrap " + Png() + " --width 120");
+    EXPECT_EQ(run.status, 0) << run.err;
+    Layout layout = ParseLayout(run.out);
+    ASSERT_EQ(layout.spots.size(), 2u) << run.out;
+    EXPECT_EQ(layout.spots[0].label, "one two");
+    EXPECT_EQ(layout.spots[0].right, 120 - 10);
+    EXPECT_EQ(layout.spots[1].left, 10);
+    EXPECT_EQ(layout.spots[1].label, "");
+    EXPECT_EQ(layout.spots[0].bottom, layout.spots[1].top);
+}
+
+TEST_F(QhltoolDisplayTest, RenderReportsWhatTheViewerWouldShowInABox) {
+    std::string body;
+    for (int i = 0; i < 31; i++) body += "filler\r\n";
+    std::string far = File("far.qhl", "00000020 <P>Far\r\n" + body + "<P>Far\r\ntext\r\n");
+    struct Case {
+        const char* why;
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"a far index entry", far + " Far " + Png(), 1, "qhltool: " + far + ": index entry too far off (>30 lines)\n"},
+        {"no such topic", Example() + " Nowhere " + Png(), 1, "qhltool: " + Example() + ": no topic \"Nowhere\"\n"},
+        {"a missing file", (folder / "none.qhl").string() + " 0 " + Png(), 1,
+         "qhltool: " + (folder / "none.qhl").string() + ": the file was not found\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = RunProgram("qhltool", "render " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.why;
+        EXPECT_EQ(run.err, c.err) << c.why;
+    }
+}
+
+TEST_F(QhltoolDisplayTest, RenderRefusesOptionsItDoesNotKnow) {
+    for (const char* options : {"--width", "--width 0", "--height x", "--top -1", "--depth 3"}) {
+        ProgramRun run = RunProgram("qhltool", "render " + Example() + " 0 " + Png() + " " + options);
+        EXPECT_EQ(run.status, 2) << options;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << options;
+    }
+}
+
+TEST_F(QhltoolDisplayTest, CheckIsCleanForTheKitGuideAndTheExample) {
+    for (const std::string& file : {SourceDir() + "/kit/quillhlp.qhl", Example()}) {
+        ProgramRun run = RunProgram("qhltool", "check " + file);
+        EXPECT_EQ(run.status, 0) << file;
+        EXPECT_EQ(run.out, "") << file;
+        EXPECT_EQ(run.err, "") << file;
+    }
+}
+
+TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
+    struct Case {
+        const char* file;   // in tests/display/check
+        std::vector<std::string> findings;
+    } cases[] = {
+        {"label_no_title.qhl", {"3: the hotspot label \"Nowhere\" equals no topic title"}},
+        {"far_index.qhl",
+         {"1: the heading of \"Home\" is not within 30 lines of its offset (error 1)",
+          "1: the index section is not what a rebuild would write (qhltool rebuild)"}},
+        {"stale_index.qhl", {"1: the index section is not what a rebuild would write (qhltool rebuild)"}},
+        {"unclosed_tag.qhl", {"3: the tag is not closed on its line"}},
+        {"two_dollars.qhl", {"3: a second \"$\" in one tag (error 19)"}},
+        {"long_line.qhl", {"3: the line is 302 bytes long; the viewer reads it in pieces of 255"}},
+        {"long_heading.qhl",
+         {"1: the heading text is 92 characters long; only 79 are kept",
+          "2: the heading text is 92 characters long; the index keeps 79"}},
+        {"many_topics.qhl", {"241: more than 240 topics: this one and those after it are left out"}},
+        {"many_spots.qhl", {"2: the topic may need 26 hotspot entries; the viewer keeps 25"}},
+        {"long_label.qhl",
+         {"3: the word \"" + std::string(21, 'b') + "\" is left out of the hotspot label, which would pass 60 characters",
+          "3: the hotspot label \"" + std::string(40, 'a') + " c\" equals no topic title"}},
+        {"bitmap_long_row.qhl",
+         {"4: the line is 262 bytes long; the viewer reads it in pieces of 255",
+          "4: the bitmap row is longer than 127 bytes and is read as two rows"}},
+        {"bitmap_into_heading.qhl", {"4: the bitmap is not closed before the next heading"}},
+        {"bitmap_at_end.qhl", {"3: the bitmap is not closed before the end of the file"}},
+        {"no_final_line_end.qhl", {"4: the last line has no line end and is never shown"}},
+    };
+    for (const Case& c : cases) {
+        std::string path = SourceDir() + "/tests/display/check/" + c.file;
+        ProgramRun run = RunProgram("qhltool", "check " + path);
+        std::string expected;
+        for (const std::string& finding : c.findings) expected += path + ":" + finding + "\n";
+        EXPECT_EQ(run.out, expected) << c.file;
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, "") << c.file;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The whole viewer on the headless screen with the kit's guide: topics are
+// painted, hotspots are followed by mouse and keyboard, the frame moves, and a
+// far index entry is reported before the paint without starting another. The
+// guide's "Hotspot tags" topic is kept as display_guide.png in the build folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display_state.h"
+#include "hotspot_window.h"
+#include "screen/headless/headless_screen.h"
+#include "topic_paint.h"
+#include "topic_table.h"
+#include "view_state.h"
+#include "viewer_fixture.h"
+
+namespace headless = win::headless;
+
+namespace {
+
+class ViewerDisplayTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        ResetHotspotWindow();
+        ResetTopicDisplay();
+    }
+    void TearDown() override {
+        ViewerTest::TearDown();
+        ResetHotspotWindow();
+        ResetTopicDisplay();
+    }
+    // The entry whose label is this, or -1.
+    static int EntryLabelled(const std::string& label) {
+        for (int i = 0; i < nSpots; i++)
+            if (label == szSpotLabel[i]) return i;
+        return -1;
+    }
+    static void ClickEntry(int i) { headless::Click(hwndMain, rcSpot[i].left + 2, rcSpot[i].top + 2); }
+    static bool Inverted(int i) {
+        // The topic's text is black on white, so an inverted entry is mostly black.
+        int cBlack = 0, cAll = 0;
+        for (int y = rcSpot[i].top; y < rcSpot[i].bottom; y++)
+            for (int x = rcSpot[i].left; x < rcSpot[i].right; x++, cAll++)
+                if (headless::PixelAt(hwndMain, x, y) == RGB(0, 0, 0)) cBlack++;
+        return cAll > 0 && cBlack * 2 > cAll;
+    }
+    // Whether some pixel of the row just above entry i differs from white: its frame.
+    static bool Framed(int i) {
+        for (int x = rcSpot[i].left; x < rcSpot[i].right; x++)
+            if (headless::PixelAt(hwndMain, x, rcSpot[i].top - 1) != RGB(255, 255, 255)) return true;
+        return false;
+    }
+};
+
+TEST_F(ViewerDisplayTest, TheKitGuideIsFollowedByMouseAndKeyboardAcrossTopics) {
+    RunViewer(KitGuide() + " Welcome to Quill Help", [&] {
+        EXPECT_EQ(Caption(), "QHlp: Welcome to Quill Help");
+        ASSERT_GT(nSpots, 3);
+        for (int i = 0; i < nSpots; i++) EXPECT_TRUE(Inverted(i)) << szSpotLabel[i];
+        EXPECT_TRUE(Framed(0));
+
+        // By mouse: the hotspot of "Finding your way".
+        int i = EntryLabelled("Finding your way");
+        ASSERT_GE(i, 0);
+        ClickEntry(i);
+        EXPECT_EQ(Caption(), "QHlp: Finding your way");
+        EXPECT_EQ(HistoryEntries(), (std::vector<int>{0, 1}));
+        EXPECT_EQ(EntryLabelled("Finding your way"), -1);   // the new topic's table
+        EXPECT_GE(EntryLabelled("Hotspots"), 0);
+
+        // By keyboard: Tab to "Hotspots", Enter.
+        int iHotspots = EntryLabelled("Hotspots");
+        for (int k = 0; k < iHotspots; k++) headless::Press(VK_TAB);
+        EXPECT_EQ(iSpotSel, iHotspots);
+        EXPECT_TRUE(Framed(iHotspots));
+        headless::Press(VK_RETURN);
+        EXPECT_EQ(Caption(), "QHlp: Hotspots");
+        EXPECT_EQ(iSpotSel, 0);
+
+        // Shift+Tab from the first goes to the last, then back by Enter.
+        headless::PressWith(VK_SHIFT, VK_TAB);
+        EXPECT_EQ(iSpotSel, nSpots - 1);
+        std::string label = szSpotLabel[iSpotSel];
+        headless::Press(VK_RETURN);
+        EXPECT_EQ(Caption(), "QHlp: " + label);
+        EXPECT_EQ(HistoryEntries(), (std::vector<int>{0, 1, 3, FindTopic(label.c_str())}));
+
+        // Previous goes back, and its topic is painted with its hotspots again.
+        Menu('P');
+        EXPECT_EQ(Caption(), "QHlp: Hotspots");
+        EXPECT_GE(EntryLabelled("Finding your way"), 0);
+    });
+}
+
+TEST_F(ViewerDisplayTest, TheWrappedHotspotOfTheGuideIsFollowedFromEitherPart) {
+    RunViewer(KitGuide() + " Hotspot tags", [&] {
+        headless::Resize(hwndMain, 640 + 200, 480 + 200);
+        RECT rc;
+        GetClientRect(hwndMain, &rc);
+        // Make the client area 640 pixels wide, the width the guide is written for.
+        headless::Resize(hwndMain, 640 + 200 + (640 - rc.right), 480 + 200);
+        headless::Pump();
+        int i = EntryLabelled("Writing a help file");
+        ASSERT_GE(i, 0);
+        ASSERT_LT(i + 1, nSpots);
+        ASSERT_STREQ(szSpotLabel[i + 1], "") << "the hotspot wraps at a client width of 640";
+        // Kept in the build folder for a person to look at.
+        const char* binary = std::getenv("QUILL_BINARY_DIR");
+        EXPECT_TRUE(headless::SavePng(hwndMain, std::string(binary ? binary : ".") + "/display_guide.png"));
+        headless::Click(hwndMain, rcSpot[i + 1].left + 1, rcSpot[i + 1].top + 1);
+        EXPECT_EQ(Caption(), "QHlp: Writing a help file");
+    });
+}
+
+TEST_F(ViewerDisplayTest, TheFrameMovesOnTheClockAndStopsOnTheIndex) {
+    RunViewer(KitGuide() + " 0", [&] {
+        ASSERT_TRUE(Framed(0));
+        std::vector<COLORREF> row0;
+        for (int x = rcSpot[0].left; x < rcSpot[0].right; x++)
+            row0.push_back(headless::PixelAt(hwndMain, x, rcSpot[0].top - 1));
+        headless::RunFor(SPOTTICK);
+        std::vector<COLORREF> row1;
+        for (int x = rcSpot[0].left; x < rcSpot[0].right; x++)
+            row1.push_back(headless::PixelAt(hwndMain, x, rcSpot[0].top - 1));
+        EXPECT_NE(row0, row1);
+        Menu('I');
+        EXPECT_EQ(Caption(), "QuillHlp: Index");
+        EXPECT_EQ(iAntsPhase, -1);
+    });
+}
+
+TEST_F(ViewerDisplayTest, EndScrollsToTwoLinesPastTheLastPageAndTheScrollBoxFollows) {
+    RunViewer(KitGuide() + " Pictures", [&] {
+        headless::Resize(hwndMain, 500, 200);
+        headless::Pump();
+        ASSERT_GT(cTotalLines, cLinesPerPage);
+        headless::Press(VK_END);
+        int nEnd = cTotalLines - cLinesPerPage + 2;
+        EXPECT_EQ(iTopLine, nEnd);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), nEnd);
+        int nMin, nMax;
+        GetScrollRange(hwndMain, SB_VERT, &nMin, &nMax);
+        EXPECT_EQ(nMax, nEnd);
+        headless::Press(VK_UP);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), nEnd - 1);
+    });
+}
+
+TEST_F(ViewerDisplayTest, AFarIndexEntryIsReportedBeforeThePaintAndItsBoxCannotStartAnother) {
+    std::string body;
+    for (int i = 0; i < 30; i++) body += "filler\r\n";   // the heading is the 31st line
+    std::string path = HelpFile("far.qhl", "00000022 <P>Far away\r\n" + body + "<P>Far away\r\n<$>Far away<>\r\n");
+    // The box's own message loop paints what is pending, as a real one would.
+    int cOpen = 0, cMostOpen = 0;
+    headless::SetMessageBoxResponder([&](const headless::BoxRecord&) {
+        cMostOpen = std::max(cMostOpen, ++cOpen);
+        InvalidateRect(hwndMain, NULL, TRUE);
+        headless::Pump();
+        cOpen--;
+        return IDOK;
+    });
+    RunViewer(path + " 0", [&] {
+        ASSERT_FALSE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts()[0], "index entry too far off (>30 lines)");
+        EXPECT_EQ(cMostOpen, 1);
+        ASSERT_EQ(nSpots, 1);
+        EXPECT_TRUE(Inverted(0));
+    });
+}
+
+}  // namespace
