@@ -56,10 +56,18 @@ void KillWindowTimers(HWND hwnd) {
 
 static bool Due(const Timer& t, DWORD now) { return static_cast<int32_t>(now - t.due) >= 0; }
 
+// An iconic window shows nothing, so its timers wait until it is restored
+// (then they fire once); a minimised program does not wake at all.
+static bool Held(const Timer& t) {
+    Window* top = FindWindowRecord(TopLevelOf(t.hwnd));
+    return top && top->iconic;
+}
+
 DWORD TimeToNextTimer() {
     DWORD now = Now();
     DWORD best = QUILL_INFINITE;
     for (const Timer& t : g_timers) {
+        if (Held(t)) continue;
         if (Due(t, now)) return 0;
         best = std::min<DWORD>(best, t.due - now);
     }
@@ -99,7 +107,7 @@ static bool TakeMessage(MSG* out, HWND hwnd, UINT first, UINT last, bool remove)
     }
     DWORD now = Now();
     for (Timer& t : g_timers) {
-        if (!Due(t, now)) continue;
+        if (!Due(t, now) || Held(t)) continue;
         MSG m{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), now, POINT{0, 0}};
         if (!Matches(m, hwnd, first, last)) continue;
         *out = m;

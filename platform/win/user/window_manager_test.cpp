@@ -113,10 +113,18 @@ TEST_F(WindowManagerTest, TimersFollowTheVirtualClockWithoutPilingUp) {
     hl::Advance(200);
     hl::Pump();
     EXPECT_EQ(g_events.size(), 2u);
-    EXPECT_TRUE(KillTimer(h, 1));
+    // An iconic window's timer waits for the window to come back, then fires once.
+    ShowWindow(h, SW_MINIMIZE);
     hl::Advance(1000);
     hl::Pump();
     EXPECT_EQ(g_events.size(), 2u);
+    ShowWindow(h, SW_RESTORE);
+    hl::Pump();
+    EXPECT_EQ(g_events.size(), 3u);
+    EXPECT_TRUE(KillTimer(h, 1));
+    hl::Advance(1000);
+    hl::Pump();
+    EXPECT_EQ(g_events.size(), 3u);
     EXPECT_FALSE(KillTimer(h, 1));
 }
 

@@ -74,6 +74,11 @@ public:
     void Present() override {
         for (auto& [hwnd, host] : windows_) {
             if (!host.window || !host.surface) continue;
+            // Nothing to show while hidden or minimised; the whole surface goes out on return.
+            if (SDL_GetWindowFlags(host.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+                host.exposeAll = true;
+                continue;
+            }
             Surface* s = host.surface;
             SDL_Surface* target = SDL_GetWindowSurface(host.window);
             if (!target) continue;
