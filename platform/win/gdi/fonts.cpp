@@ -42,6 +42,9 @@ static int gDisplayScale = 1;
 // pixel size, bold, italic).
 static std::map<std::tuple<std::string, bool, bool>, FaceMatch> gMatches;
 static std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<FontInstance>> gInstances;
+// Every style tag of every paint makes a font: the same LOGFONT at the same scale
+// finds its instance here without matching the face again.
+static std::map<std::string, FontInstance*> gByLogfont;
 
 void SetDisplayScale(int scale) {
     scale = std::clamp(scale, 1, 8);
@@ -222,7 +225,18 @@ LOGFONT DefaultLogFont() {
     return lf;
 }
 
+static FontInstance* FindFontInstanceUncached(const LOGFONT& lf);
+
 FontInstance* FindFontInstance(const LOGFONT& lf) {
+    std::string memoKey(reinterpret_cast<const char*>(&lf), sizeof lf);
+    memoKey += static_cast<char>(gDisplayScale);
+    if (auto memo = gByLogfont.find(memoKey); memo != gByLogfont.end()) return memo->second;
+    FontInstance* found = FindFontInstanceUncached(lf);
+    if (found) gByLogfont[memoKey] = found;
+    return found;
+}
+
+static FontInstance* FindFontInstanceUncached(const LOGFONT& lf) {
     if (!EnsureLibrary()) return nullptr;
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, lf.lfFaceName, LF_FACESIZE);  // a LOGFONT's name need not be terminated
@@ -259,6 +273,7 @@ void ResetFontCache() {
     for (auto& [key, fi] : gInstances) FT_Done_Face(static_cast<FT_Face>(fi->face));
     gInstances.clear();
     gMatches.clear();
+    gByLogfont.clear();
 }
 
 }  // namespace win
