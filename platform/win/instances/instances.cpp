@@ -23,6 +23,8 @@ extern "C" char _end[];
 // The start and end of this program's code.
 extern "C" char __executable_start[];
 extern "C" char etext[];
+// The linker's symbols bound regions, not objects, so they are compared as addresses.
+static uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 namespace win::instances {
 
@@ -180,7 +182,7 @@ std::string Answer(const std::string& payload) {
     case kRead: {
         uint32_t offset = static_cast<uint32_t>(r.Take(4));
         uint32_t cb = static_cast<uint32_t>(r.Take(4));
-        uint64_t size = static_cast<uint64_t>(_end - __data_start);
+        uint64_t size = Address(_end) - Address(__data_start);
         if (!r.ok || cb > kMaxFrame - 8 || static_cast<uint64_t>(offset) + cb > size) return std::string(1, '\0');
         out += '\1';
         out.append(__data_start + offset, cb);
@@ -383,9 +385,11 @@ std::vector<RemoteWindow> EnumRemote() {
 
 bool ReadRemoteData(int pid, const void* local, void* out, int cb) {
     const char* p = static_cast<const char*>(local);
-    if (cb <= 0 || p < __data_start || p + cb > _end || static_cast<uint32_t>(cb) > kMaxFrame - 8) return false;
+    if (cb <= 0 || Address(p) < Address(__data_start) || Address(p) + cb > Address(_end) ||
+        static_cast<uint32_t>(cb) > kMaxFrame - 8)
+        return false;
     std::string req(1, static_cast<char>(kRead));
-    Put32(req, static_cast<uint32_t>(p - __data_start));
+    Put32(req, static_cast<uint32_t>(Address(p) - Address(__data_start)));
     Put32(req, static_cast<uint32_t>(cb));
     std::string answer;
     if (!Ask(pid, req, &answer) || answer.size() != static_cast<size_t>(cb) + 1 || answer[0] != '\1') return false;
@@ -440,13 +444,15 @@ void SetLocalSide(const LocalSide& side) { g_local = side; }
 void SetLocalClasses(std::vector<SharedClass> (*classes)()) { g_localClasses = classes; }
 
 void* ProcAt(uint64_t offset) {
-    if (offset >= static_cast<uint64_t>(etext - __executable_start)) return nullptr;
+    if (offset >= Address(etext) - Address(__executable_start)) return nullptr;
     return __executable_start + offset;
 }
 
 uint64_t ProcOffset(const void* proc) {
     const char* p = static_cast<const char*>(proc);
-    return p >= __executable_start && p < etext ? static_cast<uint64_t>(p - __executable_start) : UINT64_MAX;
+    return Address(p) >= Address(__executable_start) && Address(p) < Address(etext)
+               ? Address(p) - Address(__executable_start)
+               : UINT64_MAX;
 }
 
 bool FindPreviousInstance(int* pid, std::vector<SharedClass>* classes) {
