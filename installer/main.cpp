@@ -1,5 +1,6 @@
 // install: the script-driven installer. It reads install.inf from its own folder
 // (or the current one), runs it, and ends with 0, or 255 when there is no script.
+#include <cstdio>
 #include <cstring>
 
 #include "dos.h"
@@ -17,7 +18,27 @@ static void TakeInstallDir() {
     if (pBackslash) pBackslash[1] = '\0';
 }
 
-int main(int /*argc*/, char** argv) {
+static const char kUsage[] =
+    "Usage: install\n"
+    "Runs the install script install.inf that lies beside the program (or, when the\n"
+    "program is not on a mapped drive, in the current folder): shows its texts, asks\n"
+    "its questions and destination folders, checks free space, creates folders, runs\n"
+    "its commands and registers the installed program in WIN.INI (keeping WIN.BAK).\n"
+    "Keys come from the terminal, or from standard input when it is not a terminal.\n"
+    "\n"
+    "Environment: DOSDRIVE_A ... DOSDRIVE_Z map drive letters to folders (without\n"
+    "them A is the program's own folder and C a per-user folder); DOSCURDRIVE names\n"
+    "the current drive (C); COMSPEC names the command interpreter, else command.com\n"
+    "is looked for in the current folder and along PATH.\n"
+    "\n"
+    "Exit status: 0 at every end of the run, 255 when install.inf cannot be opened.\n";
+
+int main(int argc, char** argv) {
+    // The program takes no arguments; a person asking for help gets it instead of a run.
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     DosInit(argv[0]);
     TakeInstallDir();
     int16_t r = LoadScript(szInstallDir);
