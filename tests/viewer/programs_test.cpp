@@ -22,6 +22,21 @@ TEST(Programs, TheViewerTracesAMissingFileOnStandardError) {
     EXPECT_EQ(run.err, "(   1) got problem 8 The file /no/such/file.qhl was not found\n");
 }
 
+TEST(Programs, AHelpFilePathWithBlanksOrTooLongForTheCommandLineIsOpenedFromItsFolder) {
+    setenv("QUILL_SCREEN", "headless", 1);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("quill guide " + std::to_string(getpid())) / std::string(90, 'x');
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(SourceDir() + "/kit/quillhlp.qhl", dir / "quillhlp.qhl");
+    ProgramRun run = RunProgram("quillhlp", "'" + (dir / "quillhlp.qhl").string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");   // no "was not found"
+    // A missing file keeps its name as given, so the error says which.
+    run = RunProgram("quillhlp", "'" + (dir / "missing.qhl").string() + "'");
+    EXPECT_NE(run.err.find("got problem 8"), std::string::npos) << run.err;
+    std::filesystem::remove_all(dir.parent_path());
+}
+
 TEST(Programs, TheKitGuideHasAnExactIndex) {
     std::string guide = SourceDir() + "/kit/quillhlp.qhl";
     std::string copy = (std::filesystem::temp_directory_path() / ("quill-guide-" + std::to_string(getpid()))).string();

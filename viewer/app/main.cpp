@@ -2,8 +2,12 @@
 // line to the window layer, which opens the screen and runs WinMain.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "screen/program_entry.h"
+#include "startup.h"
 
 static const char kUsage[] =
     "Usage: quillhlp [HELPFILE [TOPIC]]\n"
@@ -11,7 +15,8 @@ static const char kUsage[] =
     "\n"
     "  HELPFILE  the help file to show (default quillhlp.qhl); a name without a\n"
     "            folder is looked for in the current folder, beside the program\n"
-    "            and in the kit's installed data folder\n"
+    "            and in the kit's installed data folder; a path with blanks or\n"
+    "            over 79 characters is opened from its folder by its bare name\n"
     "  TOPIC     a topic number or a topic title to start on (the rest of the\n"
     "            line, blanks included); without one the topic index is shown\n"
     "\n"
@@ -26,6 +31,25 @@ static const char kUsage[] =
     "Environment: QUILL_SCREEN=headless runs without a display (for scripts);\n"
     "QUILL_SCALE=N draws everything N times larger.\n";
 
+// The command line carries a help file name up to its first blank and at most
+// CCHHELPFILE - 1 characters. A file manager passes whole paths, often longer or
+// with blanks in a folder's name: such a file is opened from its own folder by
+// its bare name, which is also the name another start of it will be compared by.
+static void FitHelpFileName(int argc, char** argv, std::string* bareName) {
+    if (argc < 2) return;
+    std::string path = argv[1];
+    if (path.find(' ') == std::string::npos && path.size() < CCHHELPFILE) return;
+    std::error_code ec;
+    std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    std::string bare = file.filename().string();
+    if (bare.find(' ') != std::string::npos || bare.size() >= CCHHELPFILE) return;
+    std::filesystem::current_path(std::filesystem::absolute(file, ec).parent_path(), ec);
+    if (ec) return;
+    *bareName = bare;
+    argv[1] = bareName->data();
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
@@ -35,5 +59,7 @@ int main(int argc, char** argv) {
         std::printf("quillhlp %s\n", QUILL_VERSION);
         return 0;
     }
+    std::string bareName;
+    FitHelpFileName(argc, argv, &bareName);
     return win::RunWindowsProgram(argc, argv, "quillhlp");
 }
