@@ -106,7 +106,20 @@ protected:
             g_xvfb = -1;
             return std::string();
         }
-        return ":" + std::to_string(number);
+        // The number is written before the server is ready for clients, and a
+        // display another server took meanwhile fails here; wait until it answers.
+        std::string display = ":" + std::to_string(number);
+        for (int i = 0; i < 60; i++) {
+            if (waitpid(g_xvfb, nullptr, WNOHANG) != 0) break;
+            if (std::system(("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0)
+                return display;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::fprintf(stderr, "Xvfb on %s did not answer; trying again\n", display.c_str());
+        kill(g_xvfb, SIGTERM);
+        waitpid(g_xvfb, nullptr, 0);
+        g_xvfb = -1;
+        return std::string();
     }
     static void TearDownTestSuite() {
         if (g_xvfb > 0) {
