@@ -61,6 +61,8 @@ int DisplayScale();
 
 // Writes the surface as an RGB PNG file; false when the file cannot be written.
 bool WriteSurfacePng(const Surface& surface, const char* path);
+// Writes 0xAARRGGBB pixels as a PNG, with their alpha when asked (else opaque RGB).
+bool WritePixelsPng(const uint32_t* pixels, int cx, int cy, bool withAlpha, const char* path);
 
 // Drops every GDI object, DC and font cache entry (tests reset the layer with it).
 void ResetGdi();

@@ -1,6 +1,9 @@
 // Kernel services: moveable memory blocks, files, text routines and resources.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "../win_types.h"
 
 // ---- Moveable memory blocks ------------------------------------------------
@@ -228,6 +231,9 @@ namespace win {
 // The registered icon behind a handle, for the screens and tools; nullptr if
 // the handle is not an icon.
 const ICONRESOURCE* IconResource(HICON hIcon);
+// An icon's pixels as 0xAARRGGBB, row by row: opaque palette colours, transparent
+// where no palette entry matches (a row that ends early is transparent after its end).
+std::vector<uint32_t> IconPixels(const ICONRESOURCE* icon);
 // The menu resource with this name of an instance; nullptr if none.
 const MENURESOURCE* FindMenuResource(HINSTANCE hInstance, LPCSTR name);
 // The stock cursor id (IDC_ARROW...) behind a cursor handle, 0 if none.

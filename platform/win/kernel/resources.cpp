@@ -148,6 +148,23 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name) {
 
 namespace win {
 
+std::vector<uint32_t> IconPixels(const ICONRESOURCE* icon) {
+    std::vector<uint32_t> pixels;
+    if (!icon || icon->cx <= 0 || icon->cy <= 0 || !icon->rows) return pixels;
+    pixels.assign(static_cast<size_t>(icon->cx) * icon->cy, 0);
+    for (int y = 0; y < icon->cy; y++) {
+        const char* row = icon->rows[y];
+        for (int x = 0; row && x < icon->cx && row[x]; x++)
+            for (int k = 0; k < icon->nPalette; k++)
+                if (icon->palette[k].key == row[x]) {
+                    COLORREF c = icon->palette[k].color;
+                    pixels[static_cast<size_t>(y) * icon->cx + x] =
+                        0xFF000000u | static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+                }
+    }
+    return pixels;
+}
+
 const ICONRESOURCE* IconResource(HICON hIcon) {
     const IconObject* o = gIcons.Get(HandleValue(hIcon));
     return o ? o->icon : nullptr;

@@ -229,20 +229,11 @@ private:
     void SetIcon(HWND hwnd, SDL_Window* window) {
         Window* w = FindWindowRecord(hwnd);
         const ICONRESOURCE* icon = w ? IconResource(w->cls->wc.hIcon) : nullptr;
-        if (!icon || icon->cx <= 0 || icon->cy <= 0) return;
-        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, icon->cx, icon->cy, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::vector<uint32_t> pixels = IconPixels(icon);
+        if (pixels.empty()) return;
+        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon->cx, icon->cy, 32, icon->cx * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
         if (!img) return;
-        for (int y = 0; y < icon->cy; y++) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(img->pixels) + y * img->pitch);
-            const char* line = icon->rows[y];
-            for (int x = 0; x < icon->cx; x++) {
-                uint32_t px = 0;   // transparent
-                char key = line ? line[x] : '.';
-                for (int k = 0; k < icon->nPalette; k++)
-                    if (icon->palette[k].key == key) px = 0xFF000000u | ColorToPixel(icon->palette[k].color);
-                row[x] = px;
-            }
-        }
         SDL_SetWindowIcon(window, img);
         SDL_FreeSurface(img);
     }
