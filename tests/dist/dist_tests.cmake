@@ -16,10 +16,7 @@ set(dist_test_definitions
   QUILL_ICON_SIZES="${icon_sizes}")
 
 # What an installation takes from the build besides the programs.
-set(dist_built kit quill_man_pages)
-if(TARGET quill_icons)
-  list(APPEND dist_built quill_icons)
-endif()
+set(dist_built kit quill_man_pages quill_icons)
 
 add_library(quill_dist_test_support STATIC ${dist_test_dir}/dist_test_support.cpp)
 target_compile_definitions(quill_dist_test_support PUBLIC ${dist_test_definitions})
