@@ -1,17 +1,7 @@
 #include "dist_test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-
-extern char** environ;
+#include <cstdlib>
 
 namespace dist_test {
 
@@ -22,37 +12,6 @@ const char* const kKitDir = QUILL_KIT_DESTINATION;
 const char* const kManDir = QUILL_MANDIR;
 const char* const kIconSizes = QUILL_ICON_SIZES;
 
-CommandRun RunCommand(const std::string& command) {
-    CommandRun run{-1, "", ""};
-    TempFolder folder("quill-run");
-    if (folder.path().empty()) return run;
-    std::string out = (folder / "out").string(), err = (folder / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid)
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadBytes(out);
-    run.err = ReadBytes(err);
-    return run;
-}
-
-std::string Quote(const std::string& word) {
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool HaveCommand(const std::string& name) { return RunCommand("command -v " + Quote(name)).status == 0; }
-
 fs::path SourceDir() {
     const char* p = std::getenv("QUILL_SOURCE_DIR");
     return p && *p ? p : QUILL_SOURCE_DIR_DEFAULT;
@@ -61,30 +20,6 @@ fs::path SourceDir() {
 fs::path BinaryDir() {
     const char* p = std::getenv("QUILL_BINARY_DIR");
     return p && *p ? p : QUILL_BINARY_DIR_DEFAULT;
-}
-
-fs::path MakeTempFolder(const std::string& prefix) {
-    std::string name = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    return mkdtemp(name.data()) ? fs::path(name) : fs::path();
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-unsigned Mode(const fs::path& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 void PngSize(const fs::path& path, int* cx, int* cy) {
@@ -102,13 +37,13 @@ void PngSize(const fs::path& path, int* cx, int* cy) {
 namespace {
 
 struct Installation {
-    TempFolder folder{"quill-prefix"};
+    ScratchFolder folder{"quill-prefix"};
     fs::path prefix;   // empty when the installation failed
     Installation() {
         CommandRun run = RunCommand(Quote(QUILL_CMAKE_COMMAND) + " --install " + Quote(BinaryDir().string()) +
-                                    " --prefix " + Quote(folder.path().string()));
+                                    " --prefix " + Quote(folder.Path()));
         if (run.status == 0)
-            prefix = folder.path();
+            prefix = folder.Path();
         else
             std::fprintf(stderr, "cmake --install failed:\n%s%s", run.out.c_str(), run.err.c_str());
     }

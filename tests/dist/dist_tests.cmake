@@ -16,21 +16,17 @@ set(dist_test_definitions
   QUILL_ICON_SIZES="${icon_sizes}")
 
 # What an installation takes from the build besides the programs.
-set(dist_built kit quill_man_pages)
-if(TARGET quill_icons)
-  list(APPEND dist_built quill_icons)
-endif()
+set(dist_built kit quill_man_pages quill_icons)
 
 add_library(quill_dist_test_support STATIC ${dist_test_dir}/dist_test_support.cpp)
 target_compile_definitions(quill_dist_test_support PUBLIC ${dist_test_definitions})
 target_include_directories(quill_dist_test_support PUBLIC ${dist_test_dir})
+target_link_libraries(quill_dist_test_support PUBLIC quill_test_commands quill_test_files)
 
 # The installed tree and the distribution folder, installing onto a sandbox drive.
 quill_add_test(quill_dist_install_test
   SOURCES ${dist_test_dir}/install_tree_test.cpp ${dist_test_dir}/kit_folder_test.cpp
-          ${CMAKE_SOURCE_DIR}/tests/installer/pty_session.cpp
-  LIBS quill_dist_test_support util)
-target_include_directories(quill_dist_install_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/installer)
+  LIBS quill_dist_test_support quill_test_pty)
 add_dependencies(quill_dist_install_test ${dist_built})
 
 # The Debian package, built by CPack inside the test.

@@ -42,7 +42,7 @@ TEST_F(InstallTree, PutsEveryFileWhereItBelongsWithItsMode) {
     struct Row {
         const char* program;   // the row applies when this program or kit file is part of the build
         std::string path;      // relative to the prefix
-        unsigned mode;
+        int mode;
     };
     const std::string bin = kBinDir, data = kDataDir, kit = kKitDir, man = kManDir;
     std::vector<Row> rows = {
@@ -67,7 +67,7 @@ TEST_F(InstallTree, PutsEveryFileWhereItBelongsWithItsMode) {
         if (!Built(row.program)) continue;
         fs::path file = prefix / row.path;
         EXPECT_TRUE(fs::is_regular_file(file)) << row.path;
-        EXPECT_EQ(Mode(file), row.mode) << std::oct << row.path;
+        EXPECT_EQ(PermissionBits(file), row.mode) << std::oct << row.path;
     }
     if (Built("quillhlp.qhl")) {
         EXPECT_EQ(ReadBytes(prefix / data / "quillhlp.qhl"), ReadBytes(SourceDir() / "kit" / "quillhlp.qhl"));
@@ -99,7 +99,7 @@ TEST_F(InstallTree, TheDistributionFolderIsTheBuildsKitFolder) {
     EXPECT_EQ(installedNames, builtNames);
     for (const std::string& name : builtNames) {
         EXPECT_TRUE(ReadBytes(installed / name) == ReadBytes(built / name)) << name;
-        EXPECT_EQ(Mode(installed / name), Mode(built / name)) << name;
+        EXPECT_EQ(PermissionBits(installed / name), PermissionBits(built / name)) << name;
     }
 }
 
@@ -150,7 +150,8 @@ TEST_F(InstallTree, TheDesktopEntryNamesWhatIsInstalled) {
 TEST_F(InstallTree, TheMimeDatabaseKnowsHelpFilesByNameAndByTheirIndexLine) {
     if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
     if (!HaveCommand("update-mime-database")) GTEST_SKIP() << "update-mime-database is not installed (package shared-mime-info)";
-    TempFolder work("quill-mime");
+    ScratchFolder workFolder("quill-mime");
+    const fs::path work = workFolder.Path();
     fs::create_directories(work / "share/mime/packages");
     fs::create_directories(work / "home");
     fs::copy_file(prefix / "share/mime/packages/quillhlp.xml", work / "share/mime/packages/quillhlp.xml");
@@ -205,8 +206,9 @@ TEST_F(InstallTree, ManPagesFormatCleanlyAndNameThemselves) {
 
 // Runs the viewer without a display from an empty folder.
 CommandRun RunViewerElsewhere(const fs::path& viewer, const std::string& args = "") {
-    TempFolder elsewhere("quill-elsewhere");
-    CommandRun run = RunCommand("cd " + Quote(elsewhere.path().string()) + " && QUILL_SCREEN=headless " + Quote(viewer.string()) +
+    ScratchFolder elsewhereFolder("quill-elsewhere");
+    const fs::path elsewhere = elsewhereFolder.Path();
+    CommandRun run = RunCommand("cd " + Quote(elsewhere.string()) + " && QUILL_SCREEN=headless " + Quote(viewer.string()) +
                          (args.empty() ? "" : " " + args));
     return run;
 }
@@ -237,7 +239,8 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
          "quillhlp.qhl 0", "(   1) got problem 1 index entry too far off (>30 lines)\n"},
     };
     for (const Case& c : cases) {
-        TempFolder other("quill-other");
+        ScratchFolder otherFolder("quill-other");
+        const fs::path other = otherFolder.Path();
         fs::create_directories(other / kBinDir);
         fs::create_directories(other / kDataDir);
         fs::copy_file(prefix / kBinDir / "quillhlp", other / kBinDir / "quillhlp");

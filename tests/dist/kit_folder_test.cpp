@@ -16,15 +16,16 @@ const char kWinIni[] = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.ex
 void InstallFrom(const fs::path& disk) {
     for (const char* name : {"install", "install.inf", "command.com", "quillhlp", "quillhlp.qhl"})
         if (!fs::exists(disk / name)) GTEST_SKIP() << disk / name << " is not part of this build";
-    TempFolder drive("quill-drive-c");
+    ScratchFolder driveFolder("quill-drive-c");
+    const fs::path drive = driveFolder.Path();
     fs::create_directories(drive / "WINDOWS");
     WriteBytes(drive / "WINDOWS" / "WIN.INI", kWinIni);
     std::string screen;
     {
         // As its users are told to run it: from anywhere, with COMSPEC naming the
         // command.com of drive A.
-        PtySession s({(disk / "install").string()}, drive.path().string(),
-                     {"DOSDRIVE_C=" + drive.path().string(), "COMSPEC=A:\\COMMAND.COM"});
+        PtySession s({(disk / "install").string()}, drive.string(),
+                     {"DOSDRIVE_C=" + drive.string(), "COMSPEC=A:\\COMMAND.COM"});
         // The script's own words may change; the default folder and the question
         // that names it are what a user answers.
         ASSERT_TRUE(s.WaitFor("C:\\QUILL): ")) << s.Output();
@@ -39,8 +40,9 @@ void InstallFrom(const fs::path& disk) {
         EXPECT_TRUE(ReadBytes(installed / name) == ReadBytes(disk / name)) << name << "\n" << screen;
     EXPECT_NE(ReadBytes(drive / "WINDOWS" / "WIN.INI").find("^.qhl"), std::string::npos) << "the viewer is registered";
 
-    TempFolder elsewhere("quill-elsewhere");
-    CommandRun run = RunCommand("cd " + Quote(elsewhere.path().string()) + " && QUILL_SCREEN=headless " +
+    ScratchFolder elsewhereFolder("quill-elsewhere");
+    const fs::path elsewhere = elsewhereFolder.Path();
+    CommandRun run = RunCommand("cd " + Quote(elsewhere.string()) + " && QUILL_SCREEN=headless " +
                          Quote((installed / "quillhlp").string()));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "") << "the installed viewer finds the guide beside itself";

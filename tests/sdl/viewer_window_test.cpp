@@ -12,12 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "test_commands.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,31 +30,11 @@ std::string Env(const char* name, const char* fallback) {
 }
 std::string Bin(const std::string& name) { return Env("QUILL_BINARY_DIR", ".") + "/bin/" + name; }
 
-bool OnPath(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command and returns its standard output.
+// Runs a shell command and returns its standard output without the line's end.
 std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
+    std::string out = RunCommand(command).out;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // One virtual display for the whole suite.
@@ -64,7 +45,7 @@ class ViewerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "compare"})
-            if (!OnPath(tool)) {
+            if (!HaveCommand(tool)) {
                 g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
                 return;
             }
@@ -130,9 +111,9 @@ protected:
 
     void SetUp() override {
         if (!g_skip.empty()) GTEST_SKIP() << g_skip;
-        char tmpl[] = "/tmp/quill-window-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        // Under /tmp, not $TMPDIR: the viewer's socket path inside must stay short.
+        dir_ = MakeTempFolder("quill-window").string();
+        ASSERT_FALSE(dir_.empty());
         fs::create_directory(dir_ + "/run");
         chmod((dir_ + "/run").c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
@@ -301,7 +282,7 @@ TEST_F(ViewerWindowTest, ACtrlDoubleClickOnTheTopRowAsksBeforeRebuilding) {
     StartViewer({"quillhlp.qhl", "0"});
     std::string wid = FindWindow("^QHlp: ");
     ASSERT_FALSE(wid.empty());
-    std::string before = Bytes(dir_ + "/quillhlp.qhl");
+    std::string before = ReadBytes(dir_ + "/quillhlp.qhl");
     Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight + 1) + " keydown --window " + wid + " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(Shell("xwininfo -root -tree | grep -F '\"HELP Warning\"'").empty());   // one row lower: nothing asked
@@ -311,7 +292,7 @@ TEST_F(ViewerWindowTest, ACtrlDoubleClickOnTheTopRowAsksBeforeRebuilding) {
     EXPECT_EQ(Title(wid), "QHlp: Welcome to Quill Help");   // the box is modal: nothing moved yet
     Do("key --window " + box + " Escape");          // No
     EXPECT_EQ(TitleBecomes(wid, "QuillHlp: Index"), "QuillHlp: Index");
-    EXPECT_TRUE(Bytes(dir_ + "/quillhlp.qhl") == before);
+    EXPECT_TRUE(ReadBytes(dir_ + "/quillhlp.qhl") == before);
 }
 
 TEST_F(ViewerWindowTest, ASecondStartHandsItsTopicToTheRunningViewerAndEnds) {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,9 +60,9 @@ struct Probe {
 class InstancesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quill-instances-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        runtime_ = tmpl;
+        // Under /tmp, not $TMPDIR: the socket paths inside must stay short.
+        runtime_ = MakeTempFolder("quill-instances").string();
+        ASSERT_FALSE(runtime_.empty());
         chmod(runtime_.c_str(), 0700);
     }
     void TearDown() override {
