@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "actions.h"
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     DosInit(argv[0]);
+    SetScriptActions(&InstallActions);
     TakeInstallDir();
     int16_t r = LoadScript(szInstallDir);
     if (r == 0) {

@@ -51,6 +51,7 @@ static void BM_MergeWinIni(benchmark::State& state) {
     for (auto _ : state) {
         ResetInterpreter();
         ResetActions();
+        SetScriptActions(&InstallActions);
         dos::CaptureConsoleOutput(&out);
         if (LoadScript("C:\\") != 1) state.SkipWithError("script not loaded");
         RunScript();

@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     ResetInterpreter();
     ResetActions();
+    SetScriptActions(&InstallActions);
     dos::ResetConsole();
     dos::ResetDrives();  // every current directory back at its root
     dos::CaptureConsoleOutput(&out);

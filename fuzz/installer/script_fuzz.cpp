@@ -7,28 +7,26 @@
 #include <filesystem>
 #include <string>
 
-#include "actions.h"
 #include "dos_testing.h"
 #include "interpreter.h"
 #include "script.h"
 
 // Stand-ins that keep to the interpreter's rules: a path prompt takes its default
 // line, the tests answer, DOS lines and MERGE sections go on.
-int16_t AskPath() {
+static int16_t TakeDefaultLine() {
     if (iLine < iSectionLast) iLine++;
     return 1;
 }
-int16_t RunSpaceTest() {
+static int16_t AnswerYes() {
     chAnswer = 'Y';
     return 1;
 }
-int16_t RunExistenceTest() {
+static int16_t AnswerNo() {
     chAnswer = 'N';
     return 1;
 }
-int16_t RunDosLine() { return 1; }
-int16_t MergeWinIni() { return 1; }
-void ResetActions() {}
+static int16_t GoOn() { return 1; }
+static const ScriptActions StandIns = {TakeDefaultLine, AnswerYes, AnswerNo, GoOn, GoOn};
 
 // Drive C, where the script is read from, is a scratch folder; no other drive is mapped.
 static std::string strScratch;
@@ -59,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string out;
     ResetInterpreter();
+    SetScriptActions(&StandIns);
     dos::ResetConsole();
     dos::CaptureConsoleOutput(&out);
     dos::SetConsoleInput(reinterpret_cast<const char*>(data + 2), cKeys);

@@ -15,6 +15,8 @@
 static char szOnError[cchWork];
 static int16_t fOnError;
 
+const ScriptActions InstallActions = {AskPath, RunSpaceTest, RunExistenceTest, RunDosLine, MergeWinIni};
+
 void ResetActions() {
     szOnError[0] = '\0';
     fOnError = 0;

@@ -28,6 +28,7 @@ protected:
         dos::UseOnlyDrives({{'C', dir.string()}});
         ResetInterpreter();
         ResetActions();
+        SetScriptActions(&InstallActions);
         dos::ResetConsole();
         dos::CaptureConsoleOutput(&out);
     }
