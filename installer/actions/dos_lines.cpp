@@ -22,10 +22,16 @@ void ResetActions() {
     fOnError = 0;
 }
 
+// A level that is there already counts as made: DOS answers error 13 for it.
+static bool MadeOrThere(const char* szLevel) {
+    int nError = 0;
+    return DosMakeDir(szLevel, &nError) == 0 || nError == 13;
+}
+
 int16_t MakeDir(const char* szPath) {
     int n = 0;
     for (const char* p = szPath; *p; p++) n += *p == '\\';
-    if (n == 0) return DosMakeDir(szPath) == 0 || DosErrno == 13 ? 1 : 0;
+    if (n == 0) return MadeOrThere(szPath) ? 1 : 0;
     char szLevel[cchWork];
     for (int k = 1; k <= n + 1; k++) {
         CopyText(szLevel, szPath, sizeof szLevel);
@@ -37,7 +43,7 @@ int16_t MakeDir(const char* szPath) {
             }
         }
         if (std::strlen(szLevel) == 2 && szLevel[1] == ':') continue;
-        if (DosMakeDir(szLevel) != 0 && DosErrno != 13) return 0;
+        if (!MadeOrThere(szLevel)) return 0;
     }
     return 1;
 }
@@ -113,7 +119,7 @@ int16_t ChkSpace(const char* szText) {
     const char* pSize = FirstToken(pRest, " \n");
     if (!pSize || chDrive < 'A' || chDrive > 'Z') return 0;
     uint64_t cbFree;
-    if (!DosFreeSpace(chDrive - 64, &cbFree)) return 0;
+    if (DosFreeSpace(chDrive - 64, &cbFree) != 0) return 0;
     int64_t cbNeeded = ParseSize(pSize);
     return cbNeeded <= 0 || cbFree >= static_cast<uint64_t>(cbNeeded) ? 1 : 0;
 }

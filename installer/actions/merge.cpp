@@ -26,13 +26,13 @@ static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the err
 static DOSFILE* pfIni;            // WIN.INI, read only
 static DOSFILE* pfTmp;            // WIN.TMP, the new text
 static char chLastWritten;        // the last character written to WIN.TMP, 0 before any
-static bool fWriteFailed;
 
 // ---- Helpers ------------------------------------------------------------------------
 
+// A write error is not answered here: the stream keeps it, and DosClose reports it.
 static void Write(const char* sz) {
     if (!*sz) return;
-    if (!DosPuts(sz, pfTmp)) fWriteFailed = true;
+    DosPuts(sz, pfTmp);
     chLastWritten = sz[std::strlen(sz) - 1];
 }
 
@@ -242,14 +242,13 @@ int16_t MergeWinIni() {
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
     }
     chLastWritten = 0;
-    fWriteFailed = false;
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
     if (!iAdd) return AbandonMerge(szTmp, "Error in function MergeInfo!!\n");
     if (!AddInfo(iAdd, iSection)) return AbandonMerge(szTmp, "Error in function AddInfo!!\n");
     // A shorter text than a piece written over leaves no old tail behind.
-    bool fWritten = !fWriteFailed && DosTruncate(pfTmp) && DosCommit(pfTmp);
-    fWritten = DosClose(pfTmp) && fWritten;
+    bool fWritten = DosTruncate(pfTmp) == 0 && DosCommit(pfTmp) == 0;
+    fWritten = DosClose(pfTmp) == 0 && fWritten;
     pfTmp = nullptr;
     CloseFiles();
 
