@@ -7,6 +7,7 @@
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
+#include "text_common.h"
 
 // szInstallDir: the program's path cut after its last backslash. A path that
 // does not fit is left empty, which looks for the script in the current folder.
@@ -14,7 +15,7 @@ static void TakeInstallDir() {
     char szPath[512];
     szInstallDir[0] = '\0';
     if (DosProgramPath(szPath, sizeof szPath) < 0 || std::strlen(szPath) >= sizeof szInstallDir) return;
-    std::strcpy(szInstallDir, szPath);
+    common::CopyBounded(szInstallDir, sizeof szInstallDir, szPath);
     char* pBackslash = std::strrchr(szInstallDir, '\\');
     if (pBackslash) pBackslash[1] = '\0';
 }

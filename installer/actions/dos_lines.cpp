@@ -8,6 +8,7 @@
 #include "dos.h"
 #include "expand.h"
 #include "interpreter.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 // The error branch: the action an ONERROR: line saved, and whether it is armed.
@@ -34,7 +35,7 @@ int16_t MakeDir(const char* szPath) {
     if (n == 0) return MadeOrThere(szPath) ? 1 : 0;
     char szLevel[cchWork];
     for (int k = 1; k <= n + 1; k++) {
-        CopyText(szLevel, szPath, sizeof szLevel);
+        common::CopyBounded(szLevel, sizeof szLevel, szPath);
         int cSeen = 0;
         for (char* p = szLevel; *p; p++) {
             if (*p == '\\' && ++cSeen == k) {
@@ -53,7 +54,7 @@ static int16_t TakeErrorBranch() {
     fOnError = 0;
     char szAction[cchWork];
     static char szEmpty[1];
-    CopyText(szAction, szOnError, sizeof szAction);
+    common::CopyBounded(szAction, sizeof szAction, szOnError);
     char* pAction = FirstToken(szAction, "\n:");
     szEmpty[0] = '\0';
     if (DoAction(pAction ? pAction : szEmpty, &iSection) == -1) return 0;
@@ -67,10 +68,10 @@ int16_t RunDosLine() {
         return 0;
     }
     char szCommand[cchWork];  // the line with its case as written
-    CopyText(szCommand, szWork, sizeof szCommand);
+    common::CopyBounded(szCommand, sizeof szCommand, szWork);
     UpperAscii(szWork);
     char szKeyword[cchWork];
-    CopyText(szKeyword, szWork, sizeof szKeyword);
+    common::CopyBounded(szKeyword, sizeof szKeyword, szWork);
     szKeyword[std::strcspn(szKeyword, " ")] = '\0';
 
     if (std::strcmp(szKeyword, "MD") == 0) {
@@ -88,7 +89,7 @@ int16_t RunDosLine() {
             DosPrint("ERROR: ONERROR: LINE WITHOUT A G ACTION\n");
             return 0;
         }
-        CopyText(szOnError, pG, sizeof szOnError);
+        common::CopyBounded(szOnError, sizeof szOnError, pG);
         fOnError = 1;
         return 1;
     }
@@ -108,7 +109,7 @@ static int64_t ParseSize(const char* p) {
 
 int16_t ChkSpace(const char* szText) {
     char szCopy[cchWork];
-    CopyText(szCopy, szText, sizeof szCopy);
+    common::CopyBounded(szCopy, sizeof szCopy, szText);
     // The first word (blanks only delimit it) holds the drive letter.
     char* pWord = szCopy + std::strspn(szCopy, " ");
     char* pRest = pWord + std::strcspn(pWord, " ");

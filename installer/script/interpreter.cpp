@@ -7,6 +7,7 @@
 
 #include "dos.h"
 #include "expand.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 // ---- Interpreter state (see interpreter.h) ----------------------------------------
@@ -79,7 +80,8 @@ int16_t RunAnswer(char* action, int16_t* section) {
 // ---- Section loops ----------------------------------------------------------------------
 
 void CopyLineToWork(int16_t i) {
-    CopyText(szWork, LineTable[i], sizeof szWork);
+    std::memset(szWork, 0, sizeof szWork);
+    common::CopyBounded(szWork, sizeof szWork, LineTable[i]);
 }
 
 // An answer line at iLine: 1 no match, 2 matched and the run goes on, 0 the run ends.
