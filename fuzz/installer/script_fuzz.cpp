@@ -10,6 +10,7 @@
 #include "dos_testing.h"
 #include "interpreter.h"
 #include "script.h"
+#include "test_files.h"
 
 // Stand-ins that keep to the interpreter's rules: a path prompt takes its default
 // line, the tests answer, DOS lines and MERGE sections go on.
@@ -31,17 +32,11 @@ static const ScriptActions StandIns = {TakeDefaultLine, AnswerYes, AnswerNo, GoO
 // Drive C, where the script is read from, is a scratch folder; no other drive is mapped.
 static std::string strScratch;
 
-static void RemoveScratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(strScratch, ec);
-}
-
 static bool Prepare() {
     if (!strScratch.empty()) return true;
-    char szTemplate[] = "/tmp/quill-fuzz-script-XXXXXX";
-    if (!mkdtemp(szTemplate)) return false;
-    strScratch = szTemplate;
-    std::atexit(RemoveScratch);
+    static ScratchFolder folder("quill-fuzz-script");  // removed when the program ends
+    if (!folder.Made()) return false;
+    strScratch = folder.Path();
     dos::UseOnlyDrives({{'A', strScratch}, {'C', strScratch}});
     return true;
 }
@@ -50,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || !Prepare()) return 0;
     size_t cKeys = data[0] | (data[1] << 8);
     if (cKeys > size - 2) cKeys = size - 2;
-    FILE* pf = std::fopen((strScratch + "/install.inf").c_str(), "wb");
-    if (!pf) return 0;
-    std::fwrite(data + 2 + cKeys, 1, size - 2 - cKeys, pf);
-    std::fclose(pf);
+    WriteBytes(strScratch + "/install.inf", std::string(reinterpret_cast<const char*>(data + 2 + cKeys), size - 2 - cKeys));
 
     std::string out;
     ResetInterpreter();

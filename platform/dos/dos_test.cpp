@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 class DosTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = MakeTempFolder("quill-dos");
-        ASSERT_FALSE(root.empty());
+        ASSERT_TRUE(scratch.Made());
         fs::create_directories(root / "c");
         fs::create_directories(root / "d");
         dos::UseOnlyDrives({{'A', (root / "a-is-not-there").string()},
@@ -30,7 +29,6 @@ protected:
     }
     void TearDown() override {
         dos::ResetConsole();
-        fs::remove_all(root);
     }
     std::string Map(const char* sz) {
         char szHost[4096];
@@ -39,7 +37,8 @@ protected:
     }
     void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(root / p, bytes); }
     std::string Slurp(const fs::path& p) { return ReadBytes(root / p); }
-    fs::path root;
+    ScratchFolder scratch{"quill-dos"};
+    fs::path root{scratch.Path()};
     std::string out;
 };
 
