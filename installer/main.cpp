@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "actions.h"
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
+#include "text_common.h"
 
 // szInstallDir: the program's path cut after its last backslash. A path that
 // does not fit is left empty, which looks for the script in the current folder.
@@ -13,7 +15,7 @@ static void TakeInstallDir() {
     char szPath[512];
     szInstallDir[0] = '\0';
     if (DosProgramPath(szPath, sizeof szPath) < 0 || std::strlen(szPath) >= sizeof szInstallDir) return;
-    std::strcpy(szInstallDir, szPath);
+    common::CopyBounded(szInstallDir, sizeof szInstallDir, szPath);
     char* pBackslash = std::strrchr(szInstallDir, '\\');
     if (pBackslash) pBackslash[1] = '\0';
 }
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     DosInit(argv[0]);
+    SetScriptActions(&InstallActions);
     TakeInstallDir();
     int16_t r = LoadScript(szInstallDir);
     if (r == 0) {

@@ -15,6 +15,7 @@
 #include "dos_testing.h"
 #include "interpreter.h"
 #include "script.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,9 @@ static void MakeWinIni() {
 }
 
 static void Setup() {
-    char szTemplate[] = "/tmp/quill-bench-merge-XXXXXX";
-    if (!mkdtemp(szTemplate)) std::abort();
-    dir = szTemplate;
+    static ScratchFolder folder("quill-bench-merge");  // removed when the program ends
+    if (!folder.Made()) std::abort();
+    dir = folder.Path();
     fs::create_directories(dir / "WINDOWS");
     dos::UseOnlyDrives({{'C', dir.string()}});
     MakeWinIni();
@@ -51,6 +52,7 @@ static void BM_MergeWinIni(benchmark::State& state) {
     for (auto _ : state) {
         ResetInterpreter();
         ResetActions();
+        SetScriptActions(&InstallActions);
         dos::CaptureConsoleOutput(&out);
         if (LoadScript("C:\\") != 1) state.SkipWithError("script not loaded");
         RunScript();
@@ -94,6 +96,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double merge = reporter.times["BM_MergeWinIni"], cp = reporter.times["BM_CpBaseline"];
     if (merge > 0 && cp > 0) std::printf("merge of a 10 MB WIN.INI / cp of it: %.2f\n", merge / cp);
-    fs::remove_all(dir);
     return 0;
 }

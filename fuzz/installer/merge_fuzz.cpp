@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -18,31 +16,21 @@
 #include "dos_testing.h"
 #include "interpreter.h"
 #include "script.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 static fs::path scratch;
 
-static void RemoveScratch() {
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
-}
-
 static bool Prepare() {
     if (!scratch.empty()) return true;
-    char szTemplate[] = "/tmp/quill-fuzz-merge-XXXXXX";
-    if (!mkdtemp(szTemplate)) return false;
-    scratch = szTemplate;
-    std::atexit(RemoveScratch);
+    static ScratchFolder folder("quill-fuzz-merge");  // removed when the program ends
+    if (!folder.Made()) return false;
+    scratch = folder.Path();
     dos::UseOnlyDrives({{'A', (scratch / "a").string()}, {'C', (scratch / "c").string()}});
     unsetenv("COMSPEC");
     setenv("PATH", "", 1);
     return true;
-}
-
-static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(scratch / "a", ec);
     fs::create_directories(scratch / "c" / "WINDOWS", ec);
     std::string oldIni(reinterpret_cast<const char*>(data + 2 + cLines), size - 2 - cLines);
-    std::ofstream(scratch / "c" / "WINDOWS" / "WIN.INI", std::ios::binary) << oldIni;
-    std::ofstream(scratch / "c" / "install.inf", std::ios::binary)
-        << "[MERGE]\r\n" << std::string(reinterpret_cast<const char*>(data + 2), cLines);
+    WriteBytes(scratch / "c" / "WINDOWS" / "WIN.INI", oldIni);
+    WriteBytes(scratch / "c" / "install.inf", "[MERGE]\r\n" + std::string(reinterpret_cast<const char*>(data + 2), cLines));
 
     std::string out;
     ResetInterpreter();
     ResetActions();
+    SetScriptActions(&InstallActions);
     dos::ResetConsole();
     dos::ResetDrives();  // every current directory back at its root
     dos::CaptureConsoleOutput(&out);
@@ -70,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EndRun();
     dos::ResetConsole();
 
-    std::string newIni = Slurp(scratch / "c" / "WINDOWS" / "WIN.INI");
-    if (newIni != oldIni && Slurp(scratch / "c" / "WINDOWS" / "WIN.BAK") != oldIni) std::abort();
+    std::string newIni = ReadBytes(scratch / "c" / "WINDOWS" / "WIN.INI");
+    if (newIni != oldIni && ReadBytes(scratch / "c" / "WINDOWS" / "WIN.BAK") != oldIni) std::abort();
     return 0;
 }

@@ -7,43 +7,36 @@
 #include <filesystem>
 #include <string>
 
-#include "actions.h"
 #include "dos_testing.h"
 #include "interpreter.h"
 #include "script.h"
+#include "test_files.h"
 
 // Stand-ins that keep to the interpreter's rules: a path prompt takes its default
 // line, the tests answer, DOS lines and MERGE sections go on.
-int16_t AskPath() {
+static int16_t TakeDefaultLine() {
     if (iLine < iSectionLast) iLine++;
     return 1;
 }
-int16_t RunSpaceTest() {
+static int16_t AnswerYes() {
     chAnswer = 'Y';
     return 1;
 }
-int16_t RunExistenceTest() {
+static int16_t AnswerNo() {
     chAnswer = 'N';
     return 1;
 }
-int16_t RunDosLine() { return 1; }
-int16_t MergeWinIni() { return 1; }
-void ResetActions() {}
+static int16_t GoOn() { return 1; }
+static const ScriptActions StandIns = {TakeDefaultLine, AnswerYes, AnswerNo, GoOn, GoOn};
 
 // Drive C, where the script is read from, is a scratch folder; no other drive is mapped.
 static std::string strScratch;
 
-static void RemoveScratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(strScratch, ec);
-}
-
 static bool Prepare() {
     if (!strScratch.empty()) return true;
-    char szTemplate[] = "/tmp/quill-fuzz-script-XXXXXX";
-    if (!mkdtemp(szTemplate)) return false;
-    strScratch = szTemplate;
-    std::atexit(RemoveScratch);
+    static ScratchFolder folder("quill-fuzz-script");  // removed when the program ends
+    if (!folder.Made()) return false;
+    strScratch = folder.Path();
     dos::UseOnlyDrives({{'A', strScratch}, {'C', strScratch}});
     return true;
 }
@@ -52,13 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || !Prepare()) return 0;
     size_t cKeys = data[0] | (data[1] << 8);
     if (cKeys > size - 2) cKeys = size - 2;
-    FILE* pf = std::fopen((strScratch + "/install.inf").c_str(), "wb");
-    if (!pf) return 0;
-    std::fwrite(data + 2 + cKeys, 1, size - 2 - cKeys, pf);
-    std::fclose(pf);
+    WriteBytes(strScratch + "/install.inf", std::string(reinterpret_cast<const char*>(data + 2 + cKeys), size - 2 - cKeys));
 
     std::string out;
     ResetInterpreter();
+    SetScriptActions(&StandIns);
     dos::ResetConsole();
     dos::CaptureConsoleOutput(&out);
     dos::SetConsoleInput(reinterpret_cast<const char*>(data + 2), cKeys);

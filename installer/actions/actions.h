@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+#include "interpreter.h"
+
+// The five actions below as the interpreter's table; the program passes it to SetScriptActions.
+extern const ScriptActions InstallActions;
+
 // The path prompt at iLine with the default line after it; leaves iLine on the default line.
 int16_t AskPath();
 // A CONFIRM line beginning with "@": sets chAnswer to Y when the drive has the space.

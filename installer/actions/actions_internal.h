@@ -1,4 +1,7 @@
 // The actions' operations that tests and the other action files call directly.
+// Results, as everywhere in the installer: 1 success, 0 failure (the run ends,
+// after the message named), -1 (or below) where a lookup finds nothing or a further
+// outcome exists, as each function says.
 #pragma once
 
 #include <cstdint>

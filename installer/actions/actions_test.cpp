@@ -10,12 +10,6 @@ using ActionsTest = ScriptFixture;
 
 static const int kD = 'D';  // the variable most tests fill
 
-static void SetVar(unsigned char chName, const std::string& value) {
-    std::free(VarTable[chName]);
-    VarTable[chName] = static_cast<char*>(std::calloc(cchVarValue, 1));
-    std::strncpy(VarTable[chName], value.c_str(), cchVarValue - 1);
-}
-
 TEST_F(ActionsTest, ChkPathBringsTypedPathsIntoOneForm) {
     const struct { const char* typed; const char* stored; } cases[] = {
         {"c:\\apps\\files", "C:\\APPS\\FILES"},

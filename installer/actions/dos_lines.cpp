@@ -8,6 +8,7 @@
 #include "dos.h"
 #include "expand.h"
 #include "interpreter.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 // The error branch: the action an ONERROR: line saved, and whether it is armed.
@@ -15,18 +16,26 @@
 static char szOnError[cchWork];
 static int16_t fOnError;
 
+const ScriptActions InstallActions = {AskPath, RunSpaceTest, RunExistenceTest, RunDosLine, MergeWinIni};
+
 void ResetActions() {
     szOnError[0] = '\0';
     fOnError = 0;
 }
 
+// A level that is there already counts as made: DOS answers error 13 for it.
+static bool MadeOrThere(const char* szLevel) {
+    int nError = 0;
+    return DosMakeDir(szLevel, &nError) == 0 || nError == 13;
+}
+
 int16_t MakeDir(const char* szPath) {
     int n = 0;
     for (const char* p = szPath; *p; p++) n += *p == '\\';
-    if (n == 0) return DosMakeDir(szPath) == 0 || DosErrno == 13 ? 1 : 0;
+    if (n == 0) return MadeOrThere(szPath) ? 1 : 0;
     char szLevel[cchWork];
     for (int k = 1; k <= n + 1; k++) {
-        CopyText(szLevel, szPath, sizeof szLevel);
+        common::CopyBounded(szLevel, sizeof szLevel, szPath);
         int cSeen = 0;
         for (char* p = szLevel; *p; p++) {
             if (*p == '\\' && ++cSeen == k) {
@@ -35,7 +44,7 @@ int16_t MakeDir(const char* szPath) {
             }
         }
         if (std::strlen(szLevel) == 2 && szLevel[1] == ':') continue;
-        if (DosMakeDir(szLevel) != 0 && DosErrno != 13) return 0;
+        if (!MadeOrThere(szLevel)) return 0;
     }
     return 1;
 }
@@ -45,7 +54,7 @@ static int16_t TakeErrorBranch() {
     fOnError = 0;
     char szAction[cchWork];
     static char szEmpty[1];
-    CopyText(szAction, szOnError, sizeof szAction);
+    common::CopyBounded(szAction, sizeof szAction, szOnError);
     char* pAction = FirstToken(szAction, "\n:");
     szEmpty[0] = '\0';
     if (DoAction(pAction ? pAction : szEmpty, &iSection) == -1) return 0;
@@ -59,10 +68,10 @@ int16_t RunDosLine() {
         return 0;
     }
     char szCommand[cchWork];  // the line with its case as written
-    CopyText(szCommand, szWork, sizeof szCommand);
+    common::CopyBounded(szCommand, sizeof szCommand, szWork);
     UpperAscii(szWork);
     char szKeyword[cchWork];
-    CopyText(szKeyword, szWork, sizeof szKeyword);
+    common::CopyBounded(szKeyword, sizeof szKeyword, szWork);
     szKeyword[std::strcspn(szKeyword, " ")] = '\0';
 
     if (std::strcmp(szKeyword, "MD") == 0) {
@@ -80,7 +89,7 @@ int16_t RunDosLine() {
             DosPrint("ERROR: ONERROR: LINE WITHOUT A G ACTION\n");
             return 0;
         }
-        CopyText(szOnError, pG, sizeof szOnError);
+        common::CopyBounded(szOnError, sizeof szOnError, pG);
         fOnError = 1;
         return 1;
     }
@@ -100,7 +109,7 @@ static int64_t ParseSize(const char* p) {
 
 int16_t ChkSpace(const char* szText) {
     char szCopy[cchWork];
-    CopyText(szCopy, szText, sizeof szCopy);
+    common::CopyBounded(szCopy, sizeof szCopy, szText);
     // The first word (blanks only delimit it) holds the drive letter.
     char* pWord = szCopy + std::strspn(szCopy, " ");
     char* pRest = pWord + std::strcspn(pWord, " ");
@@ -111,7 +120,7 @@ int16_t ChkSpace(const char* szText) {
     const char* pSize = FirstToken(pRest, " \n");
     if (!pSize || chDrive < 'A' || chDrive > 'Z') return 0;
     uint64_t cbFree;
-    if (!DosFreeSpace(chDrive - 64, &cbFree)) return 0;
+    if (DosFreeSpace(chDrive - 64, &cbFree) != 0) return 0;
     int64_t cbNeeded = ParseSize(pSize);
     return cbNeeded <= 0 || cbFree >= static_cast<uint64_t>(cbNeeded) ? 1 : 0;
 }

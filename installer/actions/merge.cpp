@@ -12,6 +12,7 @@
 #include "dos.h"
 #include "expand.h"
 #include "interpreter.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 constexpr int kMaxEraseKeys = 5;
@@ -26,20 +27,20 @@ static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the err
 static DOSFILE* pfIni;            // WIN.INI, read only
 static DOSFILE* pfTmp;            // WIN.TMP, the new text
 static char chLastWritten;        // the last character written to WIN.TMP, 0 before any
-static bool fWriteFailed;
 
 // ---- Helpers ------------------------------------------------------------------------
 
+// A write error is not answered here: the stream keeps it, and DosClose reports it.
 static void Write(const char* sz) {
     if (!*sz) return;
-    if (!DosPuts(sz, pfTmp)) fWriteFailed = true;
+    DosPuts(sz, pfTmp);
     chLastWritten = sz[std::strlen(sz) - 1];
 }
 
 // Whether a MERGE line is of the kind kw: its text before the first ":" upper-cased.
 static bool IsKind(const char* szLine, const char* kw) {
     char sz[cchWork];
-    CopyText(sz, szLine, sizeof sz);
+    common::CopyBounded(sz, sizeof sz, szLine);
     char* pWord = FirstToken(sz, "\n:");
     if (!pWord) return false;
     UpperAscii(pWord);
@@ -48,7 +49,7 @@ static bool IsKind(const char* szLine, const char* kw) {
 
 // The piece's section key: upper-cased, leading "]" skipped, cut at the next "]".
 static void SectionKey(const char* szPiece, char* szKey) {
-    CopyText(szKey, szPiece, cchPiece);
+    common::CopyBounded(szKey, cchPiece, szPiece);
     UpperAscii(szKey);
     char* p = szKey + std::strspn(szKey, "]");
     std::memmove(szKey, p, std::strlen(p) + 1);
@@ -58,10 +59,10 @@ static void SectionKey(const char* szPiece, char* szKey) {
 // The piece's entry key: its first token at blank, "=", tab and "]", upper-cased.
 static void EntryKey(const char* szPiece, char* szKey) {
     char sz[cchPiece];
-    CopyText(sz, szPiece, sizeof sz);
+    common::CopyBounded(sz, sizeof sz, szPiece);
     UpperAscii(sz);
     const char* p = FirstToken(sz, " =\t]");
-    CopyText(szKey, p ? p : "", cchPiece);
+    common::CopyBounded(szKey, cchPiece, p ? p : "");
 }
 
 // A line that holds nothing but blanks: the separator the entry takes the place of.
@@ -97,7 +98,7 @@ static void EditExtensions() {
         fLastBlank = IsBlankLine(szPiece);
     }
     char sz[cchWork];
-    CopyText(sz, szEntry, sizeof sz);
+    common::CopyBounded(sz, sizeof sz, szEntry);
     LowerAscii(sz);
     if (fLastBlank) {
         DosSeek(pfTmp, lLastWrite);
@@ -110,7 +111,7 @@ static void EditExtensions() {
 
 int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
     const int16_t iLast = SectionTable[iSection]->iLast;
-    CopyText(szEntry, szEntryLine, sizeof szEntry);
+    common::CopyBounded(szEntry, sizeof szEntry, szEntryLine);
     nEraseKeys = 0;
     int16_t i = iStart;
     for (; i <= iLast; i++) {
@@ -120,10 +121,10 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
         if (nEraseKeys >= kMaxEraseKeys) return 0;  // MergeWinIni has counted them already
         char sz[cchWork];
         const char* pColon = std::strchr(szLine, ':');
-        CopyText(sz, pColon ? pColon + 1 : "", sizeof sz);
+        common::CopyBounded(sz, sizeof sz, pColon ? pColon + 1 : "");
         const char* pKey = FirstToken(sz, " ]");
         if (!pKey) continue;  // an ERASE line without a key erases nothing
-        CopyText(EraseKeys[nEraseKeys], pKey, sizeof EraseKeys[0]);
+        common::CopyBounded(EraseKeys[nEraseKeys], sizeof EraseKeys[0], pKey);
         UpperAscii(EraseKeys[nEraseKeys]);
         nEraseKeys++;
     }
@@ -161,7 +162,7 @@ int16_t AddInfo(int16_t iStart, int16_t iSec) {
         const char* szLine = LineTable[i];
         if (szLine[0] == ';' || !IsKind(szLine, "ADD")) continue;
         const char* pColon = std::strchr(szLine, ':');  // "ADD" alone has no text to add
-        CopyText(szWork, pColon ? pColon + 1 : "", sizeof szWork);
+        common::CopyBounded(szWork, sizeof szWork, pColon ? pColon + 1 : "");
         if (!ChrStr(szWork)) {
             FailIn("ChrStr");
             return 0;
@@ -201,7 +202,7 @@ static bool IsWinIniPath(const char* szPath) {
     const char* pSlash = std::strrchr(szPath, '\\');
     if (!pSlash || pSlash == szPath) return false;
     char szName[cchWork];
-    CopyText(szName, pSlash + 1, sizeof szName);
+    common::CopyBounded(szName, sizeof szName, pSlash + 1);
     UpperAscii(szName);
     return std::strcmp(szName, "WIN.INI") == 0 && std::memchr(szPath, '.', pSlash - szPath) == nullptr;
 }
@@ -219,7 +220,7 @@ int16_t MergeWinIni() {
 
     char szEntryLine[cchWork];
     CopyLineToWork(pRec->iFirst);
-    CopyText(szEntryLine, LineTable[pRec->iFirst + 1], sizeof szEntryLine);
+    common::CopyBounded(szEntryLine, sizeof szEntryLine, LineTable[pRec->iFirst + 1]);
     if (!ChrStr(szWork) || !ChrStr(szEntryLine)) {
         FailIn("ChrStr");
         return 0;
@@ -229,7 +230,7 @@ int16_t MergeWinIni() {
     pfIni = DosOpen(szWork, "r+");
     if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
     *std::strrchr(szWork, '\\') = '\0';
-    CopyText(szIniDir, szWork, sizeof szIniDir);
+    common::CopyBounded(szIniDir, sizeof szIniDir, szWork);
     char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
     std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
     std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
@@ -242,14 +243,13 @@ int16_t MergeWinIni() {
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
     }
     chLastWritten = 0;
-    fWriteFailed = false;
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
     if (!iAdd) return AbandonMerge(szTmp, "Error in function MergeInfo!!\n");
     if (!AddInfo(iAdd, iSection)) return AbandonMerge(szTmp, "Error in function AddInfo!!\n");
     // A shorter text than a piece written over leaves no old tail behind.
-    bool fWritten = !fWriteFailed && DosTruncate(pfTmp) && DosCommit(pfTmp);
-    fWritten = DosClose(pfTmp) && fWritten;
+    bool fWritten = DosTruncate(pfTmp) == 0 && DosCommit(pfTmp) == 0;
+    fWritten = DosClose(pfTmp) == 0 && fWritten;
     pfTmp = nullptr;
     CloseFiles();
 

@@ -9,6 +9,7 @@
 #include "dos.h"
 #include "expand.h"
 #include "interpreter.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 int16_t iPathVar;  // VarTable index of the variable the running path prompt fills
@@ -30,10 +31,10 @@ int16_t ChkPath() {
     if (!szValue || std::strlen(szValue) >= cchWork) return 0;
     char szTyped[cchWork];    // the typed text
     char szQualified[cchWork + 2];  // with the drive in front; must still fit in 79
-    CopyText(szTyped, szValue, sizeof szTyped);
+    common::CopyBounded(szTyped, sizeof szTyped, szValue);
     char chFirst = szTyped[0] >= 'a' && szTyped[0] <= 'z' ? static_cast<char>(szTyped[0] - 'a' + 'A') : szTyped[0];
     if (szTyped[0] && szTyped[1] == ':')
-        CopyText(szQualified, szTyped, sizeof szQualified);
+        common::CopyBounded(szQualified, sizeof szQualified, szTyped);
     else if (chFirst >= 'A' && chFirst <= 'Z')
         std::snprintf(szQualified, sizeof szQualified, "%c:%s", szTyped[0], szTyped + 1);
     else
@@ -43,7 +44,7 @@ int16_t ChkPath() {
 
     char szParts[cchVarValue];   // split in place at the backslashes
     char szResult[cchVarValue];  // never longer than szQualified
-    CopyText(szParts, szQualified, sizeof szParts);
+    common::CopyBounded(szParts, sizeof szParts, szQualified);
     szResult[0] = '\0';
     bool fFirst = true;
     for (char* p = szParts; *p;) {
@@ -53,7 +54,7 @@ int16_t ChkPath() {
         char chEnd = *pEnd;
         *pEnd = '\0';
         if (fFirst) {
-            CopyText(szResult, p, sizeof szResult);
+            common::CopyBounded(szResult, sizeof szResult, p);
             fFirst = false;
         } else {
             // Each further folder name keeps its first 8 characters.
@@ -65,7 +66,7 @@ int16_t ChkPath() {
         if (!chEnd) break;
         p = pEnd + 1;
     }
-    CopyText(szValue, szResult, cchVarValue);
+    common::CopyBounded(szValue, cchVarValue, szResult);
     return 1;
 }
 
@@ -82,7 +83,7 @@ int16_t AskPath() {
     if (!pColon) return RefusePrompt("WITHOUT \":\"");
     if (iLine >= iSectionLast) return RefusePrompt("WITHOUT A DEFAULT LINE");
     char szScratch[cchWork];
-    CopyText(szScratch, szWork, sizeof szScratch);
+    common::CopyBounded(szScratch, sizeof szScratch, szWork);
     const char* pName = FirstToken(szScratch, "%:");
     if (!pName) return RefusePrompt("WITHOUT A VARIABLE NAME");
     unsigned char chName = static_cast<unsigned char>(pName[0]);
@@ -99,7 +100,7 @@ int16_t AskPath() {
 
     // One character (normally a blank) stands between the colon and the prompt.
     char szPrompt[cchWork];
-    CopyText(szPrompt, pColon[1] ? pColon + 2 : pColon + 1, sizeof szPrompt);
+    common::CopyBounded(szPrompt, sizeof szPrompt, pColon[1] ? pColon + 2 : pColon + 1);
     if (!ChrStr(szPrompt)) {
         FailIn("ChrStr");
         return 0;
@@ -118,7 +119,7 @@ int16_t AskPath() {
             FailIn("ChrStr");
             return 0;
         }
-        CopyText(szValue, szWork, cchVarValue);
+        common::CopyBounded(szValue, cchVarValue, szWork);
         RestoreCursor();
         DosPrint(szValue);
     } else if (cch < 0 || !ChkPath()) {

@@ -5,6 +5,7 @@
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
+#include "text_common.h"
 
 // Appends one character to the expansion; false when that would pass 79 characters.
 static bool Put(char* szOut, size_t& cch, char ch) {
@@ -25,8 +26,7 @@ static char EscapeOf(char chLetter) {
 
 int16_t ChrStr(char* text) {
     char szIn[cchWork];  // the input, read while text receives the expansion
-    std::strncpy(szIn, text, sizeof szIn - 1);
-    szIn[sizeof szIn - 1] = '\0';
+    common::CopyBounded(szIn, sizeof szIn, text);
     char szOut[cchWork];
     size_t cch = 0;
     bool fOk = true;

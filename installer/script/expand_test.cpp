@@ -6,12 +6,6 @@
 
 using ExpandTest = ScriptFixture;
 
-static void SetVar(unsigned char chName, const char* szValue) {
-    std::free(VarTable[chName]);
-    VarTable[chName] = static_cast<char*>(std::calloc(cchVarValue, 1));
-    std::strncpy(VarTable[chName], szValue, cchVarValue - 1);
-}
-
 struct ExpandCase {
     const char* why;
     const char* szIn;

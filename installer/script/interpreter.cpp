@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "actions.h"
 #include "dos.h"
 #include "expand.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 // ---- Interpreter state (see interpreter.h) ----------------------------------------
@@ -19,6 +19,7 @@ char chAnswer;
 char szWork[cchWork];
 
 static long lSectionStartsLeft = -1;  // test limit on section starts; negative: none
+static const ScriptActions* pActions;  // set by the program (SetScriptActions) before RunScript
 
 // ---- Answers and jumps ---------------------------------------------------------------
 
@@ -79,7 +80,8 @@ int16_t RunAnswer(char* action, int16_t* section) {
 // ---- Section loops ----------------------------------------------------------------------
 
 void CopyLineToWork(int16_t i) {
-    CopyText(szWork, LineTable[i], sizeof szWork);
+    std::memset(szWork, 0, sizeof szWork);
+    common::CopyBounded(szWork, sizeof szWork, LineTable[i]);
 }
 
 // An answer line at iLine: 1 no match, 2 matched and the run goes on, 0 the run ends.
@@ -117,13 +119,13 @@ static int16_t RunAsking(bool fConfirm) {
             fGoOn = Question();
         } else if (fConfirm && ch == '@') {
             CopyLineToWork(iLine);
-            fGoOn = RunSpaceTest();
+            fGoOn = pActions->RunSpaceTest();
         } else if (fConfirm && ch == '&') {
             CopyLineToWork(iLine);
-            fGoOn = RunExistenceTest();
+            fGoOn = pActions->RunExistenceTest();
         } else if (!fConfirm && ch == '%') {
             CopyLineToWork(iLine);
-            fGoOn = AskPath();
+            fGoOn = pActions->AskPath();
         } else {
             int r = AnswerLine();
             if (r == 0) return 0;
@@ -139,7 +141,7 @@ static int16_t RunDos() {
         char ch = LineTable[iLine][0];
         if (ch == ';') continue;
         CopyLineToWork(iLine);
-        int16_t fGoOn = ch == '"' ? ShowText(szWork) : RunDosLine();
+        int16_t fGoOn = ch == '"' ? ShowText(szWork) : pActions->RunDosLine();
         if (!fGoOn) return 0;
     }
     return 1;
@@ -158,7 +160,16 @@ static int16_t RunFatalError() {
     return 1;
 }
 
+void SetScriptActions(const ScriptActions* p) {
+    pActions = p;
+}
+
 void RunScript() {
+    // A program that forgot its actions is told so, not crashed into.
+    if (!pActions) {
+        FailIn("RunScript");
+        return;
+    }
     iSection = 0;
     while (iSection < nSections && SectionTable[iSection]->chKey != 0) {
         if (lSectionStartsLeft == 0) return;
@@ -172,7 +183,7 @@ void RunScript() {
         case 'C': fGoOn = RunAsking(true); break;
         case 'Q': fGoOn = RunAsking(false); break;
         case 'D': fGoOn = RunDos(); break;
-        case 'M': fGoOn = MergeWinIni(); break;
+        case 'M': fGoOn = pActions->MergeWinIni(); break;
         case 'F': fGoOn = RunFatalError(); break;
         default:
             ShowBox(BOX_KEYS);

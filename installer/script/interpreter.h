@@ -1,5 +1,8 @@
 // The interpreter: runs the sections of the loaded script, asks the questions,
 // follows the jumps, and prints the installer's boxed messages.
+// Results, as everywhere in the installer: 1 success, 0 failure (the run ends,
+// after the message named), -1 (or below) where a lookup finds nothing or a further
+// outcome exists, as each function says.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,21 @@ extern int16_t iLine;         // LineTable index of the line being run
 extern int16_t iSectionLast;  // the running section's iLast; setting iLine to it ends the section
 extern char chAnswer;         // the last answer (question or test); 0 before the first: matches nothing
 extern char szWork[cchWork];  // every used line is copied here first, expanded and cut in place
+
+// What the interpreter hands lines to that it does not run itself: the path prompt,
+// the two CONFIRM tests, the DOS-section lines and the MERGE section. Each
+// returns 1 when the run goes on and 0 when it must end (after its own message).
+// The program sets its actions (installer/actions) before RunScript; a test or a
+// fuzz target sets its own, so the script library never names them.
+struct ScriptActions {
+    int16_t (*AskPath)();           // the path prompt at iLine; leaves iLine on its default line
+    int16_t (*RunSpaceTest)();      // a CONFIRM line beginning with "@", in szWork
+    int16_t (*RunExistenceTest)();  // a CONFIRM line beginning with "&", in szWork
+    int16_t (*RunDosLine)();        // a DOS-section line in szWork that is neither comment nor text
+    int16_t (*MergeWinIni)();       // the MERGE section iSection, all of its lines at once
+};
+// The table is not copied: it must outlive every later RunScript.
+void SetScriptActions(const ScriptActions* pActions);
 
 // Runs the sections from the first until the run ends (end marker, end of the
 // table, "Q", a box, a failure). Returns when the run is over; EndRun comes next.

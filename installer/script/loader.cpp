@@ -5,6 +5,7 @@
 
 #include "dos.h"
 #include "script.h"
+#include "text_common.h"
 #include "text_ops.h"
 
 // ---- The tables (see script.h) ------------------------------------------------
@@ -27,7 +28,7 @@ static const int iFatalName = 4;
 // leading "]" skipped, up to the next "]" (or its end).
 static int HeaderName(const char* szLine) {
     char szUpper[cchReadLine];
-    std::snprintf(szUpper, sizeof szUpper, "%s", szLine);
+    common::CopyBounded(szUpper, sizeof szUpper, szLine);
     UpperAscii(szUpper);
     char* p = szUpper;
     while (*p == ']') p++;
@@ -51,7 +52,7 @@ static SectionRec* NewSection(int16_t chKey, const char* szLabel) {
     SectionRec* p = static_cast<SectionRec*>(std::malloc(sizeof(SectionRec)));
     if (!p) return nullptr;
     std::memset(p, 0, sizeof *p);
-    std::snprintf(p->szLabel, sizeof p->szLabel, "%s", szLabel);
+    common::CopyBounded(p->szLabel, sizeof p->szLabel, szLabel);
     p->chKey = chKey;
     p->iFirst = nLines;
     p->iLast = static_cast<int16_t>(nLines - 1);
@@ -111,14 +112,14 @@ static int16_t ReadScript(DOSFILE* pf, const char* szPath) {
 
 int16_t LoadScript(const char* szDir) {
     for (int i = 0; i < kSectionNames; i++)
-        std::snprintf(SectionNames[i], sizeof SectionNames[i], "%s", rgszNames[i]);
+        common::CopyBounded(SectionNames[i], sizeof SectionNames[i], rgszNames[i]);
 
     char szPath[cchWork + 16];
     size_t cchDir = std::strlen(szDir);
     if (cchDir >= 2 && szDir[cchDir - 1] == '\\' && szDir[1] == ':')
         std::snprintf(szPath, sizeof szPath, "%sinstall.inf", szDir);
     else
-        std::snprintf(szPath, sizeof szPath, "install.inf");
+        common::CopyBounded(szPath, sizeof szPath, "install.inf");
 
     DOSFILE* pf = DosOpen(szPath, "r");
     if (!pf) {

@@ -16,18 +16,26 @@
 #include "interpreter.h"
 #include "script.h"
 #include "test_files.h"
+#include "text_common.h"
+
+// Gives variable chName a heap value as a path prompt would (cut at cchVarValue - 1).
+inline void SetVar(unsigned char chName, const std::string& value) {
+    std::free(VarTable[chName]);
+    VarTable[chName] = static_cast<char*>(std::calloc(cchVarValue, 1));
+    common::CopyBounded(VarTable[chName], cchVarValue, value.c_str());
+}
 
 class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = MakeTempFolder("quill-script");
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(scratch.Made());
         old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         // Drive C is this folder, the current drive at its root; nothing else is mapped.
         dos::UseOnlyDrives({{'C', dir.string()}});
         ResetInterpreter();
         ResetActions();
+        SetScriptActions(&InstallActions);
         dos::ResetConsole();
         dos::CaptureConsoleOutput(&out);
     }
@@ -35,7 +43,6 @@ protected:
         FreeScript();
         dos::ResetConsole();
         std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& name, const std::string& bytes) {
         WriteBytes(dir / name, bytes);
@@ -52,6 +59,7 @@ protected:
         RunScript();
         EndRun();
     }
-    std::filesystem::path dir, old;
+    ScratchFolder scratch{"quill-script"};
+    std::filesystem::path dir{scratch.Path()}, old;
     std::string out;
 };

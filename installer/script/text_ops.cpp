@@ -19,8 +19,3 @@ char* FirstToken(char* sz, const char* szDelims) {
     *pEnd = '\0';
     return sz;
 }
-
-void CopyText(char* szTo, const char* szFrom, int cb) {
-    std::strncpy(szTo, szFrom, static_cast<size_t>(cb - 1));
-    szTo[cb - 1] = '\0';
-}

@@ -7,5 +7,3 @@ void LowerAscii(char* sz);
 // The first token of sz after skipping any delimiters, terminated in place at the
 // delimiter that follows it; nullptr when sz holds only delimiters.
 char* FirstToken(char* sz, const char* szDelims);
-// Bounded copy: at most cb - 1 characters, always terminated, the rest zero-filled.
-void CopyText(char* szTo, const char* szFrom, int cb);

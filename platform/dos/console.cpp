@@ -17,6 +17,7 @@
 #include "cp437.h"
 #include "dos.h"
 #include "dos_testing.h"
+#include "text_common.h"
 
 namespace dos {
 
@@ -39,20 +40,30 @@ static const int kEscapeWaitMs = 50;
 
 // ---- Terminal mode ---------------------------------------------------------------
 
-static void LeaveRaw() {
-    if (fRaw && fHaveSavedMode) tcsetattr(0, TCSANOW, &tmSaved);
-    fRaw = 0;
-}
-
-static void EnterRaw() {
-    if (!fHaveSavedMode) return;
+// Keys one at a time, without echo, CR and LF as typed. Safe in a signal handler.
+static void ApplyRawMode() {
     struct termios tm = tmSaved;
     tm.c_lflag &= ~(ICANON | ECHO);
     tm.c_iflag &= ~(ICRNL | INLCR);
     tm.c_cc[VMIN] = 1;
     tm.c_cc[VTIME] = 0;
-    fRaw = 1;
     tcsetattr(0, TCSANOW, &tm);
+}
+
+// The terminal's own mode back, if raw mode is on. Safe in a signal handler.
+static void GiveBackMode() {
+    if (fRaw && fHaveSavedMode) tcsetattr(0, TCSANOW, &tmSaved);
+}
+
+static void LeaveRaw() {
+    GiveBackMode();
+    fRaw = 0;
+}
+
+static void EnterRaw() {
+    if (!fHaveSavedMode) return;
+    fRaw = 1;
+    ApplyRawMode();
 }
 
 // The signal's own default action, now: a handler runs with its signal blocked,
@@ -68,25 +79,18 @@ static void RaiseDefault(int sig) {
 
 // Give the terminal back, then die of the signal as if we had no handler.
 static void OnFatalSignal(int sig) {
-    if (fRaw && fHaveSavedMode) tcsetattr(0, TCSANOW, &tmSaved);
+    GiveBackMode();
     RaiseDefault(sig);
 }
 
 // Suspend: give the terminal back, stop, and take raw mode again when resumed.
 static void OnSuspend(int sig) {
     int fWasRaw = fRaw;
-    if (fWasRaw && fHaveSavedMode) tcsetattr(0, TCSANOW, &tmSaved);
+    GiveBackMode();
     RaiseDefault(sig);
     // Running again here after SIGCONT (or at once where stopping is not allowed).
     signal(sig, OnSuspend);
-    if (fWasRaw && fHaveSavedMode) {
-        struct termios tm = tmSaved;
-        tm.c_lflag &= ~(ICANON | ECHO);
-        tm.c_iflag &= ~(ICRNL | INLCR);
-        tm.c_cc[VMIN] = 1;
-        tm.c_cc[VTIME] = 0;
-        tcsetattr(0, TCSANOW, &tm);
-    }
+    if (fWasRaw && fHaveSavedMode) ApplyRawMode();
 }
 
 static void RestoreAtExit() {
@@ -126,19 +130,6 @@ static bool OutputIsUtf8() {
     return fUtf8 == 1;
 }
 
-static void AppendUtf8(std::string& out, uint16_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 static void Emit(const std::string& s) {
     if (pCapture)
         *pCapture += s;
@@ -155,7 +146,7 @@ void DosPrint(const char* sz) {
         if (*p < 0x80)
             out += static_cast<char>(*p);
         else if (fUtf8)
-            dos::AppendUtf8(out, dos::Cp437ToUnicode(*p));
+            common::AppendUtf8(out, dos::Cp437ToUnicode(*p));
         else
             out += dos::Cp437ToAscii(*p);
     }

@@ -1,8 +1,17 @@
 // The DOS and BIOS services the installer calls, provided on POSIX.
 //
 // The surface keeps the shape of the run-time and interrupt services a DOS program
-// uses: texts in code page 437, paths with drive letters, 0 or -1 results with an
-// error number, text-mode files. Everything host-specific stays behind it.
+// uses: texts in code page 437, paths with drive letters, text-mode files.
+// Everything host-specific stays behind it.
+//
+// Results, as the run-time gives them: a service that only succeeds or fails
+// answers 0 on success and -1 on failure; one that answers a value (a length, a
+// position, a key, a drive, an exit status) answers -1 where it has none (and
+// DosGetLine -2 for a line that did not fit); one that answers a pointer answers
+// nullptr. The disk services also give a failure's DOS
+// error number through their last argument when it is not nullptr: 2 not found,
+// 3 path not found, 5 access denied, 13 the name exists (what directory creation
+// answers for it), 15 drive not ready. No reason is kept anywhere else.
 #pragma once
 
 #include <cstdint>
@@ -48,46 +57,41 @@ struct DOSFILE;
 DOSFILE* DosOpen(const char* szPath, const char* szMode);
 // Reads at most cb - 1 characters, stopping after a line feed. Nullptr at the end.
 char* DosGets(char* szBuf, int cb, DOSFILE* pf);
-// Writes a text. 1 on success, 0 on a write error.
+// Writes a text; -1 on a write error, which the stream keeps until DosClose.
 int DosPuts(const char* sz, DOSFILE* pf);
-// Byte position, and setting it from the start of the file (1 on success).
+// Byte position (-1 when there is none), and setting it from the start of the file.
 long DosTell(DOSFILE* pf);
 int DosSeek(DOSFILE* pf, long lPos);
-// Cuts the file at the current position (1 on success).
+// Cuts the file at the current position.
 int DosTruncate(DOSFILE* pf);
-// Writes everything buffered through to the disk (1 on success).
+// Writes everything buffered through to the disk.
 int DosCommit(DOSFILE* pf);
-// Closes the stream; 1 when everything written reached the file.
+// Closes the stream; 0 only when everything written to it reached the file.
 int DosClose(DOSFILE* pf);
 
 // ---- Drives and disk services (interrupt 21h) ------------------------------------
 
-// The error number of the last failing service: 2 not found, 3 path not found,
-// 5 access denied, 13 the name exists (what directory creation answers for it),
-// 15 drive not ready.
-extern int DosErrno;
-
 // Function 19h: the current drive, 0 for A.
 int DosCurrentDrive();
-// Function 36h, in 64 bits: the free bytes of drive nDrive (1 = A). 1, or 0 when
-// the drive is not ready.
+// Function 36h, in 64 bits: the free bytes of drive nDrive (1 = A); fails only
+// for a drive that is not ready.
 int DosFreeSpace(int nDrive, uint64_t* pcbFree);
-// Function 39h: 0, or -1 with DosErrno (13 when the name is an existing directory).
-int DosMakeDir(const char* szPath);
+// Function 39h; error 13 when the name is an existing directory.
+int DosMakeDir(const char* szPath, int* pnError = nullptr);
 // Function 43h as the run-time's access(): mode 0 exists, 2 writable (not read-only),
-// 4 readable, 6 both. 0 or -1.
-int DosAccess(const char* szPath, int nMode);
-// Function 41h: 0 or -1.
-int DosDelete(const char* szPath);
-// Function 56h: 0 or -1; fails when the new name exists.
-int DosRename(const char* szOld, const char* szNew);
+// 4 readable, 6 both.
+int DosAccess(const char* szPath, int nMode, int* pnError = nullptr);
+// Function 41h.
+int DosDelete(const char* szPath, int* pnError = nullptr);
+// Function 56h; fails when the new name exists.
+int DosRename(const char* szOld, const char* szNew, int* pnError = nullptr);
 // A second name for a file (a hard link, a copy where the disk has no links);
-// fails when the new name exists. 0 or -1.
-int DosLinkFile(const char* szOld, const char* szNew);
-// Puts szOld in the place of szNew in one step, replacing it. 0 or -1.
-int DosReplaceFile(const char* szOld, const char* szNew);
-// Writes a folder's entries through to the disk. 0 or -1.
-int DosCommitDir(const char* szPath);
+// fails when the new name exists.
+int DosLinkFile(const char* szOld, const char* szNew, int* pnError = nullptr);
+// Puts szOld in the place of szNew in one step, replacing it.
+int DosReplaceFile(const char* szOld, const char* szNew, int* pnError = nullptr);
+// Writes a folder's entries through to the disk.
+int DosCommitDir(const char* szPath, int* pnError = nullptr);
 
 // ---- The command interpreter ----------------------------------------------------------
 

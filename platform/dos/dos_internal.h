@@ -1,4 +1,5 @@
-// Shared between the files of the DOS layer; not part of its surface.
+// Shared between the files of the DOS layer; not part of its surface. These answer
+// true for success; the surface's 0 and -1 are made from them at the surface.
 #pragma once
 
 #include <cstddef>

@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 class DosTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = MakeTempFolder("quill-dos");
-        ASSERT_FALSE(root.empty());
+        ASSERT_TRUE(scratch.Made());
         fs::create_directories(root / "c");
         fs::create_directories(root / "d");
         dos::UseOnlyDrives({{'A', (root / "a-is-not-there").string()},
@@ -30,7 +29,6 @@ protected:
     }
     void TearDown() override {
         dos::ResetConsole();
-        fs::remove_all(root);
     }
     std::string Map(const char* sz) {
         char szHost[4096];
@@ -39,7 +37,8 @@ protected:
     }
     void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(root / p, bytes); }
     std::string Slurp(const fs::path& p) { return ReadBytes(root / p); }
-    fs::path root;
+    ScratchFolder scratch{"quill-dos"};
+    fs::path root{scratch.Path()};
     std::string out;
 };
 
@@ -84,15 +83,16 @@ TEST_F(DosTest, MakesTheDefaultDriveCOnFirstUse) {
 }
 
 TEST_F(DosTest, ServicesAnswerWithDosErrorNumbers) {
+    int nError = 0;
     EXPECT_EQ(DosMakeDir("C:\\APPS"), 0);
-    EXPECT_EQ(DosMakeDir("c:\\apps"), -1);
-    EXPECT_EQ(DosErrno, 13) << "an existing folder";
+    EXPECT_EQ(DosMakeDir("c:\\apps", &nError), -1);
+    EXPECT_EQ(nError, 13) << "an existing folder";
     Spit("c/FILE", "x");
-    EXPECT_EQ(DosMakeDir("C:\\FILE"), -1);
-    EXPECT_EQ(DosErrno, 5) << "a file of that name is no folder";
+    EXPECT_EQ(DosMakeDir("C:\\FILE", &nError), -1);
+    EXPECT_EQ(nError, 5) << "a file of that name is no folder";
     EXPECT_EQ(DosMakeDir("C:\\NO\\SUB"), -1);
-    EXPECT_EQ(DosMakeDir("Q:\\X"), -1);
-    EXPECT_EQ(DosErrno, 15);
+    EXPECT_EQ(DosMakeDir("Q:\\X", &nError), -1);
+    EXPECT_EQ(nError, 15);
 
     chmod((root / "c" / "FILE").c_str(), 0444);
     EXPECT_EQ(DosAccess("C:\\FILE", 0), 0);
@@ -109,13 +109,13 @@ TEST_F(DosTest, ServicesAnswerWithDosErrorNumbers) {
     EXPECT_EQ(DosReplaceFile("C:\\B2", "C:\\FILE"), 0);
     EXPECT_EQ(Slurp("c/FILE"), "b");
     EXPECT_EQ(DosDelete("C:\\B3"), 0);
-    EXPECT_EQ(DosDelete("C:\\B3"), -1);
-    EXPECT_EQ(DosErrno, 2);
+    EXPECT_EQ(DosDelete("C:\\B3", &nError), -1);
+    EXPECT_EQ(nError, 2);
 
     uint64_t cbFree = 0;
-    EXPECT_EQ(DosFreeSpace(3, &cbFree), 1);
+    EXPECT_EQ(DosFreeSpace(3, &cbFree), 0);
     EXPECT_GT(cbFree, 0u);
-    EXPECT_EQ(DosFreeSpace(17, &cbFree), 0);
+    EXPECT_EQ(DosFreeSpace(17, &cbFree), -1);
 }
 
 TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
@@ -132,20 +132,20 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     ASSERT_NE(DosGets(sz, sizeof sz, pf), nullptr);
     EXPECT_STREQ(sz, "three\rx\n") << "a lone CR stays";
     EXPECT_EQ(DosGets(sz, sizeof sz, pf), nullptr) << "Ctrl-Z ends the text";
-    EXPECT_EQ(DosSeek(pf, lTwo), 1);
+    EXPECT_EQ(DosSeek(pf, lTwo), 0);
     ASSERT_NE(DosGets(sz, 3, pf), nullptr);
     EXPECT_STREQ(sz, "tw") << "at most cb - 1 characters";
     DosClose(pf);
 
     pf = DosOpen("C:\\OUT.TXT", "w");
     ASSERT_NE(pf, nullptr);
-    EXPECT_EQ(DosPuts("a\nbb\n", pf), 1);
+    EXPECT_EQ(DosPuts("a\nbb\n", pf), 0);
     EXPECT_EQ(DosTell(pf), 7);
-    EXPECT_EQ(DosSeek(pf, 3), 1);
-    EXPECT_EQ(DosPuts("c", pf), 1);
-    EXPECT_EQ(DosSeek(pf, 4), 1);
-    EXPECT_EQ(DosTruncate(pf), 1);
-    EXPECT_EQ(DosClose(pf), 1);
+    EXPECT_EQ(DosSeek(pf, 3), 0);
+    EXPECT_EQ(DosPuts("c", pf), 0);
+    EXPECT_EQ(DosSeek(pf, 4), 0);
+    EXPECT_EQ(DosTruncate(pf), 0);
+    EXPECT_EQ(DosClose(pf), 0);
     EXPECT_EQ(Slurp("c/OUT.TXT"), "a\r\nc");
     EXPECT_EQ(DosOpen("C:\\MISSING", "r"), nullptr);
     chmod((root / "c" / "T.TXT").c_str(), 0444);

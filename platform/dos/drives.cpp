@@ -22,6 +22,7 @@
 #include "dos.h"
 #include "dos_internal.h"
 #include "dos_testing.h"
+#include "text_common.h"
 
 namespace dos {
 
@@ -195,8 +196,7 @@ void InitDrives(const char* szArgv0) {
     if (n > 0) {
         szProgramHost[n] = '\0';
     } else {
-        std::strncpy(szProgramHost, szArgv0 ? szArgv0 : "", sizeof szProgramHost - 1);
-        szProgramHost[sizeof szProgramHost - 1] = '\0';
+        common::CopyBounded(szProgramHost, sizeof szProgramHost, szArgv0);
     }
     ReadDrives();
 }

@@ -13,8 +13,6 @@
 #include "dos_internal.h"
 #include "dos_testing.h"
 
-int DosErrno;
-
 namespace dos {
 
 static std::string strFailService;  // the service an injected failure waits for
@@ -38,18 +36,19 @@ bool InjectedFailure(const char* szService) {
     return true;
 }
 
-// The host path, or false with DosErrno 15 (drive not ready) or 3 (too long).
-static bool Host(const char* szPath, char* szHost, size_t cb) {
+// A failing service's answer: -1, with the DOS error number for a caller that asked.
+static int Fail(int* pnError, int nErr) {
+    if (pnError) *pnError = nErr;
+    return -1;
+}
+
+// The host path, or false with error 15 (drive not ready) or 3 (too long).
+static bool Host(const char* szPath, char* szHost, size_t cb, int* pnError) {
     if (MapPath(szPath, szHost, cb)) return true;
     char ch = szPath[0];
     bool fDrive = ch && szPath[1] == ':';
-    DosErrno = fDrive && !DriveRoot(ch) ? 15 : 3;
+    Fail(pnError, fDrive && !DriveRoot(ch) ? 15 : 3);
     return false;
-}
-
-static int Fail(int nErr) {
-    DosErrno = nErr;
-    return -1;
 }
 
 static int ErrnoToDos(int e) {
@@ -64,51 +63,53 @@ static int ErrnoToDos(int e) {
 }  // namespace dos
 
 int DosFreeSpace(int nDrive, uint64_t* pcbFree) {
-    if (nDrive < 1 || nDrive > 26) return 0;
+    if (nDrive < 1 || nDrive > 26) return -1;
     const char* szRoot = dos::DriveRoot(static_cast<char>('A' + nDrive - 1));
     struct statvfs sv;
-    if (!szRoot || statvfs(szRoot, &sv) != 0) return 0;
+    if (!szRoot || statvfs(szRoot, &sv) != 0) return -1;
     *pcbFree = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
-    return 1;
+    return 0;
 }
 
-int DosMakeDir(const char* szPath) {
+int DosMakeDir(const char* szPath, int* pnError) {
     char szHost[4096];
-    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
+    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
     if (mkdir(szHost, 0777) == 0) return 0;
     int e = errno;
     struct stat st;
     // An existing folder answers 13, as DOS does; an existing file of that name or
     // a folder we may not write to is a real failure, not "already there".
-    if (e == EEXIST && stat(szHost, &st) == 0 && S_ISDIR(st.st_mode)) return dos::Fail(13);
-    return dos::Fail(e == EEXIST || e == EACCES ? 5 : dos::ErrnoToDos(e));
+    if (e == EEXIST && stat(szHost, &st) == 0 && S_ISDIR(st.st_mode)) return dos::Fail(pnError, 13);
+    return dos::Fail(pnError, e == EEXIST || e == EACCES ? 5 : dos::ErrnoToDos(e));
 }
 
-int DosAccess(const char* szPath, int nMode) {
+int DosAccess(const char* szPath, int nMode, int* pnError) {
     char szHost[4096];
     struct stat st;
-    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
-    if (stat(szHost, &st) != 0) return dos::Fail(2);
+    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
+    if (stat(szHost, &st) != 0) return dos::Fail(pnError, 2);
     // Read-only is the file's attribute (no write bits), whoever asks.
-    if ((nMode & 2) && !(st.st_mode & 0222)) return dos::Fail(5);
+    if ((nMode & 2) && !(st.st_mode & 0222)) return dos::Fail(pnError, 5);
     return 0;
 }
 
-int DosDelete(const char* szPath) {
+int DosDelete(const char* szPath, int* pnError) {
     char szHost[4096];
-    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
-    if (dos::InjectedFailure("delete")) return dos::Fail(5);
+    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
+    if (dos::InjectedFailure("delete")) return dos::Fail(pnError, 5);
     struct stat st;
-    if (lstat(szHost, &st) == 0 && S_ISDIR(st.st_mode)) return dos::Fail(5);
-    return unlink(szHost) == 0 ? 0 : dos::Fail(dos::ErrnoToDos(errno));
+    if (lstat(szHost, &st) == 0 && S_ISDIR(st.st_mode)) return dos::Fail(pnError, 5);
+    return unlink(szHost) == 0 ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
 }
 
-int DosRename(const char* szOld, const char* szNew) {
+int DosRename(const char* szOld, const char* szNew, int* pnError) {
     char szHostOld[4096], szHostNew[4096];
-    if (!dos::Host(szOld, szHostOld, sizeof szHostOld) || !dos::Host(szNew, szHostNew, sizeof szHostNew)) return -1;
+    if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
+        !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
+        return -1;
     struct stat st;
-    if (lstat(szHostNew, &st) == 0 && std::strcmp(szHostOld, szHostNew) != 0) return dos::Fail(5);
-    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(dos::ErrnoToDos(errno));
+    if (lstat(szHostNew, &st) == 0 && std::strcmp(szHostOld, szHostNew) != 0) return dos::Fail(pnError, 5);
+    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
 }
 
 static int CopyFileBytes(const char* szFrom, const char* szTo) {
@@ -130,29 +131,33 @@ static int CopyFileBytes(const char* szFrom, const char* szTo) {
     return fOk ? 0 : -1;
 }
 
-int DosLinkFile(const char* szOld, const char* szNew) {
+int DosLinkFile(const char* szOld, const char* szNew, int* pnError) {
     char szHostOld[4096], szHostNew[4096];
-    if (!dos::Host(szOld, szHostOld, sizeof szHostOld) || !dos::Host(szNew, szHostNew, sizeof szHostNew)) return -1;
-    if (dos::InjectedFailure("link")) return dos::Fail(5);
+    if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
+        !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
+        return -1;
+    if (dos::InjectedFailure("link")) return dos::Fail(pnError, 5);
     if (link(szHostOld, szHostNew) == 0) return 0;
-    if (errno == EEXIST) return dos::Fail(5);
-    return CopyFileBytes(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(5);
+    if (errno == EEXIST) return dos::Fail(pnError, 5);
+    return CopyFileBytes(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, 5);
 }
 
-int DosReplaceFile(const char* szOld, const char* szNew) {
+int DosReplaceFile(const char* szOld, const char* szNew, int* pnError) {
     char szHostOld[4096], szHostNew[4096];
-    if (!dos::Host(szOld, szHostOld, sizeof szHostOld) || !dos::Host(szNew, szHostNew, sizeof szHostNew)) return -1;
-    if (dos::InjectedFailure("replace")) return dos::Fail(5);
-    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(dos::ErrnoToDos(errno));
+    if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
+        !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
+        return -1;
+    if (dos::InjectedFailure("replace")) return dos::Fail(pnError, 5);
+    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
 }
 
-int DosCommitDir(const char* szPath) {
+int DosCommitDir(const char* szPath, int* pnError) {
     char szHost[4096];
-    if (!dos::Host(szPath, szHost, sizeof szHost)) return -1;
-    if (dos::InjectedFailure("commitdir")) return dos::Fail(5);
+    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
+    if (dos::InjectedFailure("commitdir")) return dos::Fail(pnError, 5);
     int fd = open(szHost, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return dos::Fail(3);
+    if (fd < 0) return dos::Fail(pnError, 3);
     int r = fsync(fd);
     close(fd);
-    return r == 0 ? 0 : dos::Fail(5);
+    return r == 0 ? 0 : dos::Fail(pnError, 5);
 }

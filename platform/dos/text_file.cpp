@@ -70,7 +70,7 @@ int DosPuts(const char* sz, DOSFILE* pf) {
             p++;
         }
     }
-    return pf->fWriteError ? 0 : 1;
+    return pf->fWriteError ? -1 : 0;
 }
 
 long DosTell(DOSFILE* pf) {
@@ -79,23 +79,23 @@ long DosTell(DOSFILE* pf) {
 
 int DosSeek(DOSFILE* pf, long lPos) {
     pf->fAtCtrlZ = false;
-    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 1 : 0;
+    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 0 : -1;
 }
 
 int DosTruncate(DOSFILE* pf) {
-    if (std::fflush(pf->pf) != 0) return 0;
-    return ftruncate(fileno(pf->pf), std::ftell(pf->pf)) == 0 ? 1 : 0;
+    if (std::fflush(pf->pf) != 0) return -1;
+    return ftruncate(fileno(pf->pf), std::ftell(pf->pf)) == 0 ? 0 : -1;
 }
 
 int DosCommit(DOSFILE* pf) {
-    if (dos::InjectedFailure("commit")) return 0;
-    if (std::fflush(pf->pf) != 0) return 0;
-    return fsync(fileno(pf->pf)) == 0 ? 1 : 0;
+    if (dos::InjectedFailure("commit")) return -1;
+    if (std::fflush(pf->pf) != 0) return -1;
+    return fsync(fileno(pf->pf)) == 0 ? 0 : -1;
 }
 
 int DosClose(DOSFILE* pf) {
     bool fOk = !pf->fWriteError;
     if (std::fclose(pf->pf) != 0) fOk = false;
     delete pf;
-    return fOk ? 1 : 0;
+    return fOk ? 0 : -1;
 }

@@ -66,8 +66,9 @@ private:
 };
 
 TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
-    fs::path dir = MakeTempFolder("quill-screen");
-    ASSERT_FALSE(dir.empty());
+    ScratchFolder scratch("quill-screen");
+    ASSERT_TRUE(scratch.Made());
+    fs::path dir = scratch.Path();
     fs::copy_file(SourceDir() / "tests/installer/scripts/sample.inf", dir / "install.inf");
     fs::copy_file(BinaryDir() / "bin/install", dir / "install");
     std::string screen;
@@ -80,7 +81,6 @@ TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
         t.Keys("k");
         screen = t.WaitFor("EXIT=");
     }
-    fs::remove_all(dir);
 
     std::vector<std::string> lines = Lines(screen);
     size_t iTop = 0;
@@ -96,8 +96,9 @@ TEST(InstallScreen, DrawsBoxesWithClosedFramesOnAUtf8Terminal) {
 }
 
 TEST(InstallScreen, ShowsATakenDefaultOnThePromptLineAsIfTyped) {
-    fs::path dir = MakeTempFolder("quill-screen");
-    ASSERT_FALSE(dir.empty());
+    ScratchFolder scratch("quill-screen");
+    ASSERT_TRUE(scratch.Made());
+    fs::path dir = scratch.Path();
     WriteBytes(dir / "install.inf",
                "[QUESTIONS]\r\n%D: \"Folder: \r\nC:\\\\QUILL\r\n\"\\nNext line\\n\r\n?\r\n");
     fs::copy_file(BinaryDir() / "bin/install", dir / "install");
@@ -110,7 +111,6 @@ TEST(InstallScreen, ShowsATakenDefaultOnThePromptLineAsIfTyped) {
         t.Keys("q");
         t.WaitFor("EXIT=");
     }
-    fs::remove_all(dir);
     std::vector<std::string> lines = Lines(screen);
     ASSERT_GE(lines.size(), 2u) << screen;
     EXPECT_EQ(lines[0], "Folder: C:\\QUILL") << screen;

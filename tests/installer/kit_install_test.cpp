@@ -15,9 +15,6 @@
 
 namespace fs = std::filesystem;
 
-static std::string Slurp(const fs::path& p) { return ReadBytes(p); }
-static void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(p, bytes); }
-
 static const char kOldIni[] = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n\r\n[intl]\r\nsCountry=USA\r\n";
 
 class KitInstall : public ::testing::Test {
@@ -35,13 +32,13 @@ protected:
         if (fs::exists(BinaryDir() / "bin" / "quillhlp"))
             fs::copy_file(BinaryDir() / "bin" / "quillhlp", disk / "quillhlp");
         else
-            Spit(disk / "quillhlp", "#!/bin/sh\necho viewer\n");
+            WriteBytes(disk / "quillhlp", "#!/bin/sh\necho viewer\n");
         chmod((disk / "quillhlp").c_str(), 0755);
         if (fs::exists(SourceDir() / "kit" / "quillhlp.qhl"))
             fs::copy_file(SourceDir() / "kit" / "quillhlp.qhl", disk / "quillhlp.qhl");
         else
-            Spit(disk / "quillhlp.qhl", "stand-in guide\r\n");
-        Spit(drive / "WINDOWS" / "WIN.INI", kOldIni);
+            WriteBytes(disk / "quillhlp.qhl", "stand-in guide\r\n");
+        WriteBytes(drive / "WINDOWS" / "WIN.INI", kOldIni);
     }
     void TearDown() override {
         session.reset();
@@ -69,14 +66,14 @@ TEST_F(KitInstall, InstallsToTheChosenFolderAndRegistersTheViewer) {
     EXPECT_NE(s.Output().find("The Quill kit is installed in C:\\APPS\\QUILLKIT"), std::string::npos) << s.Output();
 
     fs::path installed = drive / "APPS" / "QUILLKIT";
-    EXPECT_EQ(Slurp(installed / "quillhlp"), Slurp(disk / "quillhlp"));
-    EXPECT_EQ(Slurp(installed / "quillhlp.qhl"), Slurp(disk / "quillhlp.qhl"));
+    EXPECT_EQ(ReadBytes(installed / "quillhlp"), ReadBytes(disk / "quillhlp"));
+    EXPECT_EQ(ReadBytes(installed / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
     EXPECT_EQ(access((installed / "quillhlp").c_str(), X_OK), 0) << "the viewer can still be run";
-    EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"),
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"),
               "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n"
               "qvw=c:\\apps\\quillkit\\quillhlp ^.qhl\r\n[intl]\r\nsCountry=USA\r\n"
               "[Quill]\r\nDir=C:\\APPS\\QUILLKIT\r\n\r\n");
-    EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.BAK"), kOldIni);
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.BAK"), kOldIni);
     EXPECT_NE(s.Mode().c_lflag & ECHO, 0u);
 }
 
@@ -92,11 +89,11 @@ TEST_F(KitInstall, TakesTheDefaultFolderOnEnter) {
 
 TEST_F(KitInstall, StopsWithTheNoSpaceBranchWhenTheDriveIsTooSmall) {
     // The same script asking for more than any disk holds.
-    std::string script = Slurp(disk / "install.inf");
+    std::string script = ReadBytes(disk / "install.inf");
     size_t i = script.find("@&D 10000000");
     ASSERT_NE(i, std::string::npos);
     script.replace(i, 12, "@&D 999999999999999999");
-    Spit(disk / "install.inf", script);
+    WriteBytes(disk / "install.inf", script);
     PtySession& s = Start();
     ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
     s.Type("\ry");
@@ -104,7 +101,7 @@ TEST_F(KitInstall, StopsWithTheNoSpaceBranchWhenTheDriveIsTooSmall) {
     EXPECT_NE(s.Output().find("Not enough free space for C:\\QUILL."), std::string::npos)
         << s.Output();
     EXPECT_FALSE(fs::exists(drive / "QUILL"));
-    EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
 }
 
 TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
@@ -122,7 +119,7 @@ TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
         EXPECT_NE(s.Output().find("Could not copy the kit to C:\\QUILL."), std::string::npos)
             << s.Output();
         EXPECT_TRUE(fs::is_directory(drive / "QUILL")) << "MD ran before the copies";
-        EXPECT_EQ(Slurp(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+        EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
         fs::copy_file(root / missing, disk / missing);
     }
 }

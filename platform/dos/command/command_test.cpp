@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 class CommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = MakeTempFolder("quill-command");
-        ASSERT_FALSE(root.empty());
+        ASSERT_TRUE(scratch.Made());
         fs::create_directories(root / "a");
         fs::create_directories(root / "c");
         Spit("a/One.txt", "one\r\n");
@@ -25,7 +24,6 @@ protected:
         Spit("a/prog", "#!/bin/sh\n");
         chmod((root / "a" / "prog").c_str(), 0755);
     }
-    void TearDown() override { fs::remove_all(root); }
     void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(root / p, bytes); }
     // Runs "command.com /c line"; the output in out, the exit status returned.
     int Run(const std::string& line) {
@@ -40,7 +38,8 @@ protected:
         int status = pclose(p);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    fs::path root;
+    ScratchFolder scratch{"quill-command"};
+    fs::path root{scratch.Path()};
     std::string out;
 };
 
