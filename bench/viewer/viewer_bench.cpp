@@ -12,7 +12,6 @@
 
 #include "report_error.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 int ReportError(int idError) {
     std::fprintf(stderr, "viewer_bench: error %d\n", idError);

@@ -15,7 +15,6 @@
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 int ReportError(int) {
     return 0;

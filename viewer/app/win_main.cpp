@@ -78,7 +78,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     hInst = hInstance;
     if (!OpenHelpFile(&ofHelp)) return 0;
     CreateViewerWindows(hInstance);
-    LoadIndex(&ofHelp);
+    if (LoadIndex(&ofHelp)) FillTopicList();
     iCurTopic = FindTopic(szStartTopic);
     ShowTopic(hwndMain, iCurTopic);
     ShowWindow(hwndMain, nCmdShow);

@@ -9,7 +9,6 @@
 #include "history.h"
 #include "report_error.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 std::vector<int> reportedErrors;
 
@@ -74,6 +73,5 @@ std::string MakeHelpFile(const ScratchFolder& folder, const std::string& bytes) 
 void ResetDocument() {
     ResetTopicTable();
     ResetHistory();
-    ResetViewState();
     ClearReportedErrors();
 }

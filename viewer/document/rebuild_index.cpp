@@ -9,9 +9,7 @@
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
-#include "show_topic.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 #define CCHINDEXNUMBER 9   // eight digits and a blank before the heading text
 
@@ -179,13 +177,4 @@ int RebuildHelpFile(LPOFSTRUCT lpof) {
         ReportError(IDS_CREATEFILE);
     }
     return fOk;
-}
-
-void RebuildIndex(HWND hwnd) {
-    if (MessageBox(hwnd, "Proceed with text recompile?", "HELP Warning", MB_YESNO) == IDYES &&
-        !RebuildHelpFile(&ofHelp))
-        return;   // the file, the table and the display stay as they were
-    LoadIndex(&ofHelp);
-    iCurTopic = -1;
-    ShowTopic(hwndMain, -1);
 }

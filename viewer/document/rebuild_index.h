@@ -15,10 +15,6 @@
 // What the last failed rebuild met, in words, for the author's tool.
 extern LPCSTR lpszRebuildFault;
 
-// The hidden command of the main window: asks first, rewrites the help file,
-// then reloads the table and shows the topic index (also when the answer is No).
-void RebuildIndex(HWND hwnd);
-
 // Rewrites the file that lpof names as a new index section followed by its old
 // body byte for byte. The new file is written completely beside the old one and
 // renamed over it, so a failure leaves the help file as it was. Returns 1, or 0

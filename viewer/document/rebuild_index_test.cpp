@@ -12,7 +12,6 @@
 #include "document_test_support.h"
 #include "report_error.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 namespace {
 

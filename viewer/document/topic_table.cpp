@@ -8,8 +8,8 @@
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
-#include "view_state.h"
 
+OFSTRUCT ofHelp;
 int16_t nTopics;
 int32_t lTopicOffset[MAXTOPICS];
 HGLOBAL hTitleBlock;
@@ -68,23 +68,12 @@ static int16_t ReadIndex(FILE* fp) {
     return i;
 }
 
-static void FillTopicList(void) {
-    char szEntry[CCHENTRY];
-    SendMessage(hwndList, WM_SETREDRAW, FALSE, 0);
-    SendMessage(hwndList, LB_RESETCONTENT, 0, 0);
-    for (int16_t i = 0; i < nTopics; i++) {
-        CopyTopicEntry(i, szEntry);
-        SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szEntry));
-    }
-    SendMessage(hwndList, WM_SETREDRAW, TRUE, 0);
-}
-
-void LoadIndex(LPOFSTRUCT lpof) {
+bool LoadIndex(LPOFSTRUCT lpof) {
     if (!hTitleBlock) {
         hTitleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, CBTITLESTEP);
         if (!hTitleBlock) {
             ReportError(IDS_NOMEMORY);
-            return;
+            return false;
         }
     }
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
@@ -93,12 +82,12 @@ void LoadIndex(LPOFSTRUCT lpof) {
         // The file went away since start-up: keep the table that is loaded.
         if (hFile != HFILE_ERROR) _lclose(hFile);
         ReportError(IDS_NOTFOUND);
-        return;
+        return false;
     }
     cbTitles = 0;
     nTopics = ReadIndex(fp);
     fclose(fp);
-    FillTopicList();
+    return true;
 }
 
 int16_t ValidTopic(int n) {
@@ -155,6 +144,7 @@ void CopyTopicEntry(int16_t n, char* buf) {
 }
 
 void ResetTopicTable() {
+    memset(&ofHelp, 0, sizeof ofHelp);
     if (hTitleBlock) GlobalFree(hTitleBlock);
     hTitleBlock = NULL;
     nTopics = 0;
