@@ -16,7 +16,8 @@
 #include "report_error.h"
 #include "topic_table.h"
 
-int ReportError(int) {
+// Refusals are expected here; what the fuzzer checks is the file afterwards.
+static int IgnoreError(int, void*) {
     return 0;
 }
 
@@ -49,6 +50,7 @@ static void Check(bool fHolds, const char* what) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SetErrorReporter(IgnoreError, NULL);
     const std::string path = HelpPath();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

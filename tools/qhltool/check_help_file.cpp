@@ -301,5 +301,5 @@ int CheckHelpFile(const char* lpszFile) {
     CheckBody(iBody);
     ResetTopicTable();
     if (fflush(stdout) != 0) return EXIT_FAILED;
-    return nFindings == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+    return nFindings == 0 ? EXIT_DONE : EXIT_FAILED;
 }

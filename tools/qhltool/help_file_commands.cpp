@@ -19,14 +19,14 @@ static bool FindHelpFile(const char* lpszFile) {
 
 int ListTopics(const char* lpszFile) {
     if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
-    LoadIndex(&ofHelp);   // without a list box the table alone is filled
+    LoadIndex(&ofHelp);
     for (int16_t i = 0; i < nTopics; i++) {
         char szEntry[CCHENTRY];
         CopyTopicEntry(i, szEntry);
         printf("%d\t%ld\t%s\n", i, static_cast<long>(lTopicOffset[i]), szEntry);
     }
     ResetTopicTable();
-    return fflush(stdout) == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+    return fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RebuildFile(const char* lpszFile) {

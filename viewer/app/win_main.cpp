@@ -10,6 +10,7 @@
 //                                                  (topic_display.h)
 #include <cstring>
 
+#include "error_trace.h"
 #include "history.h"
 #include "main_window.h"
 #include "report_error.h"
@@ -64,6 +65,7 @@ static void CreateViewerWindows(HINSTANCE hInstance) {
 }
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow) {
+    SetErrorReporter(ShowErrorBox, NULL);
     RegisterViewerResources(hInstance);
     ParseCommandLine(lpszCmdLine);
     if (!hPrevInstance) {

@@ -1,4 +1,4 @@
-// The document tests' helpers, and the ReportError that the tests observe.
+// The document tests' helpers, and the error reporter that the tests observe.
 #include "document_test_support.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 
 std::vector<int> reportedErrors;
 
-int ReportError(int idError) {
+static int RecordError(int idError, void*) {
     reportedErrors.push_back(idError);
     return IDOK;
 }
@@ -74,4 +74,5 @@ void ResetDocument() {
     ResetTopicTable();
     ResetHistory();
     ClearReportedErrors();
+    SetErrorReporter(RecordError, NULL);
 }

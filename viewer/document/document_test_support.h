@@ -34,9 +34,11 @@ std::string TestDataPath(const std::string& name);
 // Writes bytes to a file of the folder and fills ofHelp for it, as start-up does.
 std::string MakeHelpFile(const ScratchFolder& folder, const std::string& bytes);
 
-// The ids given to ReportError since the last ClearReportedErrors.
+// The ids given to ReportError since the last ClearReportedErrors, once
+// ResetDocument has installed the reporter that records them.
 extern std::vector<int> reportedErrors;
 void ClearReportedErrors();
 
-// Puts the document's state back to program start (and clears reported errors).
+// Puts the document's state back to program start, clears the reported errors
+// and installs the reporter that records them.
 void ResetDocument();
