@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t n = FindTopic(szName);
     Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
 
-    if (RebuildHelpFile(&ofHelp)) {
+    if (RebuildHelpFile(&ofHelp).idError == 0) {
         const std::string rebuilt = Bytes(path);
         LoadIndex(&ofHelp);
         for (int16_t i = 0; i < nTopics; i++) {
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(off + 1 < rebuilt.size() && rebuilt[off] == '<' && (rebuilt[off + 1] == 'P' || rebuilt[off + 1] == 'S'),
                   "an index offset does not lead to a heading line");
         }
-        Check(RebuildHelpFile(&ofHelp) == 1 && Bytes(path) == rebuilt, "a second rebuild changed the file");
+        Check(RebuildHelpFile(&ofHelp).idError == 0 && Bytes(path) == rebuilt, "a second rebuild changed the file");
     } else {
         Check(Bytes(path) == bytes, "a refused rebuild changed the file");
     }

@@ -140,7 +140,8 @@ static void CheckIndexIsRebuilt(size_t iBody) {
     FILE* src = fopen(ofHelp.szPathName, "rb");
     FILE* dst = tmpfile();
     bool fSame = false;
-    if (src && dst && fseek(src, lBody, SEEK_SET) == 0 && WriteIndex(src, dst)) {
+    LPCSTR lpszFault;   // a failed write shows as a stale index; its reason is not the author's
+    if (src && dst && fseek(src, lBody, SEEK_SET) == 0 && WriteIndex(src, dst, &lpszFault)) {
         long cbIndex = ftell(dst);
         std::string index(static_cast<size_t>(cbIndex), '\0'), old(static_cast<size_t>(lBody), '\0');
         rewind(dst);

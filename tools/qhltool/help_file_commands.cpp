@@ -31,5 +31,13 @@ int ListTopics(const char* lpszFile) {
 
 int RebuildFile(const char* lpszFile) {
     if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
-    return RebuildHelpFile(&ofHelp) ? EXIT_DONE : EXIT_FAILED;
+    RebuildResult result = RebuildHelpFile(&ofHelp);
+    if (result.idError == IDS_CREATEFILE) {
+        // The tool says what the rebuild met, where the viewer's box only says that it failed.
+        fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,
+                result.lpszFault);
+        return EXIT_FAILED;
+    }
+    if (result.idError) ReportError(result.idError);
+    return result.idError ? EXIT_FAILED : EXIT_DONE;
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rebuild_index.h"
 #include "report_error.h"
 
 const char* lpszToolFile = "";
@@ -43,10 +42,6 @@ static int WriteToolError(int idError, void* lpData) {
     case IDS_NOBODY:
         fprintf(stderr, "qhltool: %s: no line begins with \"<\", so there are no topics to index; "
                         "the file is unchanged\n", lpszToolFile);
-        break;
-    case IDS_CREATEFILE:
-        fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,
-                lpszRebuildFault);
         break;
     case IDS_NOMEMORY:
         fprintf(stderr, "qhltool: %s: out of memory for the topic titles\n", lpszToolFile);
