@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "help_line.h"
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "topic_table.h"
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadIndex(&ofHelp);
         for (int16_t i = 0; i < nTopics; i++) {
             size_t off = static_cast<size_t>(lTopicOffset[i]);
-            Check(off + 1 < rebuilt.size() && rebuilt[off] == '<' && (rebuilt[off + 1] == 'P' || rebuilt[off + 1] == 'S'),
+            Check(off < rebuilt.size() && IsHeadingLine(rebuilt.c_str() + off),
                   "an index offset does not lead to a heading line");
         }
         Check(RebuildHelpFile(&ofHelp).idError == 0 && Bytes(path) == rebuilt, "a second rebuild changed the file");

@@ -74,10 +74,6 @@ static bool ReadLines(const char* lpszFile) {
     return true;
 }
 
-static bool IsHeading(const std::string& text) {
-    return text.size() >= 2 && text[0] == '<' && (text[1] == 'P' || text[1] == 'S');
-}
-
 // The text as TrimLine leaves it.
 static std::string Trimmed(const std::string& text) {
     size_t cch = text.size();
@@ -215,7 +211,7 @@ static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
             *pp = 0;
             return "";
         }
-        if (IsHeading(lines[i].text)) {
+        if (IsHeadingLine(lines[i].text.c_str())) {
             Finding(iStart, "the bitmap is not closed before the next heading");
             *pp = 0;
             return "";
@@ -278,7 +274,7 @@ static void CheckBody(size_t iBody) {
     iTopicLine = iBody;
     for (size_t i = iBody; i < lines.size(); i++) {
         if (!lines[i].fEnded) break;   // never laid out; reported with the line lengths
-        if (IsHeading(lines[i].text))
+        if (IsHeadingLine(lines[i].text.c_str()))
             CheckHeading(i);
         else
             CheckBodyLine(&i);

@@ -19,10 +19,6 @@ static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
     return 0;
 }
 
-static bool IsHeadingLine(const char* line) {
-    return line[0] == '<' && (line[1] == 'P' || line[1] == 'S');
-}
-
 // The heading text of an index line: the line trimmed, and the white space
 // after its heading mark removed so that the title follows the mark directly.
 static void MakeIndexHeading(char* line) {
