@@ -15,6 +15,7 @@
 #include "help_line.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "text_common.h"
 #include "topic_table.h"
 
 // Refusals are expected here; what the fuzzer checks is the file afterwards.
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char szEntry[CCHENTRY];
     for (int16_t i = 0; i < nTopics; i++) CopyTopicEntry(i, szEntry);
     char szName[CCHENTRY] = "";
-    std::memcpy(szName, bytes.data(), std::min(bytes.size(), sizeof szName - 1));
+    common::CopyBounded(szName, sizeof szName, bytes.c_str());   // the name ends at a zero byte
     int16_t n = FindTopic(szName);
     Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
 

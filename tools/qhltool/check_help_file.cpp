@@ -9,6 +9,7 @@
 
 #include "char_class.h"
 #include "help_line.h"
+#include "text_common.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
 #include "qhltool.h"
@@ -197,7 +198,7 @@ static void CheckHeading(size_t iLine) {
 static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
     size_t iStart = *piLine;
     char buf[CBLINE];
-    snprintf(buf, sizeof buf, "%s", text.c_str() + *pp);
+    common::CopyBounded(buf, sizeof buf, text.c_str() + *pp);
     char* p = buf;
     while (*p && !IsHexDigit(*p)) p++;
     BYTE row[CBROWBUFFER];
@@ -220,7 +221,7 @@ static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
             Finding(i, "the bitmap row is longer than %d bytes and is read as two rows", CBROWMAX);
         *piLine = i;
         text = Trimmed(lines[i].text);
-        snprintf(buf, sizeof buf, "%s", text.c_str());
+        common::CopyBounded(buf, sizeof buf, text.c_str());
         p = buf;
     }
     while (*pStop && !(pStop > buf && pStop[-1] == '>')) pStop++;

@@ -8,6 +8,7 @@
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
+#include "text_common.h"
 
 OFSTRUCT ofHelp;
 int16_t nTopics;
@@ -129,7 +130,7 @@ bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return false;
     const char* szHeading = HeadingAt(lpTitles, n);
-    snprintf(buf, cbBuf, "%s", TitleOf(szHeading));
+    common::CopyBounded(buf, static_cast<size_t>(cbBuf), TitleOf(szHeading));
     bool fMain = szHeading[0] && szHeading[1] == 'P';
     GlobalUnlock(hTitleBlock);
     return fMain;
@@ -138,7 +139,7 @@ bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
 void CopyTopicEntry(int16_t n, char* buf) {
     char szTitle[CCHENTRY - 3];
     if (CopyTopicTitle(n, szTitle, sizeof szTitle))
-        snprintf(buf, CCHENTRY, "%s", szTitle);
+        common::CopyBounded(buf, CCHENTRY, szTitle);
     else
         snprintf(buf, CCHENTRY, "...%s", szTitle);
 }
