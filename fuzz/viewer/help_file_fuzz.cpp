@@ -15,6 +15,7 @@
 #include "help_line.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "test_files.h"
 #include "text_common.h"
 #include "topic_table.h"
 
@@ -24,24 +25,9 @@ static int IgnoreError(int, void*) {
 }
 
 // A folder of the process's own, removed when it ends.
-struct FuzzFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("quill-fuzz-" + std::to_string(getpid()));
-    FuzzFolder() { std::filesystem::create_directories(path); }
-    ~FuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 static std::string HelpPath() {
-    static FuzzFolder folder;
-    return (folder.path / "help.qhl").string();
-}
-
-static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    static ScratchFolder folder("quill-fuzz");
+    return folder / "help.qhl";
 }
 
 static void Check(bool fHolds, const char* what) {
@@ -68,16 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
 
     if (RebuildHelpFile(&ofHelp).idError == 0) {
-        const std::string rebuilt = Bytes(path);
+        const std::string rebuilt = ReadBytes(path);
         LoadIndex(&ofHelp);
         for (int16_t i = 0; i < nTopics; i++) {
             size_t off = static_cast<size_t>(lTopicOffset[i]);
             Check(off < rebuilt.size() && IsHeadingLine(rebuilt.c_str() + off),
                   "an index offset does not lead to a heading line");
         }
-        Check(RebuildHelpFile(&ofHelp).idError == 0 && Bytes(path) == rebuilt, "a second rebuild changed the file");
+        Check(RebuildHelpFile(&ofHelp).idError == 0 && ReadBytes(path) == rebuilt, "a second rebuild changed the file");
     } else {
-        Check(Bytes(path) == bytes, "a refused rebuild changed the file");
+        Check(ReadBytes(path) == bytes, "a refused rebuild changed the file");
     }
     ResetTopicTable();
     return 0;
