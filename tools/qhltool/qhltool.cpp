@@ -1,4 +1,5 @@
-// qhltool: lists the topics of a help file and rebuilds its index section.
+// qhltool: lists the topics of a help file, rebuilds its index section, renders
+// a topic to PNG as the viewer paints it, and checks a file for an author.
 #include "qhltool.h"
 
 #include <cstdio>
