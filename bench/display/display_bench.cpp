@@ -21,7 +21,8 @@
 
 namespace hl = win::headless;
 
-int ReportError(int idError) {
+// A benchmark of a failing operation would measure nothing: stop at once.
+static int AbortOnError(int idError, void*) {
     std::fprintf(stderr, "display_bench: error %d\n", idError);
     std::abort();
 }
@@ -153,6 +154,7 @@ BENCHMARK(BM_ScrollLine1MB)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetErrorReporter(AbortOnError, NULL);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

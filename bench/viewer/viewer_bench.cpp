@@ -12,9 +12,9 @@
 
 #include "report_error.h"
 #include "topic_table.h"
-#include "view_state.h"
 
-int ReportError(int idError) {
+// A benchmark of a failing operation would measure nothing: stop at once.
+static int AbortOnError(int idError, void*) {
     std::fprintf(stderr, "viewer_bench: error %d\n", idError);
     std::abort();
 }
@@ -118,6 +118,7 @@ BENCHMARK(BM_Rebuild50MBAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetErrorReporter(AbortOnError, NULL);
     binFolder = std::filesystem::absolute(argv[0]).parent_path();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -12,34 +12,22 @@
 #include <iterator>
 #include <string>
 
+#include "help_line.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "test_files.h"
+#include "text_common.h"
 #include "topic_table.h"
-#include "view_state.h"
 
-int ReportError(int) {
+// Refusals are expected here; what the fuzzer checks is the file afterwards.
+static int IgnoreError(int, void*) {
     return 0;
 }
 
 // A folder of the process's own, removed when it ends.
-struct FuzzFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("quill-fuzz-" + std::to_string(getpid()));
-    FuzzFolder() { std::filesystem::create_directories(path); }
-    ~FuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 static std::string HelpPath() {
-    static FuzzFolder folder;
-    return (folder.path / "help.qhl").string();
-}
-
-static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    static ScratchFolder folder("quill-fuzz");
+    return folder / "help.qhl";
 }
 
 static void Check(bool fHolds, const char* what) {
@@ -50,6 +38,7 @@ static void Check(bool fHolds, const char* what) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SetErrorReporter(IgnoreError, NULL);
     const std::string path = HelpPath();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -60,21 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char szEntry[CCHENTRY];
     for (int16_t i = 0; i < nTopics; i++) CopyTopicEntry(i, szEntry);
     char szName[CCHENTRY] = "";
-    std::memcpy(szName, bytes.data(), std::min(bytes.size(), sizeof szName - 1));
+    common::CopyBounded(szName, sizeof szName, bytes.c_str());   // the name ends at a zero byte
     int16_t n = FindTopic(szName);
     Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
 
-    if (RebuildHelpFile(&ofHelp)) {
-        const std::string rebuilt = Bytes(path);
+    if (RebuildHelpFile(&ofHelp).idError == 0) {
+        const std::string rebuilt = ReadBytes(path);
         LoadIndex(&ofHelp);
         for (int16_t i = 0; i < nTopics; i++) {
             size_t off = static_cast<size_t>(lTopicOffset[i]);
-            Check(off + 1 < rebuilt.size() && rebuilt[off] == '<' && (rebuilt[off + 1] == 'P' || rebuilt[off + 1] == 'S'),
+            Check(off < rebuilt.size() && IsHeadingLine(rebuilt.c_str() + off),
                   "an index offset does not lead to a heading line");
         }
-        Check(RebuildHelpFile(&ofHelp) == 1 && Bytes(path) == rebuilt, "a second rebuild changed the file");
+        Check(RebuildHelpFile(&ofHelp).idError == 0 && ReadBytes(path) == rebuilt, "a second rebuild changed the file");
     } else {
-        Check(Bytes(path) == bytes, "a refused rebuild changed the file");
+        Check(ReadBytes(path) == bytes, "a refused rebuild changed the file");
     }
     ResetTopicTable();
     return 0;

@@ -15,10 +15,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // What render prints, read back.
 struct Layout {
@@ -55,7 +51,7 @@ Layout ParseLayout(const std::string& out) {
 
 // Width and height from a PNG's header.
 std::pair<int, int> PngSize(const std::string& path) {
-    std::string bytes = ReadAll(path);
+    std::string bytes = ReadBytes(path);
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
     auto be32 = [&](size_t p) {
         return (static_cast<unsigned char>(bytes[p]) << 24) | (static_cast<unsigned char>(bytes[p + 1]) << 16) |

@@ -18,11 +18,6 @@ std::string SourceDir() {
     return Env("QUILL_SOURCE_DIR");
 }
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 ProgramRun RunProgram(const std::string& program, const std::string& args) {
     std::string errPath =
         (std::filesystem::temp_directory_path() / ("quill-stderr-" + std::to_string(getpid()))).string();
@@ -35,7 +30,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& args) {
     while ((cb = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, cb);
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = FileBytes(errPath);
+    run.err = ReadBytes(errPath);
     std::filesystem::remove(errPath);
     return run;
 }

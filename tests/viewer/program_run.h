@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "test_files.h"
+
 struct ProgramRun {
     int status;        // the exit status, -1 when the program did not exit normally
     std::string out;   // standard output
@@ -13,5 +15,3 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::string& args);
 // QUILL_SOURCE_DIR, the root of the kit's sources.
 std::string SourceDir();
-// The whole file's bytes.
-std::string FileBytes(const std::string& path);

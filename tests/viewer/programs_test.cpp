@@ -43,7 +43,7 @@ TEST(Programs, TheKitGuideHasAnExactIndex) {
     std::filesystem::copy_file(guide, copy, std::filesystem::copy_options::overwrite_existing);
     ProgramRun run = RunProgram("qhltool", "rebuild " + copy);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(FileBytes(copy) == FileBytes(guide)) << "run qhltool rebuild kit/quillhlp.qhl";
+    EXPECT_TRUE(ReadBytes(copy) == ReadBytes(guide)) << "run qhltool rebuild kit/quillhlp.qhl";
     std::filesystem::remove(copy);
 }
 

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("quill-qhltool-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        example = FileBytes(SourceDir() + "/viewer/document/testdata/example.qhl");
+        example = ReadBytes(SourceDir() + "/viewer/document/testdata/example.qhl");
         ASSERT_EQ(example.size(), 376u);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -47,14 +47,14 @@ TEST_F(QhltoolTest, RebuildLeavesAnExactIndexAloneAndCorrectsAStaleOne) {
     ProgramRun run = Tool("rebuild " + path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(FileBytes(path), example);
+    EXPECT_EQ(ReadBytes(path), example);
 
     std::string stale = example;
     stale.replace(0, 8, "00000001");
     stale.replace(21, 8, "00000002");
     WriteAll(path, "remark\r\n" + stale);
     EXPECT_EQ(Tool("rebuild " + path).status, 0);
-    EXPECT_EQ(FileBytes(path), example);
+    EXPECT_EQ(ReadBytes(path), example);
 }
 
 TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
@@ -80,8 +80,8 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << c.why << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.why;
     }
-    EXPECT_EQ(FileBytes((folder / "nobody.qhl").string()), noBody);
-    EXPECT_EQ(FileBytes((folder / "long.qhl").string()).size(), 255u);
+    EXPECT_EQ(ReadBytes((folder / "nobody.qhl").string()), noBody);
+    EXPECT_EQ(ReadBytes((folder / "long.qhl").string()).size(), 255u);
 }
 
 TEST_F(QhltoolTest, HelpNamesTheCommands) {

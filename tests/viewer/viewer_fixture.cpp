@@ -84,10 +84,6 @@ void ViewerTest::Menu(char letter) {
     headless::PressWith(VK_MENU, letter);
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string CrLf(std::initializer_list<std::string> lines) {
     std::string text;

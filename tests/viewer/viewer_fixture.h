@@ -2,6 +2,8 @@
 // the viewer's own message loop first waits for input, then the loop ends.
 #pragma once
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,5 +38,4 @@ protected:
     std::string folder;
 };
 
-std::string ReadAll(const std::string& path);
 std::string CrLf(std::initializer_list<std::string> lines);

@@ -324,14 +324,14 @@ TEST_F(HiddenRebuildTest, OnlyACtrlDoubleClickOnTheTopRowAsks) {
         EXPECT_EQ(headless::Boxes()[0].caption, "HELP Warning");
         EXPECT_EQ(headless::Boxes()[0].flags & 0x0F, static_cast<UINT>(MB_YESNO));
     });
-    EXPECT_EQ(ReadAll(path), kThree);   // the headless box answers No
+    EXPECT_EQ(ReadBytes(path), kThree);   // the headless box answers No
 }
 
 TEST_F(HiddenRebuildTest, AnswerNoReloadsAndShowsTheIndex) {
     std::string path = HelpFile("three.qhl", kThree);
     RunViewer(path + " 1", [&] {
         CtrlDoubleClick(hwndMain, 3, 0);
-        EXPECT_EQ(ReadAll(path), kThree);
+        EXPECT_EQ(ReadBytes(path), kThree);
         EXPECT_EQ(iCurTopic, -1);
         EXPECT_EQ(Caption(), "QuillHlp: Index");
         EXPECT_EQ(ListEntries().size(), 3u);
@@ -345,7 +345,7 @@ TEST_F(HiddenRebuildTest, AnswerYesRewritesTheIndexAndKeepsTheListSelection) {
         headless::Press(VK_DOWN);
         headless::Press(VK_DOWN);   // entry 1 is selected
         CtrlDoubleClick(hwndMain, 3, 0);
-        EXPECT_EQ(ReadAll(path), CrLf({"00000053 <P>One", "00000067 <S>Two", "00000081 <P>Three", "<P>One",
+        EXPECT_EQ(ReadBytes(path), CrLf({"00000053 <P>One", "00000067 <S>Two", "00000081 <P>Three", "<P>One",
                                        "text", "<S>Two", "text", "<P>Three", "text"}));
         EXPECT_EQ(lTopicOffset[2], 81);
         EXPECT_EQ(Caption(), "QuillHlp: Index");
@@ -385,7 +385,7 @@ TEST_F(HiddenRebuildTest, AFileWithoutBodyIsReportedAndTheDisplayStays) {
         EXPECT_EQ(Caption(), "QHlp: Two");
         EXPECT_EQ(iCurTopic, 1);
     });
-    EXPECT_EQ(ReadAll(path), noBody);
+    EXPECT_EQ(ReadBytes(path), noBody);
 }
 
 }  // namespace

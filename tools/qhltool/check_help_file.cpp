@@ -9,6 +9,7 @@
 
 #include "char_class.h"
 #include "help_line.h"
+#include "text_common.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
 #include "qhltool.h"
@@ -74,10 +75,6 @@ static bool ReadLines(const char* lpszFile) {
     return true;
 }
 
-static bool IsHeading(const std::string& text) {
-    return text.size() >= 2 && text[0] == '<' && (text[1] == 'P' || text[1] == 'S');
-}
-
 // The text as TrimLine leaves it.
 static std::string Trimmed(const std::string& text) {
     size_t cch = text.size();
@@ -140,7 +137,8 @@ static void CheckIndexIsRebuilt(size_t iBody) {
     FILE* src = fopen(ofHelp.szPathName, "rb");
     FILE* dst = tmpfile();
     bool fSame = false;
-    if (src && dst && fseek(src, lBody, SEEK_SET) == 0 && WriteIndex(src, dst)) {
+    LPCSTR lpszFault;   // a failed write shows as a stale index; its reason is not the author's
+    if (src && dst && fseek(src, lBody, SEEK_SET) == 0 && WriteIndex(src, dst, &lpszFault)) {
         long cbIndex = ftell(dst);
         std::string index(static_cast<size_t>(cbIndex), '\0'), old(static_cast<size_t>(lBody), '\0');
         rewind(dst);
@@ -200,7 +198,7 @@ static void CheckHeading(size_t iLine) {
 static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
     size_t iStart = *piLine;
     char buf[CBLINE];
-    snprintf(buf, sizeof buf, "%s", text.c_str() + *pp);
+    common::CopyBounded(buf, sizeof buf, text.c_str() + *pp);
     char* p = buf;
     while (*p && !IsHexDigit(*p)) p++;
     BYTE row[CBROWBUFFER];
@@ -214,7 +212,7 @@ static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
             *pp = 0;
             return "";
         }
-        if (IsHeading(lines[i].text)) {
+        if (IsHeadingLine(lines[i].text.c_str())) {
             Finding(iStart, "the bitmap is not closed before the next heading");
             *pp = 0;
             return "";
@@ -223,7 +221,7 @@ static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
             Finding(i, "the bitmap row is longer than %d bytes and is read as two rows", CBROWMAX);
         *piLine = i;
         text = Trimmed(lines[i].text);
-        snprintf(buf, sizeof buf, "%s", text.c_str());
+        common::CopyBounded(buf, sizeof buf, text.c_str());
         p = buf;
     }
     while (*pStop && !(pStop > buf && pStop[-1] == '>')) pStop++;
@@ -277,7 +275,7 @@ static void CheckBody(size_t iBody) {
     iTopicLine = iBody;
     for (size_t i = iBody; i < lines.size(); i++) {
         if (!lines[i].fEnded) break;   // never laid out; reported with the line lengths
-        if (IsHeading(lines[i].text))
+        if (IsHeadingLine(lines[i].text.c_str()))
             CheckHeading(i);
         else
             CheckBodyLine(&i);
@@ -301,5 +299,5 @@ int CheckHelpFile(const char* lpszFile) {
     CheckBody(iBody);
     ResetTopicTable();
     if (fflush(stdout) != 0) return EXIT_FAILED;
-    return nFindings == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+    return nFindings == 0 ? EXIT_DONE : EXIT_FAILED;
 }

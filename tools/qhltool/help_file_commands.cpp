@@ -19,17 +19,25 @@ static bool FindHelpFile(const char* lpszFile) {
 
 int ListTopics(const char* lpszFile) {
     if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
-    LoadIndex(&ofHelp);   // without a list box the table alone is filled
+    LoadIndex(&ofHelp);
     for (int16_t i = 0; i < nTopics; i++) {
         char szEntry[CCHENTRY];
         CopyTopicEntry(i, szEntry);
         printf("%d\t%ld\t%s\n", i, static_cast<long>(lTopicOffset[i]), szEntry);
     }
     ResetTopicTable();
-    return fflush(stdout) == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+    return fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RebuildFile(const char* lpszFile) {
     if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
-    return RebuildHelpFile(&ofHelp) ? EXIT_DONE : EXIT_FAILED;
+    RebuildResult result = RebuildHelpFile(&ofHelp);
+    if (result.idError == IDS_CREATEFILE) {
+        // The tool says what the rebuild met, where the viewer's box only says that it failed.
+        fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,
+                result.lpszFault);
+        return EXIT_FAILED;
+    }
+    if (result.idError) ReportError(result.idError);
+    return result.idError ? EXIT_FAILED : EXIT_DONE;
 }

@@ -1,14 +1,13 @@
-// qhltool: lists the topics of a help file and rebuilds its index section.
+// qhltool: lists the topics of a help file, rebuilds its index section, renders
+// a topic to PNG as the viewer paints it, and checks a file for an author.
 #include "qhltool.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "rebuild_index.h"
 #include "report_error.h"
 
 const char* lpszToolFile = "";
-int nToolErrors;
 
 static const char szUsage[] =
     "usage: qhltool COMMAND FILE\n"
@@ -30,9 +29,10 @@ static const char szUsage[] =
     "Exit status: 0 when done, 1 when the file could not be read or rebuilt,\n"
     "2 when the command line is not understood.\n";
 
-// The viewer shows its errors in a box; the tool writes them to standard error.
-int ReportError(int idError) {
-    nToolErrors++;
+// The viewer shows its errors in a box; the tool writes them to standard error
+// and counts them in the run's count, lpData.
+static int WriteToolError(int idError, void* lpData) {
+    ++*static_cast<int*>(lpData);
     switch (idError) {
     case IDS_FARINDEX:
         fprintf(stderr, "qhltool: %s: index entry too far off (>30 lines)\n", lpszToolFile);
@@ -44,10 +44,6 @@ int ReportError(int idError) {
         fprintf(stderr, "qhltool: %s: no line begins with \"<\", so there are no topics to index; "
                         "the file is unchanged\n", lpszToolFile);
         break;
-    case IDS_CREATEFILE:
-        fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,
-                lpszRebuildFault);
-        break;
     case IDS_NOMEMORY:
         fprintf(stderr, "qhltool: %s: out of memory for the topic titles\n", lpszToolFile);
         break;
@@ -58,18 +54,27 @@ int ReportError(int idError) {
     return 0;
 }
 
+// Runs the command the words name; EXIT_USAGE when they name none.
+static int RunCommand(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "topics") == 0) return ListTopics(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "rebuild") == 0) return RebuildFile(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "check") == 0) return CheckHelpFile(argv[2]);
+    if (argc >= 2 && strcmp(argv[1], "render") == 0) return RenderCommand(argc - 2, argv + 2);
+    return EXIT_USAGE;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && strcmp(argv[1], "--help") == 0) {
         fputs(szUsage, stdout);
         return EXIT_DONE;
     }
-    if (argc == 3 && strcmp(argv[1], "topics") == 0) return ListTopics(argv[2]);
-    if (argc == 3 && strcmp(argv[1], "rebuild") == 0) return RebuildFile(argv[2]);
-    if (argc == 3 && strcmp(argv[1], "check") == 0) return CheckHelpFile(argv[2]);
-    if (argc >= 2 && strcmp(argv[1], "render") == 0) {
-        int status = RenderCommand(argc - 2, argv + 2);
-        if (status != EXIT_USAGE) return status;
+    int nErrors = 0;   // errors reported while the command ran
+    SetErrorReporter(WriteToolError, &nErrors);
+    int status = RunCommand(argc, argv);
+    if (status == EXIT_USAGE) {
+        fputs(szUsage, stderr);
+        return EXIT_USAGE;
     }
-    fputs(szUsage, stderr);
-    return EXIT_USAGE;
+    // An error reported on the way fails the command even where its work got done.
+    return status == EXIT_DONE && nErrors > 0 ? EXIT_FAILED : status;
 }

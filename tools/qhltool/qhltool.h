@@ -4,12 +4,11 @@
 
 #define EXIT_DONE 0      // the command did its work
 #define EXIT_FAILED 1    // a message went to standard error; no file was changed
+                         // (also when an error was reported while the command ran)
 #define EXIT_USAGE 2     // the command line was not understood
 
 // The help file named on the command line, for the tool's messages.
 extern const char* lpszToolFile;
-// Errors reported while the command ran.
-extern int nToolErrors;
 
 // Prints one line per topic: number, offset and list entry, separated by tabs.
 int ListTopics(const char* lpszFile);

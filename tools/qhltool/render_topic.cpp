@@ -79,7 +79,7 @@ static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* 
         fprintf(stderr, "qhltool: %s: cannot write the picture\n", lpszPng);
         return EXIT_FAILED;
     }
-    return fflush(stdout) == 0 && nToolErrors == 0 ? EXIT_DONE : EXIT_FAILED;
+    return fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
 // A whole number of at least lMin from an option's value; false when it is none.

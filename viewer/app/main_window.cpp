@@ -23,6 +23,19 @@ static void SelectTopic(HWND hwnd, int n) {
     ShowTopic(hwnd, iCurTopic);
 }
 
+void RebuildIndex(HWND hwnd) {
+    if (MessageBox(hwnd, "Proceed with text recompile?", "HELP Warning", MB_YESNO) == IDYES) {
+        RebuildResult result = RebuildHelpFile(&ofHelp);
+        if (result.idError) {
+            ReportError(result.idError);
+            return;   // the file, the table and the display stay as they were
+        }
+    }
+    if (LoadIndex(&ofHelp)) FillTopicList();
+    iCurTopic = -1;
+    ShowTopic(hwndMain, -1);
+}
+
 static void OnDestroy(void) {
     GlobalFree(hTitleBlock);
     hTitleBlock = NULL;

@@ -16,6 +16,10 @@
 extern int16_t iListSel;   // the list entry last reported by LBN_SELCHANGE, -1 at start
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The hidden command: asks first, rewrites the help file (RebuildHelpFile),
+// then reloads the table and the list and shows the topic index (also when the
+// answer is No). A failed rewrite leaves the file, the table and the display.
+void RebuildIndex(HWND hwnd);
 // WM_PAINT while the index is shown: the list box paints itself, the scroll bar goes.
 void PaintIndex(HWND hwnd);
 // Moves iTopLine by a scroll code (SB_...) and scrolls the client area; the thumb

@@ -9,7 +9,7 @@
 
 #define CCHFORMAT 50         // a format loaded from the string table
 
-int ReportError(int idError) {
+int ShowErrorBox(int idError, void*) {
     char szFormat[CCHFORMAT];
     char szMessage[CCHMESSAGE];
     if (LoadString(hInst, idError, szFormat, sizeof szFormat) > 0)

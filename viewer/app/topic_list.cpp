@@ -1,7 +1,8 @@
-// Creating, placing and subclassing the topic list box.
+// Creating, placing, filling and subclassing the topic list box.
 #include "topic_list.h"
 
 #include "startup.h"
+#include "topic_table.h"
 #include "view_state.h"
 
 WNDPROC lpfnListProc;
@@ -27,6 +28,17 @@ void SizeTopicList(HWND hwnd) {
     int cx = rc.right - rc.left;
     int cy = rc.bottom - rc.top;
     MoveWindow(hwndList, rc.left + cx / 10, rc.top + cy / 10, 4 * cx / 5, 4 * cy / 5, TRUE);
+}
+
+void FillTopicList(void) {
+    char szEntry[CCHENTRY];
+    SendMessage(hwndList, WM_SETREDRAW, FALSE, 0);
+    SendMessage(hwndList, LB_RESETCONTENT, 0, 0);
+    for (int16_t i = 0; i < nTopics; i++) {
+        CopyTopicEntry(i, szEntry);
+        SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szEntry));
+    }
+    SendMessage(hwndList, WM_SETREDRAW, TRUE, 0);
 }
 
 LRESULT TopicListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

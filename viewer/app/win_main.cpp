@@ -10,6 +10,7 @@
 //                                                  (topic_display.h)
 #include <cstring>
 
+#include "error_trace.h"
 #include "history.h"
 #include "main_window.h"
 #include "report_error.h"
@@ -64,6 +65,7 @@ static void CreateViewerWindows(HINSTANCE hInstance) {
 }
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow) {
+    SetErrorReporter(ShowErrorBox, NULL);
     RegisterViewerResources(hInstance);
     ParseCommandLine(lpszCmdLine);
     if (!hPrevInstance) {
@@ -78,7 +80,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     hInst = hInstance;
     if (!OpenHelpFile(&ofHelp)) return 0;
     CreateViewerWindows(hInstance);
-    LoadIndex(&ofHelp);
+    if (LoadIndex(&ofHelp)) FillTopicList();
     iCurTopic = FindTopic(szStartTopic);
     ShowTopic(hwndMain, iCurTopic);
     ShowWindow(hwndMain, nCmdShow);

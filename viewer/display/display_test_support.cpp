@@ -56,6 +56,7 @@ static LRESULT CALLBACK TestMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 void DisplayTest::SetUp() {
     hl::Install();
     ResetDocument();
+    ResetViewState();
     ResetHotspotWindow();
     ResetTopicDisplay();
 }
@@ -63,6 +64,7 @@ void DisplayTest::SetUp() {
 void DisplayTest::TearDown() {
     hl::Uninstall();
     ResetDocument();
+    ResetViewState();
     ResetHotspotWindow();
     ResetTopicDisplay();
 }

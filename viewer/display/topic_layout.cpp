@@ -151,10 +151,6 @@ static void LayOutLine(HDC hdc, int* px, int* py, FILE* fp) {
     *px += cxChar;
 }
 
-static bool IsHeadingLine(const char* line) {
-    return line[0] == '<' && (line[1] == 'P' || line[1] == 'S');
-}
-
 int LayoutTopic(HDC hdc, FILE* fp) {
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     iIndent = 0;

@@ -25,7 +25,7 @@ void ResetTopicDisplay() {
 }
 
 static bool IsHeadingOf(const char* line, const char* lpszTitle) {
-    return line[0] == '<' && (line[1] == 'S' || line[1] == 'P') && strstr(line, lpszTitle) != NULL;
+    return IsHeadingLine(line) && strstr(line, lpszTitle) != NULL;
 }
 
 int FindHeadingLine(FILE* fp, int16_t n) {

@@ -22,3 +22,7 @@ char* TrimLine(char* s) {
         s[--cch] = '\0';
     return s;
 }
+
+bool IsHeadingLine(const char* line) {
+    return line[0] == '<' && (line[1] == 'P' || line[1] == 'S');
+}

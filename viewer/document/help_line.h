@@ -16,5 +16,9 @@ extern char szLine[CBLINE];
 // zero byte, so offsets computed from it stay right.
 int ReadHelpLine(FILE* fp, char* buf, int cbBuf);
 
+// Whether a line (zero-ended) is a topic heading: "<P" for a main topic, "<S"
+// for a sub-topic. The rebuild indexes these lines and the painting seeks them.
+bool IsHeadingLine(const char* line);
+
 // Removes trailing CR, LF and blanks in place (not tabs); returns s.
 char* TrimLine(char* s);

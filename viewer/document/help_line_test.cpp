@@ -63,3 +63,21 @@ TEST(TrimLine, RemovesTrailingLineEndsAndBlanksOnly) {
         EXPECT_STREQ(buf, c.out) << c.why;
     }
 }
+
+TEST(IsHeadingLine, OnlyAMainOrSubTopicMarkBeginsAHeading) {
+    struct Case {
+        const char* line;
+        bool fHeading;
+        const char* why;
+    } cases[] = {
+        {"<P>Title\r\n", true, "a main topic"},
+        {"<S>Title\r\n", true, "a sub-topic"},
+        {"<P", true, "the mark alone"},
+        {"<p>Title\r\n", false, "marks are upper case"},
+        {"<B>bold\r\n", false, "a style tag is not a heading"},
+        {"<", false, "a lone '<' ends before its mark"},
+        {"", false, "an empty line"},
+        {" <P>Title", false, "the mark must begin the line"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsHeadingLine(c.line), c.fHeading) << c.why;
+}

@@ -9,21 +9,14 @@
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
-#include "show_topic.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 #define CCHINDEXNUMBER 9   // eight digits and a blank before the heading text
 
-LPCSTR lpszRebuildFault = "";
-
-static int Fault(LPCSTR lpszWhat) {
-    lpszRebuildFault = lpszWhat;
+// Says what a failed step met, for its caller; returns 0 for the step to return.
+static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
+    *lplpszFault = lpszWhat;
     return 0;
-}
-
-static bool IsHeadingLine(const char* line) {
-    return line[0] == '<' && (line[1] == 'P' || line[1] == 'S');
 }
 
 // The heading text of an index line: the line trimmed, and the white space
@@ -38,7 +31,7 @@ static void MakeIndexHeading(char* line) {
 }
 
 // First pass: an index line for each heading, its offset counted from the body's start.
-static int WriteIndexLines(FILE* src, FILE* dst) {
+static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
     char line[CBLINE];
     long lOffset = 0;
     int cb;
@@ -47,59 +40,59 @@ static int WriteIndexLines(FILE* src, FILE* dst) {
         lOffset += cb;
         if (!IsHeadingLine(line)) continue;
         MakeIndexHeading(line);
-        if (strlen(line) > CCHINDEXHEADING) return Fault("a heading line is longer than 244 characters");
-        if (lLine >= LMAXOFFSET) return Fault("an offset would reach 100000000");
-        if (fprintf(dst, "%08ld %s\r\n", lLine, line) < 0) return Fault("cannot write the new file");
+        if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
+        if (lLine >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
+        if (fprintf(dst, "%08ld %s\r\n", lLine, line) < 0) return Fault(lplpszFault, "cannot write the new file");
     }
-    if (ferror(src)) return Fault("cannot read the help file");
+    if (ferror(src)) return Fault(lplpszFault, "cannot read the help file");
     return 1;
 }
 
 // Second pass: raises every offset by L, the length of the index, in place;
 // the fixed width of eight digits keeps every line its length.
-static int RaiseIndexOffsets(FILE* dst, long L) {
+static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
     char line[CBLINE];
     long p = 0;
     while (p < L) {
-        if (fseek(dst, p, SEEK_SET) != 0) return Fault("cannot read the new file");
+        if (fseek(dst, p, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the new file");
         int cb = ReadHelpLine(dst, line, CBLINE);
-        if (cb <= CCHINDEXNUMBER || line[cb - 1] != '\n') return Fault("cannot read the new file");
+        if (cb <= CCHINDEXNUMBER || line[cb - 1] != '\n') return Fault(lplpszFault, "cannot read the new file");
         long lOffset = 0;
         for (int i = 0; IsDecimalDigit(line[i]); i++) lOffset = lOffset * 10 + (line[i] - '0');
-        if (lOffset + L >= LMAXOFFSET) return Fault("an offset would reach 100000000");
+        if (lOffset + L >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
         if (fseek(dst, p, SEEK_SET) != 0 || fprintf(dst, "%08ld %s", lOffset + L, line + CCHINDEXNUMBER) < 0)
-            return Fault("cannot write the new file");
+            return Fault(lplpszFault, "cannot write the new file");
         p = ftell(dst);
-        if (p < 0) return Fault("cannot write the new file");
+        if (p < 0) return Fault(lplpszFault, "cannot write the new file");
     }
     return 1;
 }
 
-int WriteIndex(FILE* src, FILE* dst) {
-    if (!WriteIndexLines(src, dst)) return 0;
+int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
+    if (!WriteIndexLines(src, dst, lplpszFault)) return 0;
     long L = ftell(dst);
-    if (L < 0) return Fault("cannot write the new file");
-    if (!RaiseIndexOffsets(dst, L)) return 0;
-    if (fseek(dst, L, SEEK_SET) != 0 || fflush(dst) != 0) return Fault("cannot write the new file");
+    if (L < 0) return Fault(lplpszFault, "cannot write the new file");
+    if (!RaiseIndexOffsets(dst, L, lplpszFault)) return 0;
+    if (fseek(dst, L, SEEK_SET) != 0 || fflush(dst) != 0) return Fault(lplpszFault, "cannot write the new file");
     return 1;
 }
 
-int CopyFileBlocks(HFILE hSrc, HFILE hDst) {
+int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
     UINT cbBlock = CBCOPYBLOCK;
     HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
     if (!hBlock) {
         cbBlock = CBCOPYBLOCKSHORT;
         hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
     }
-    if (!hBlock) return Fault("no memory for the copy buffer");
+    if (!hBlock) return Fault(lplpszFault, "no memory for the copy buffer");
     LPSTR lpBlock = GlobalLock(hBlock);
-    int fOk = lpBlock ? 1 : Fault("no memory for the copy buffer");
+    int fOk = lpBlock ? 1 : Fault(lplpszFault, "no memory for the copy buffer");
     while (fOk) {
         UINT cbRead = _lread(hSrc, lpBlock, cbBlock);
         if (cbRead == static_cast<UINT>(-1)) {
-            fOk = Fault("cannot read the help file");
+            fOk = Fault(lplpszFault, "cannot read the help file");
         } else if (cbRead > 0 && _lwrite(hDst, lpBlock, cbRead) != cbRead) {
-            fOk = Fault("cannot write the new file");
+            fOk = Fault(lplpszFault, "cannot write the new file");
         } else if (cbRead < cbBlock) {
             break;   // the last, partial block
         }
@@ -123,14 +116,14 @@ static long FindBodyStart(FILE* fp) {
 }
 
 // Writes the new index and the old body into the temporary file.
-static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp) {
-    if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault("cannot read the help file");
-    if (!WriteIndex(fpHelp, fpTemp)) return 0;
+static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp, LPCSTR* lplpszFault) {
+    if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
+    if (!WriteIndex(fpHelp, fpTemp, lplpszFault)) return 0;
     long L = ftell(fpTemp);
-    if (L < 0 || _llseek(hTemp, L, 0) != L) return Fault("cannot write the new file");
-    if (_llseek(hHelp, lBody, 0) != lBody) return Fault("cannot read the help file");
-    if (!CopyFileBlocks(hHelp, hTemp)) return 0;
-    if (!FlushFileToDisk(hTemp)) return Fault("cannot write the new file");
+    if (L < 0 || _llseek(hTemp, L, 0) != L) return Fault(lplpszFault, "cannot write the new file");
+    if (_llseek(hHelp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot read the help file");
+    if (!CopyFileBlocks(hHelp, hTemp, lplpszFault)) return 0;
+    if (!FlushFileToDisk(hTemp)) return Fault(lplpszFault, "cannot write the new file");
     return 1;
 }
 
@@ -144,22 +137,22 @@ static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp) {
     return fp;
 }
 
-int RebuildHelpFile(LPOFSTRUCT lpof) {
-    lpszRebuildFault = "";
+RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
+    RebuildResult result = {0, ""};
+    LPCSTR* lplpszFault = &result.lpszFault;
     HFILE hHelp;
     FILE* fpHelp = OpenHelpStream(lpof, &hHelp);
     if (!fpHelp) {
-        Fault("cannot open the help file for writing");
-        ReportError(IDS_CREATEFILE);
-        return 0;
+        Fault(lplpszFault, "cannot open the help file for writing");
+        result.idError = IDS_CREATEFILE;
+        return result;
     }
     long lBody = FindBodyStart(fpHelp);
     if (lBody < 0) {
-        int idError = ferror(fpHelp) ? IDS_CREATEFILE : IDS_NOBODY;
-        Fault(idError == IDS_NOBODY ? "no line begins with \"<\"" : "cannot read the help file");
+        result.idError = ferror(fpHelp) ? IDS_CREATEFILE : IDS_NOBODY;
+        Fault(lplpszFault, result.idError == IDS_NOBODY ? "no line begins with \"<\"" : "cannot read the help file");
         fclose(fpHelp);
-        ReportError(idError);
-        return 0;
+        return result;
     }
     char szTempName[OFS_MAXPATHNAME] = "";
     HFILE hTemp = CreateTempFileBeside(lpof->szPathName, "qhl", szTempName, sizeof szTempName);
@@ -167,25 +160,16 @@ int RebuildHelpFile(LPOFSTRUCT lpof) {
     int fOk;
     if (!fpTemp) {
         if (hTemp != HFILE_ERROR) _lclose(hTemp);
-        fOk = Fault("cannot create a new file beside the help file");
+        fOk = Fault(lplpszFault, "cannot create a new file beside the help file");
     } else {
-        fOk = WriteNewFile(fpHelp, hHelp, lBody, fpTemp, hTemp);
-        if (fclose(fpTemp) != 0 && fOk) fOk = Fault("cannot write the new file");
+        fOk = WriteNewFile(fpHelp, hHelp, lBody, fpTemp, hTemp, lplpszFault);
+        if (fclose(fpTemp) != 0 && fOk) fOk = Fault(lplpszFault, "cannot write the new file");
     }
     fclose(fpHelp);
-    if (fOk && !ReplaceFileWith(lpof->szPathName, szTempName)) fOk = Fault("cannot replace the help file");
+    if (fOk && !ReplaceFileWith(lpof->szPathName, szTempName)) fOk = Fault(lplpszFault, "cannot replace the help file");
     if (!fOk) {
         if (hTemp != HFILE_ERROR) DeleteFile(szTempName);
-        ReportError(IDS_CREATEFILE);
+        result.idError = IDS_CREATEFILE;
     }
-    return fOk;
-}
-
-void RebuildIndex(HWND hwnd) {
-    if (MessageBox(hwnd, "Proceed with text recompile?", "HELP Warning", MB_YESNO) == IDYES &&
-        !RebuildHelpFile(&ofHelp))
-        return;   // the file, the table and the display stay as they were
-    LoadIndex(&ofHelp);
-    iCurTopic = -1;
-    ShowTopic(hwndMain, -1);
+    return result;
 }

@@ -12,25 +12,29 @@
 #define CCHINDEXHEADING 244      // longest heading text whose index line fits one line read
 #define LMAXOFFSET 100000000L    // offsets are written with 8 digits, so stay below this
 
-// What the last failed rebuild met, in words, for the author's tool.
-extern LPCSTR lpszRebuildFault;
-
-// The hidden command of the main window: asks first, rewrites the help file,
-// then reloads the table and shows the topic index (also when the answer is No).
-void RebuildIndex(HWND hwnd);
+// What a rebuild came to: idError 0 when the file was rewritten, otherwise the
+// error for ReportError (IDS_NOBODY or IDS_CREATEFILE) and lpszFault, what the
+// rebuild met in words ("" on success), for the author's tool.
+struct RebuildResult {
+    int idError;
+    LPCSTR lpszFault;
+};
 
 // Rewrites the file that lpof names as a new index section followed by its old
 // body byte for byte. The new file is written completely beside the old one and
-// renamed over it, so a failure leaves the help file as it was. Returns 1, or 0
-// after reporting IDS_NOBODY (no line begins with "<") or IDS_CREATEFILE.
-int RebuildHelpFile(LPOFSTRUCT lpof);
+// renamed over it, so a failure leaves the help file as it was. Reports
+// nothing: the caller reports result.idError (IDS_NOBODY when no line begins
+// with "<", IDS_CREATEFILE for any other failure).
+RebuildResult RebuildHelpFile(LPOFSTRUCT lpof);
 
 // Writes onto dst, at its start, one index line "%08ld %s\r\n" for every
 // heading line that src holds from its current position (the first body line)
 // to its end, with offsets counted from the end of the index written, so that
-// the body copied after it is found there; flushes dst. 1, or 0 on failure.
-int WriteIndex(FILE* src, FILE* dst);
+// the body copied after it is found there; flushes dst. 1, or 0 after setting
+// *lplpszFault to what failed.
+int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault);
 
 // Copies from hSrc's current position to its end onto hDst at its current
-// position in large blocks. 1, or 0 when memory, a read or a write fails.
-int CopyFileBlocks(HFILE hSrc, HFILE hDst);
+// position in large blocks. 1, or 0 after setting *lplpszFault when memory, a
+// read or a write fails.
+int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault);

@@ -12,7 +12,6 @@
 #include "document_test_support.h"
 #include "report_error.h"
 #include "topic_table.h"
-#include "view_state.h"
 
 namespace {
 
@@ -22,10 +21,10 @@ protected:
     void TearDown() override { ResetDocument(); }
 
     // Rebuilds a help file holding the bytes; returns the file's bytes afterwards.
-    std::string Rebuild(const std::string& bytes, int* pfOk = nullptr) {
+    std::string Rebuild(const std::string& bytes, RebuildResult* pResult = nullptr) {
         path = MakeHelpFile(folder, bytes);
-        int fOk = RebuildHelpFile(&ofHelp);
-        if (pfOk) *pfOk = fOk;
+        RebuildResult result = RebuildHelpFile(&ofHelp);
+        if (pResult) *pResult = result;
         return ReadBytes(path);
     }
 
@@ -53,9 +52,10 @@ protected:
 TEST_F(RebuildTest, TheExampleFileStaysByteForByteTheSame) {
     std::string example = ReadBytes(TestDataPath("example.qhl"));
     ASSERT_EQ(example.size(), 376u);
-    int fOk;
-    EXPECT_EQ(Rebuild(example, &fOk), example);
-    EXPECT_EQ(fOk, 1);
+    RebuildResult result;
+    EXPECT_EQ(Rebuild(example, &result), example);
+    EXPECT_EQ(result.idError, 0);
+    EXPECT_STREQ(result.lpszFault, "");
     EXPECT_TRUE(reportedErrors.empty());
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
 }
@@ -91,9 +91,9 @@ TEST_F(RebuildTest, TheIndexIsMadeFromTheHeadingLinesOfTheBody) {
          std::string("<P>A\r\n<P>B"), CrLfLines({"00000015 <P>A"}) + "<P>A\r\n<P>B"},
     };
     for (const Case& c : cases) {
-        int fOk;
-        EXPECT_EQ(Rebuild(c.before, &fOk), c.after) << c.why;
-        EXPECT_EQ(fOk, 1) << c.why;
+        RebuildResult result;
+        EXPECT_EQ(Rebuild(c.before, &result), c.after) << c.why;
+        EXPECT_EQ(result.idError, 0) << c.why;
     }
     EXPECT_TRUE(reportedErrors.empty());
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
@@ -123,7 +123,7 @@ TEST_F(RebuildTest, ALargeBodyIsCopiedWholeInSeveralBlocks) {
 TEST_F(RebuildTest, TheRebuiltFileKeepsItsPermissionBits) {
     path = MakeHelpFile(folder, CrLfLines({"<P>A"}));
     chmod(path.c_str(), 0640);
-    EXPECT_EQ(RebuildHelpFile(&ofHelp), 1);
+    EXPECT_EQ(RebuildHelpFile(&ofHelp).idError, 0);
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -135,19 +135,23 @@ TEST_F(RebuildTest, AFileThatCannotBeRebuiltIsLeftAsItWas) {
         const char* why;
         std::string bytes;
         int idError;
+        const char* fault;
     } cases[] = {
-        {"no line begins with '<'", CrLfLines({"00000000 <P>A", "remark"}), IDS_NOBODY},
-        {"the only '<' line is the last and has no line end", "00000000 <P>A\r\n<P>A", IDS_NOBODY},
-        {"an empty file", "", IDS_NOBODY},
-        {"a heading text longer than 244 characters", CrLfLines({"<P>A", long250}), IDS_CREATEFILE},
-        {"a heading longer than a line read", CrLfLines({"<P>A", "<P>" + std::string(300, 'h')}), IDS_CREATEFILE},
+        {"no line begins with '<'", CrLfLines({"00000000 <P>A", "remark"}), IDS_NOBODY, "no line begins with \"<\""},
+        {"the only '<' line is the last and has no line end", "00000000 <P>A\r\n<P>A", IDS_NOBODY,
+         "no line begins with \"<\""},
+        {"an empty file", "", IDS_NOBODY, "no line begins with \"<\""},
+        {"a heading text longer than 244 characters", CrLfLines({"<P>A", long250}), IDS_CREATEFILE,
+         "a heading line is longer than 244 characters"},
+        {"a heading longer than a line read", CrLfLines({"<P>A", "<P>" + std::string(300, 'h')}), IDS_CREATEFILE,
+         "a heading line is longer than 244 characters"},
     };
     for (const Case& c : cases) {
-        ClearReportedErrors();
-        int fOk;
-        EXPECT_EQ(Rebuild(c.bytes, &fOk), c.bytes) << c.why;
-        EXPECT_EQ(fOk, 0) << c.why;
-        EXPECT_EQ(reportedErrors, std::vector<int>{c.idError}) << c.why;
+        RebuildResult result;
+        EXPECT_EQ(Rebuild(c.bytes, &result), c.bytes) << c.why;
+        EXPECT_EQ(result.idError, c.idError) << c.why;
+        EXPECT_STREQ(result.lpszFault, c.fault) << c.why;
+        EXPECT_TRUE(reportedErrors.empty()) << c.why << ": the caller reports";
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"}) << c.why;
     }
 }
@@ -161,8 +165,9 @@ TEST_F(RebuildTest, AnOffsetThatWouldNeedNineDigitsIsRefused) {
     fclose(fp);
     std::string before = ReadBytes(path);
     OpenFile(path.c_str(), &ofHelp, OF_EXIST);
-    EXPECT_EQ(RebuildHelpFile(&ofHelp), 0);
-    EXPECT_EQ(reportedErrors, std::vector<int>{IDS_CREATEFILE});
+    RebuildResult result = RebuildHelpFile(&ofHelp);
+    EXPECT_EQ(result.idError, IDS_CREATEFILE);
+    EXPECT_STREQ(result.lpszFault, "an offset would reach 100000000");
     EXPECT_TRUE(ReadBytes(path) == before);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
 }
@@ -189,15 +194,14 @@ private:
 TEST_F(RebuildTest, AWriteFailureLeavesTheFileByteForByteAndNoTemporaryFile) {
     const std::string bytes = "00000000 <P>Topic 0\r\n" + LargeBody(3 * CBCOPYBLOCK);
     for (rlim_t cbLimit : {rlim_t(10), rlim_t(CBCOPYBLOCK + 100)}) {
-        ClearReportedErrors();
         path = MakeHelpFile(folder, bytes);
-        int fOk;
+        RebuildResult result;
         {
             FileSizeLimit limit(cbLimit);
-            fOk = RebuildHelpFile(&ofHelp);
+            result = RebuildHelpFile(&ofHelp);
         }
-        EXPECT_EQ(fOk, 0) << "limit " << cbLimit;
-        EXPECT_EQ(reportedErrors, std::vector<int>{IDS_CREATEFILE}) << "limit " << cbLimit;
+        EXPECT_EQ(result.idError, IDS_CREATEFILE) << "limit " << cbLimit;
+        EXPECT_STRNE(result.lpszFault, "") << "limit " << cbLimit;
         EXPECT_TRUE(ReadBytes(path) == bytes) << "limit " << cbLimit;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"}) << "limit " << cbLimit;
     }

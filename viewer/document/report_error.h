@@ -1,6 +1,8 @@
 // Every failure the viewer meets is shown through ReportError, given its id in
-// the string table. The program provides it: the viewer shows a message box
-// (viewer/app), the author's tool writes a line to standard error.
+// the string table. ReportError hands it to the reporter the program installed
+// at start: the viewer shows a message box (viewer/app), the author's tool writes
+// its own line, tests record the ids. Until one is installed, a line goes to
+// standard error.
 #pragma once
 
 #define IDS_FARINDEX 1       // a heading is not within 30 lines of its index offset
@@ -11,5 +13,13 @@
 #define IDS_SPOTOPEN 19      // a hotspot begins while another is open
 #define IDS_NOMEMORY 20      // the title block cannot be allocated
 
-// Shows the error and returns the answer to its box.
+// A reporter: shows error idError and returns the answer to its box (0 where
+// there is no box); lpData is what was installed with it.
+typedef int (*ERRORREPORTER)(int idError, void* lpData);
+
+// Installs the reporter that ReportError calls from now on; NULL puts back the
+// one that writes "error #N" to standard error.
+void SetErrorReporter(ERRORREPORTER lpfnReporter, void* lpData);
+
+// Shows the error through the installed reporter and returns its answer.
 int ReportError(int idError);

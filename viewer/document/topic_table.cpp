@@ -8,8 +8,9 @@
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
-#include "view_state.h"
+#include "text_common.h"
 
+OFSTRUCT ofHelp;
 int16_t nTopics;
 int32_t lTopicOffset[MAXTOPICS];
 HGLOBAL hTitleBlock;
@@ -68,23 +69,12 @@ static int16_t ReadIndex(FILE* fp) {
     return i;
 }
 
-static void FillTopicList(void) {
-    char szEntry[CCHENTRY];
-    SendMessage(hwndList, WM_SETREDRAW, FALSE, 0);
-    SendMessage(hwndList, LB_RESETCONTENT, 0, 0);
-    for (int16_t i = 0; i < nTopics; i++) {
-        CopyTopicEntry(i, szEntry);
-        SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szEntry));
-    }
-    SendMessage(hwndList, WM_SETREDRAW, TRUE, 0);
-}
-
-void LoadIndex(LPOFSTRUCT lpof) {
+bool LoadIndex(LPOFSTRUCT lpof) {
     if (!hTitleBlock) {
         hTitleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, CBTITLESTEP);
         if (!hTitleBlock) {
             ReportError(IDS_NOMEMORY);
-            return;
+            return false;
         }
     }
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
@@ -93,12 +83,12 @@ void LoadIndex(LPOFSTRUCT lpof) {
         // The file went away since start-up: keep the table that is loaded.
         if (hFile != HFILE_ERROR) _lclose(hFile);
         ReportError(IDS_NOTFOUND);
-        return;
+        return false;
     }
     cbTitles = 0;
     nTopics = ReadIndex(fp);
     fclose(fp);
-    FillTopicList();
+    return true;
 }
 
 int16_t ValidTopic(int n) {
@@ -140,7 +130,7 @@ bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return false;
     const char* szHeading = HeadingAt(lpTitles, n);
-    snprintf(buf, cbBuf, "%s", TitleOf(szHeading));
+    common::CopyBounded(buf, static_cast<size_t>(cbBuf), TitleOf(szHeading));
     bool fMain = szHeading[0] && szHeading[1] == 'P';
     GlobalUnlock(hTitleBlock);
     return fMain;
@@ -149,12 +139,13 @@ bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
 void CopyTopicEntry(int16_t n, char* buf) {
     char szTitle[CCHENTRY - 3];
     if (CopyTopicTitle(n, szTitle, sizeof szTitle))
-        snprintf(buf, CCHENTRY, "%s", szTitle);
+        common::CopyBounded(buf, CCHENTRY, szTitle);
     else
         snprintf(buf, CCHENTRY, "...%s", szTitle);
 }
 
 void ResetTopicTable() {
+    memset(&ofHelp, 0, sizeof ofHelp);
     if (hTitleBlock) GlobalFree(hTitleBlock);
     hTitleBlock = NULL;
     nTopics = 0;

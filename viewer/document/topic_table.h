@@ -12,6 +12,7 @@
 #define CCHENTRY 80          // a list entry: "..." and a title of at most 76, and the terminator
 #define CBTITLESTEP 512      // the title block starts with and grows by this much
 
+extern OFSTRUCT ofHelp;                    // the help file's full path, through which it is reopened
 extern int16_t nTopics;                    // topics loaded; 0 before the first load
 extern int32_t lTopicOffset[MAXTOPICS];    // where the search for topic n's heading line begins
 extern HGLOBAL hTitleBlock;                // stored heading texts back to back, each zero-ended
@@ -20,9 +21,10 @@ extern uint16_t offTitle[MAXTOPICS];       // topic n's stored heading text insi
 extern int16_t iCurTopic;                  // the topic selected for display, -1 for the index
 extern int16_t iPrevTopic;                 // the topic ShowTopic showed last, -1 at start
 
-// Reads the index section of the file that lpof names into the table and
-// refills the topic list box (hwndList).
-void LoadIndex(LPOFSTRUCT lpof);
+// Reads the index section of the file that lpof names into the table; false
+// after reporting why when the table was left as it was. The viewer then refills
+// its topic list box from the table (FillTopicList, viewer/app).
+bool LoadIndex(LPOFSTRUCT lpof);
 
 // The topic a name stands for: a text that begins with a digit is a topic
 // number, any other text a title compared exactly. -1 when it names no topic.
@@ -39,5 +41,5 @@ bool CopyTopicTitle(int16_t n, char* buf, int cbBuf);
 // into buf of CCHENTRY bytes.
 void CopyTopicEntry(int16_t n, char* buf);
 
-// Frees the title block and returns the table to its state at program start.
+// Frees the title block and returns the table and ofHelp to their state at program start.
 void ResetTopicTable();

@@ -8,7 +8,6 @@
 #include "document_test_support.h"
 #include "help_line.h"
 #include "report_error.h"
-#include "view_state.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "gdi_objects.h"
 #include "surface.h"
+#include "text_common.h"
 
 namespace win {
 
@@ -221,7 +222,7 @@ LOGFONT DefaultLogFont() {
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     FaceMatch m = EnsureLibrary() ? MatchFace("sans-serif", false, false) : FaceMatch{};
-    std::strncpy(lf.lfFaceName, m.family.c_str(), LF_FACESIZE - 1);
+    common::CopyBounded(lf.lfFaceName, LF_FACESIZE, m.family.c_str());
     return lf;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fonts.h"
+#include "text_common.h"
 
 namespace win {
 
@@ -93,7 +94,7 @@ static std::unique_ptr<GdiObject> MakeStock(int index) {
             o->kind = ObjectKind::Font;
             LOGFONT lf = DefaultLogFont();
             lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-            std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "monospace");
+            common::CopyBounded(lf.lfFaceName, LF_FACESIZE, "monospace");
             o->font.logfont = lf;
             o->font.instance = FindFontInstance(lf);
             break;

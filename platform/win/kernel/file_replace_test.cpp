@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "test_folder.h"
+#include "test_files.h"
 #include "windows.h"
 
 namespace {
@@ -31,10 +31,10 @@ std::string WriteTempBeside(const std::string& target, const std::string& bytes)
 }
 
 TEST(FileReplaceTest, TempFileIsNewPrivateAndBesideTheTarget) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     const std::string target = folder / "quillhlp.qhl";
-    WriteWholeFile(target, "old");
+    WriteBytes(target, "old");
 
     char first[512], second[512];
     HFILE a = CreateTempFileBeside(target.c_str(), "qhl", first, sizeof first);
@@ -46,7 +46,7 @@ TEST(FileReplaceTest, TempFileIsNewPrivateAndBesideTheTarget) {
         SCOPED_TRACE(name);
         EXPECT_EQ(std::string(name).rfind(folder.Path() + "/qhl", 0), 0u) << "in the target's folder, prefixed";
         EXPECT_EQ(PermissionBits(name), 0600);
-        EXPECT_EQ(ReadWholeFile(name), "") << "created empty";
+        EXPECT_EQ(ReadBytes(name), "") << "created empty";
     }
     ASSERT_EQ(_lwrite(a, "abc", 3), 3u);
     ASSERT_EQ(_llseek(a, 0, 0), 0);
@@ -67,16 +67,16 @@ TEST(FileReplaceTest, TempFileIsNewPrivateAndBesideTheTarget) {
 TEST(FileReplaceTest, ReplacementTakesTheTargetsPermissionBits) {
     for (int mode : {0644, 0640, 0600, 0755}) {
         SCOPED_TRACE(mode);
-        TestFolder folder;
+        ScratchFolder folder{"quill-kernel"};
         ASSERT_TRUE(folder.Made());
         const std::string target = folder / "quillhlp.qhl";
-        WriteWholeFile(target, "old index and body");
+        WriteBytes(target, "old index and body");
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
 
         const std::string temp = WriteTempBeside(target, "new index and body");
         ASSERT_FALSE(temp.empty());
         EXPECT_TRUE(ReplaceFileWith(target.c_str(), temp.c_str()));
-        EXPECT_EQ(ReadWholeFile(target), "new index and body");
+        EXPECT_EQ(ReadBytes(target), "new index and body");
         EXPECT_EQ(PermissionBits(target), mode);
         EXPECT_FALSE(FileExists(temp)) << "the temporary file became the target";
         EXPECT_EQ(CountEntries(folder.Path()), 1);
@@ -84,26 +84,26 @@ TEST(FileReplaceTest, ReplacementTakesTheTargetsPermissionBits) {
 }
 
 TEST(FileReplaceTest, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     ASSERT_EQ(mkdir((folder / "real").c_str(), 0700), 0);
     const std::string file = folder / "real/quillhlp.qhl";
     const std::string link = folder / "quillhlp.qhl";
-    WriteWholeFile(file, "old");
+    WriteBytes(file, "old");
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
 
     const std::string temp = WriteTempBeside(link, "new");
     EXPECT_EQ(temp.rfind(folder.Path() + "/real/", 0), 0u) << "beside the real file";
     EXPECT_TRUE(ReplaceFileWith(link.c_str(), temp.c_str()));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadWholeFile(file), "new");
+    EXPECT_EQ(ReadBytes(file), "new");
 }
 
 TEST(FileReplaceTest, AFailedReplacementLeavesTheTargetAsItWas) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     const std::string target = folder / "quillhlp.qhl";
-    WriteWholeFile(target, "old");
+    WriteBytes(target, "old");
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(mkdir((folder / "a-folder").c_str(), 0700), 0);
     const std::string missingTarget = folder / "never-written.qhl";
@@ -124,11 +124,11 @@ TEST(FileReplaceTest, AFailedReplacementLeavesTheTargetAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_FALSE(ReplaceFileWith(c.target.c_str(), c.temp.c_str()));
-        EXPECT_EQ(ReadWholeFile(target), "old");
+        EXPECT_EQ(ReadBytes(target), "old");
         EXPECT_EQ(PermissionBits(target), 0640);
     }
     EXPECT_FALSE(FileExists(missingTarget));
-    EXPECT_EQ(ReadWholeFile(orphan), "orphan") << "the temporary file is left for its owner to delete";
+    EXPECT_EQ(ReadBytes(orphan), "orphan") << "the temporary file is left for its owner to delete";
 }
 
 }  // namespace

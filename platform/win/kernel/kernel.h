@@ -157,8 +157,9 @@ int lstrlen(LPCSTR s);   // 0 for NULL
 
 // ---- Instances -------------------------------------------------------------
 // Copies cb bytes at the address pData of the instance hInstance into the same
-// address of this instance. For this instance it is a no-op copy. Returns the
-// bytes copied: cb, or 0 for any instance but this one (for now).
+// address of this instance. For this instance it is a no-op copy; another
+// program's instance is read through the reader that the user layer installs
+// (SetRemoteInstanceReader). Returns the bytes copied, 0 when none could be.
 int GetInstanceData(HINSTANCE hInstance, BYTE* pData, int cb);
 
 // ---- Resources ---------------------------------------------------------------

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "test_folder.h"
+#include "current_folder_guard.h"
+#include "test_files.h"
 #include "windows.h"
 
 namespace {
@@ -41,12 +42,12 @@ protected:
     }
 
     CurrentFolderGuard keepFolder;  // first, so it outlives the folders' removal
-    TestFolder root;
+    ScratchFolder root{"quill-kernel"};
 };
 
 TEST_F(OpenFileTest, BareNameIsFoundInCurrentThenProgramThenDataFolder) {
     for (const std::string& folder : {current(), program(), data()})
-        WriteWholeFile(folder + "/quillhlp.qhl", "in " + folder);
+        WriteBytes(folder + "/quillhlp.qhl", "in " + folder);
     ASSERT_EQ(mkdir((elsewhere() + "/quillhlp.qhl").c_str(), 0700), 0);
 
     const struct {
@@ -82,7 +83,7 @@ TEST_F(OpenFileTest, BareNameIsFoundInCurrentThenProgramThenDataFolder) {
 
 TEST_F(OpenFileTest, AFolderOfTheSameNameIsPassedOver) {
     ASSERT_EQ(mkdir((current() + "/topics.qhl").c_str(), 0700), 0);
-    WriteWholeFile(data() + "/topics.qhl", "data");
+    WriteBytes(data() + "/topics.qhl", "data");
     OFSTRUCT of;
     ASSERT_NE(OpenFile("topics.qhl", &of, OF_EXIST), HFILE_ERROR);
     EXPECT_EQ(std::string(of.szPathName), data() + "/topics.qhl");
@@ -93,14 +94,14 @@ TEST_F(OpenFileTest, AFolderOfTheSameNameIsPassedOver) {
 
 TEST_F(OpenFileTest, NameWithAFolderIsTakenAsGivenWithoutSearching) {
     ASSERT_EQ(mkdir((program() + "/sub").c_str(), 0700), 0);
-    WriteWholeFile(program() + "/sub/notes.txt", "program");
+    WriteBytes(program() + "/sub/notes.txt", "program");
     ASSERT_EQ(mkdir((current() + "/sub").c_str(), 0700), 0);
 
     OFSTRUCT of;
     EXPECT_EQ(OpenFile("sub/notes.txt", &of, OF_EXIST), HFILE_ERROR) << "only the current folder's sub";
     EXPECT_EQ(of.nErrCode, OF_ERR_FILE_NOT_FOUND);
 
-    WriteWholeFile(current() + "/sub/notes.txt", "current");
+    WriteBytes(current() + "/sub/notes.txt", "current");
     const struct {
         const char* why;
         std::string name;
@@ -120,7 +121,7 @@ TEST_F(OpenFileTest, NameWithAFolderIsTakenAsGivenWithoutSearching) {
 }
 
 TEST_F(OpenFileTest, ExistFillsTheFullPathAndReopenFindsItFromAnotherFolder) {
-    WriteWholeFile(program() + "/quillhlp.qhl", "help text");
+    WriteBytes(program() + "/quillhlp.qhl", "help text");
     OFSTRUCT ofHelp;
     HFILE exists = OpenFile("quillhlp.qhl", &ofHelp, OF_EXIST);
     ASSERT_NE(exists, HFILE_ERROR);
@@ -139,7 +140,7 @@ TEST_F(OpenFileTest, ExistFillsTheFullPathAndReopenFindsItFromAnotherFolder) {
     ASSERT_EQ(_llseek(h, 0, 2), 9);
     ASSERT_EQ(_lwrite(h, " and more", 9), 9u);
     _lclose(h);
-    EXPECT_EQ(ReadWholeFile(program() + "/quillhlp.qhl"), "help text and more");
+    EXPECT_EQ(ReadBytes(program() + "/quillhlp.qhl"), "help text and more");
 
     h = OpenFile(nullptr, &ofHelp, OF_REOPEN | OF_READ);
     ASSERT_NE(h, HFILE_ERROR);
@@ -195,7 +196,7 @@ TEST_F(OpenFileTest, FailuresGiveMinusOneAndAnErrorCode) {
 }
 
 TEST_F(OpenFileTest, CreateWritesInTheCurrentFolderAndDeleteRemovesTheFileFound) {
-    WriteWholeFile(program() + "/install.log", "old log");
+    WriteBytes(program() + "/install.log", "old log");
     OFSTRUCT of;
     HFILE h = OpenFile("install.log", &of, OF_CREATE | OF_WRITE);
     ASSERT_NE(h, HFILE_ERROR);
@@ -227,7 +228,7 @@ TEST_F(OpenFileTest, FoldersAreKeptAbsolute) {
     EXPECT_EQ(std::string(GetDataFolder()), data());
     EXPECT_STREQ(GetProgramFolder(), "");
 
-    WriteWholeFile(data() + "/kit.qhl", "kit");
+    WriteBytes(data() + "/kit.qhl", "kit");
     ASSERT_EQ(chdir(elsewhere().c_str()), 0);
     OFSTRUCT of;
     EXPECT_NE(OpenFile("kit.qhl", &of, OF_EXIST), HFILE_ERROR) << "set relative, still found after chdir";

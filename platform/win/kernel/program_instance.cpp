@@ -1,5 +1,6 @@
-// The program's instance: one handle per process. Another program's instances
-// are not reachable yet, so GetInstanceData only answers for this one.
+// The program's instance: one handle per process. GetInstanceData answers for
+// this one itself and hands any other to the reader the user layer installs,
+// which reaches the running program that owns it.
 #include "handles.h"
 #include "kernel_internal.h"
 

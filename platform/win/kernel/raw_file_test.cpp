@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "test_folder.h"
+#include "test_files.h"
 #include "windows.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr UINT kError = static_cast<UINT>(-1);
 
 TEST(RawFileTest, WriteSeekAndReadRoundTrip) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     const std::string path = folder / "blocks.bin";
     HFILE h = _lcreat(path.c_str(), 0);
@@ -55,7 +55,7 @@ TEST(RawFileTest, WriteSeekAndReadRoundTrip) {
     EXPECT_TRUE(SetFileSizeToPosition(h));
     EXPECT_EQ(_llseek(h, 0, 2), 4) << "cut at the position";
     EXPECT_EQ(_lclose(h), 0);
-    EXPECT_EQ(ReadWholeFile(path), "0123");
+    EXPECT_EQ(ReadBytes(path), "0123");
 
     const struct {
         const char* why;
@@ -74,10 +74,10 @@ TEST(RawFileTest, WriteSeekAndReadRoundTrip) {
 }
 
 TEST(RawFileTest, AStreamWrapsTheHandleAndClosingItClosesTheHandle) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     const std::string path = folder / "topics.qhl";
-    WriteWholeFile(path, "first line\r\nsecond line\r\n");
+    WriteBytes(path, "first line\r\nsecond line\r\n");
 
     OFSTRUCT of;
     HFILE h = OpenFile(path.c_str(), &of, OF_READ);
@@ -94,10 +94,10 @@ TEST(RawFileTest, AStreamWrapsTheHandleAndClosingItClosesTheHandle) {
 }
 
 TEST(RawFileTest, EveryOpeningIsCloseOnExec) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     const std::string path = folder / "file.txt";
-    WriteWholeFile(path, "x");
+    WriteBytes(path, "x");
     OFSTRUCT of;
     char temp[512];
     const struct {
@@ -119,10 +119,10 @@ TEST(RawFileTest, EveryOpeningIsCloseOnExec) {
 }
 
 TEST(RawFileTest, OpenModesAndDeletion) {
-    TestFolder folder;
+    ScratchFolder folder{"quill-kernel"};
     ASSERT_TRUE(folder.Made());
     const std::string path = folder / "file.txt";
-    WriteWholeFile(path, "abc");
+    WriteBytes(path, "abc");
 
     HFILE h = _lopen(path.c_str(), READ);
     ASSERT_NE(h, HFILE_ERROR);
@@ -134,7 +134,7 @@ TEST(RawFileTest, OpenModesAndDeletion) {
     EXPECT_EQ(_lread(h, &c, 1), kError) << "write-only handle";
     EXPECT_EQ(_lwrite(h, "X", 1), 1u);
     _lclose(h);
-    EXPECT_EQ(ReadWholeFile(path), "Xbc");
+    EXPECT_EQ(ReadBytes(path), "Xbc");
 
     EXPECT_EQ(_lopen(path.c_str(), 3), HFILE_ERROR) << "no such mode";
     EXPECT_EQ(_lopen(folder.Path().c_str(), READ), HFILE_ERROR) << "a folder is not a file";

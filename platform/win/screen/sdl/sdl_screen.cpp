@@ -16,6 +16,7 @@
 #include "../../user/window_internal.h"
 #include "../screen.h"
 #include "key_map.h"
+#include "text_common.h"
 
 namespace win::sdl {
 
@@ -24,17 +25,7 @@ namespace {
 std::string ToUtf8(const char* text) {
     std::string out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; p++) {
-        uint32_t c = Cp1252ToUnicode(*p);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        common::AppendUtf8(out, Cp1252ToUnicode(*p));
     }
     return out;
 }

@@ -1,4 +1,4 @@
-// The view state shared by the document, the main window and the painting.
+// The view state shared by ShowTopic, the main window and the painting.
 #include "view_state.h"
 
 #include <cstring>
@@ -6,7 +6,6 @@
 HWND hwndMain;
 HWND hwndList;
 HWND hwndSensor;
-OFSTRUCT ofHelp;
 char szCaption[CCHCAPTION];
 int16_t iTopLine;
 int16_t cLinesPerPage;
@@ -16,7 +15,6 @@ uint16_t iSpotSel;
 
 void ResetViewState() {
     hwndMain = hwndList = hwndSensor = NULL;
-    memset(&ofHelp, 0, sizeof ofHelp);
     memset(szCaption, 0, sizeof szCaption);
     iTopLine = cLinesPerPage = cTotalLines = cyLine = iSpotSel = 0;
 }

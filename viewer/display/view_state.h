@@ -1,5 +1,6 @@
 // What the main window shows and the windows that show it. Start-up creates the
-// windows and fills ofHelp; ShowTopic, the painting and the scrolling share the rest.
+// windows; ShowTopic, the painting and the scrolling share the rest. The help
+// file itself (ofHelp) is the document's, in topic_table.h.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,6 @@
 extern HWND hwndMain;                // the main window, class QuillHlp
 extern HWND hwndList;                // the topic list box, child of hwndMain
 extern HWND hwndSensor;              // the hidden hotspot window, child of hwndMain
-extern OFSTRUCT ofHelp;              // the help file's full path, through which it is reopened
 extern char szCaption[CCHCAPTION];   // the main window caption as last composed
 extern int16_t iTopLine;             // the first display line shown (the scroll position)
 extern int16_t cLinesPerPage;        // display lines that fit the client area; set by painting
