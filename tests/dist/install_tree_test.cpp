@@ -59,7 +59,7 @@ TEST_F(InstallTree, PutsEveryFileWhereItBelongsWithItsMode) {
         {"quillhlp", man + "/man1/quillhlp.1.gz", 0644},
         {"quillhlp", man + "/man5/qhl.5.gz", 0644},
         {"qhltool", man + "/man1/qhltool.1.gz", 0644},
-        {"install", man + "/man1/quill-install.1.gz", 0644},
+        {"install", man + "/man7/quill-install.7.gz", 0644},
     };
     for (const std::string& size : Words(kIconSizes))
         rows.push_back({"quillhlp", "share/icons/hicolor/" + size + "x" + size + "/apps/quillhlp.png", 0644});

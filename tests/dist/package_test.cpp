@@ -93,16 +93,28 @@ TEST_F(Package, HoldsTheInstallationAndNoInstallerOnThePath) {
         {"quillhlp", "./usr/share/icons/hicolor/48x48/apps/quillhlp.png"},
         {"quillhlp", "./usr/share/man/man1/quillhlp.1.gz"},
         {"quillhlp", "./usr/share/man/man5/qhl.5.gz"},
-        {"install", "./usr/share/man/man1/quill-install.1.gz"},
+        {"install", "./usr/share/man/man7/quill-install.7.gz"},
     };
     for (const auto& [program, path] : expected)
         if (Built(program)) {
             EXPECT_EQ(files.count(path), 1u) << path;
         }
+    for (const char* doc : {"./usr/share/doc/quill-kit/copyright", "./usr/share/doc/quill-kit/changelog.gz"})
+        EXPECT_EQ(files.count(doc), 1u) << doc;
     std::set<std::string> programs;
     for (const char* program : {"quillhlp", "qhltool"})
         if (Built(program)) programs.insert(program);
     EXPECT_EQ(onPath, programs) << "install must not hide the system's install command";
+}
+
+// What Debian's package checker finds, down to its informational tags: the
+// missing hardening and unstripped sections it reports are only informational.
+TEST_F(Package, LintianFindsNothingToMend) {
+    if (!HaveCommand("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
+    CommandRun run = RunCommand("lintian --display-level '>=info' --fail-on error,warning,info --tag-display-limit 0 " +
+                                Quote(deb.string()));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "") << "lintian's findings";
 }
 
 TEST_F(Package, ItsViewerOpensItsGuide) {

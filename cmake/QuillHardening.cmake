@@ -1,0 +1,18 @@
+# The hardening a distribution expects of the programs it ships, in the builds
+# that are optimised (Release, RelWithDebInfo, MinSizeRel): checked buffer
+# routines, stack guards, a read-only relocation table bound at start-up, and
+# position-independent programs. Debug and sanitizer builds go without: the
+# checked routines need optimisation, and the sanitizers check more already.
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES C CXX)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+if(NOT QUILL_SANITIZE)
+  set(quill_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  # Undefined first: a toolchain that sets its own level would warn of a redefinition.
+  add_compile_options(
+    "$<${quill_optimised}:-U_FORTIFY_SOURCE>"
+    "$<${quill_optimised}:-D_FORTIFY_SOURCE=3>"
+    "$<${quill_optimised}:-fstack-protector-strong>")
+  add_link_options("$<${quill_optimised}:LINKER:-z,relro>" "$<${quill_optimised}:LINKER:-z,now>")
+endif()
