@@ -188,6 +188,26 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
         {"bitmap_into_heading.qhl", {"4: the bitmap is not closed before the next heading"}},
         {"bitmap_at_end.qhl", {"3: the bitmap is not closed before the end of the file"}},
         {"no_final_line_end.qhl", {"4: the last line has no line end and is never shown"}},
+        {"open_spot_at_end.qhl",
+         {"4: the hotspot is still open when the topic ends; the viewer carries it into the next topic it shows, "
+          "as a stale label and an extra entry",
+          "6: the hotspot is still open when the topic ends; the viewer carries it into the next topic it shows, "
+          "as a stale label and an extra entry"}},
+        {"empty.qhl", {"1: the file is empty: it holds no topic, and the viewer shows an empty index"}},
+        {"binary.qhl", {"3: a zero byte: the file is not text, as a help file is, so the rest is not checked"}},
+        {"no_topics.qhl",
+         {"1: no line begins with \"<P\" or \"<S\": the file holds no topic, and the viewer shows an empty index"}},
+        {"lower_case_heading.qhl",
+         {"4: \"<p\" does not begin a topic: a heading begins with \"<P\", upper case; the viewer shows this line "
+          "as text of the topic before",
+          "6: \"<s\" does not begin a topic: a heading begins with \"<S\", upper case; the viewer shows this line "
+          "as text of the topic before"}},
+        {"duplicate_title.qhl",
+         {"5: the title \"Home\" is already that of the heading on line 3; hotspots and look-ups by title always "
+          "show that topic"}},
+        {"findings_in_line_order.qhl",
+         {"1: the index section is not what a rebuild would write (qhltool rebuild)",
+          "4: the line is 302 bytes long; the viewer reads it in pieces of 255", "5: the tag is not closed on its line"}},
     };
     for (const Case& c : cases) {
         std::string path = SourceDir() + "/tests/display/check/" + c.file;
@@ -197,6 +217,40 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
         EXPECT_EQ(run.out, expected) << c.file;
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_EQ(run.err, "") << c.file;
+    }
+}
+
+// Whether a topic passes the display lines the viewer counts and scrolls to
+// comes from the layout at the viewer's default width, not from the file's line
+// count: words that flow together make few display lines, empty lines one each.
+TEST_F(QhltoolDisplayTest, CheckFindsATopicLongerThanTheViewerScrolls) {
+    const int cLines = 33000;   // past the viewer's 32767 display lines
+    std::string empty, words;
+    for (int i = 0; i < cLines; i++) {
+        empty += "\r\n";
+        words += "a\r\n";
+    }
+    struct Case {
+        const char* why;
+        std::string body;
+        bool fFinding;
+    } cases[] = {
+        {"empty lines", empty, true},
+        {"words that flow into one paragraph", words, false},
+    };
+    for (const Case& c : cases) {
+        std::string file = File("long.qhl", "00000018 <P>Long\r\n<P>Long\r\n" + c.body);
+        ProgramRun run = RunProgram("qhltool", "check " + file);
+        EXPECT_EQ(run.err, "") << c.why;
+        if (c.fFinding) {
+            EXPECT_EQ(run.status, 1) << c.why;
+            EXPECT_EQ(run.out.rfind(file + ":2: the topic fills 32767 display lines or more at the viewer's default width of ", 0), 0u)
+                << c.why << ": " << run.out;
+            EXPECT_NE(run.out.find("so what lies beyond cannot be shown\n"), std::string::npos) << c.why;
+        } else {
+            EXPECT_EQ(run.status, 0) << c.why;
+            EXPECT_EQ(run.out, "") << c.why;
+        }
     }
 }
 

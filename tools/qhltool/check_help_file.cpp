@@ -1,10 +1,13 @@
 // qhltool check: the author's lint. It reads the help file as the viewer does
 // and prints what the viewer would show wrongly, drop or report, one finding
-// per line as FILE:LINE: message.
+// per line as FILE:LINE: message, in the order of the lines.
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "char_class.h"
@@ -15,13 +18,16 @@
 #include "qhltool.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "screen/headless/headless_screen.h"
 #include "topic_paint.h"
 #include "topic_table.h"
+#include "topic_window.h"
 #include "view_state.h"
 
 #define CBLINEREAD 255       // bytes of a line the viewer reads at once, line end included
 #define CCHROWLINE 254       // characters of a bitmap row line the viewer reads at once
 #define MAXSPOTENTRIES 25    // hotspot table entries the viewer keeps per topic
+#define CLINESSCROLL 32767   // display lines of a topic the viewer counts and scrolls to
 
 // One line of the file, without its line end.
 struct SourceLine {
@@ -30,10 +36,17 @@ struct SourceLine {
     bool fEnded;       // it has a line end
 };
 
+// A finding, kept until the check ends so that all are printed in line order.
+struct CheckFinding {
+    size_t iLine;
+    std::string text;
+};
+
 // ---- Check state, valid during one check ------------------------------------------
 static const char* lpszCheckFile;
 static std::vector<SourceLine> lines;
-static int nFindings;
+static size_t iZeroLine;   // the first line that holds a zero byte; SIZE_MAX when none does
+static std::vector<CheckFinding> findings;
 // The hotspot being read: its label as the viewer builds it, its words, its line.
 static bool fCheckSpotOpen;
 static char szCheckLabel[CCHSPOTLABEL + 1];
@@ -42,25 +55,41 @@ static size_t iSpotLine;
 // The topic being read: its heading line and the table entries its hotspots may take.
 static size_t iTopicLine;
 static int cTopicEntries;
+// The most display lines the topic being read can make: one for each word
+// (which may wrap) and each empty line. A topic whose bound passes the scroll
+// range is laid out for real at the end of the check.
+static long cTopicBreaksBound;
+static int16_t iTopicNumber;   // the topic being read, counting heading lines from 0
+static std::vector<std::pair<int16_t, size_t>> longTopics;   // topic number and heading line
+// The titles of the headings read so far, each with its heading line.
+static std::vector<std::pair<std::string, size_t>> titlesSeen;
 
 static void Finding(size_t iLine, const char* lpszFormat, ...) {
     va_list args;
     va_start(args, lpszFormat);
-    printf("%s:%zu: ", lpszCheckFile, iLine + 1);
-    vprintf(lpszFormat, args);
-    putchar('\n');
+    char szText[512];   // the longest finding quotes a line of at most 255 bytes
+    vsnprintf(szText, sizeof szText, lpszFormat, args);
     va_end(args);
-    nFindings++;
+    findings.push_back(CheckFinding{iLine, szText});
+}
+
+static bool PrintFindings() {
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const CheckFinding& a, const CheckFinding& b) { return a.iLine < b.iLine; });
+    for (const CheckFinding& finding : findings) printf("%s:%zu: %s\n", lpszCheckFile, finding.iLine + 1, finding.text.c_str());
+    return fflush(stdout) == 0;
 }
 
 static bool ReadLines(const char* lpszFile) {
     FILE* fp = fopen(lpszFile, "rb");
     if (!fp) return false;
     lines.clear();
+    iZeroLine = SIZE_MAX;
     SourceLine line{"", 0, false};
     int ch;
     while ((ch = getc(fp)) != EOF) {
         line.cbRaw++;
+        if (ch == '\0' && iZeroLine == SIZE_MAX) iZeroLine = lines.size();
         if (ch == '\n') {
             if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
             line.fEnded = true;
@@ -71,8 +100,9 @@ static bool ReadLines(const char* lpszFile) {
         }
     }
     if (line.cbRaw > 0) lines.push_back(line);
+    bool fRead = !ferror(fp);
     fclose(fp);
-    return true;
+    return fRead;
 }
 
 // The text as TrimLine leaves it.
@@ -173,16 +203,26 @@ static void AddCheckWord(size_t iLine, const std::string& word) {
                 word.c_str(), CCHLABELWORDS);
 }
 
+// Ends the topic being read, at a heading line or at the end of the file.
 static void EndCheckTopic() {
     if (cTopicEntries > MAXSPOTENTRIES)
         Finding(iTopicLine, "the topic may need %d hotspot entries; the viewer keeps %d", cTopicEntries, MAXSPOTENTRIES);
+    // The viewer's hotspot window keeps the open hotspot across layouts: the
+    // next topic laid out adds its first words to this label and records it
+    // as its own first entry at this topic's position.
+    if (fCheckSpotOpen)
+        Finding(iSpotLine, "the hotspot is still open when the topic ends; the viewer carries it into the next "
+                           "topic it shows, as a stale label and an extra entry");
+    if (cTopicBreaksBound > CLINESSCROLL && iTopicNumber >= 0) longTopics.push_back({iTopicNumber, iTopicLine});
     cTopicEntries = 0;
+    cTopicBreaksBound = 0;
     fCheckSpotOpen = false;
 }
 
 static void CheckHeading(size_t iLine) {
     EndCheckTopic();
     iTopicLine = iLine;
+    iTopicNumber++;
     std::string heading = Trimmed(lines[iLine].text);
     if (heading.size() > 3) {
         size_t p = 3;
@@ -191,6 +231,17 @@ static void CheckHeading(size_t iLine) {
     }
     if (heading.size() > CCHHEADING)
         Finding(iLine, "the heading text is %zu characters long; the index keeps %d", heading.size(), CCHHEADING);
+    // The title as a rebuilt index stores it. Hotspots and look-ups by title
+    // take the first topic of a title, so a later one is reached only from the list.
+    std::string title = heading.substr(0, CCHHEADING);
+    title.erase(0, std::min<size_t>(3, title.size()));
+    for (const auto& [seen, iSeenLine] : titlesSeen)
+        if (seen == title) {
+            Finding(iLine, "the title \"%s\" is already that of the heading on line %zu; hotspots and look-ups "
+                           "by title always show that topic", title.c_str(), iSeenLine + 1);
+            break;
+        }
+    titlesSeen.push_back({title, iLine});
 }
 
 // Reads the bitmap whose "," or "." is at text[p] as the viewer does, from line
@@ -251,6 +302,12 @@ static std::string CheckTag(size_t* piLine, const std::string& text, size_t* pp)
 // Scans one body line as the layout splits it into words, blanks, tabs and tags.
 static void CheckBodyLine(size_t* piLine) {
     std::string text = Trimmed(lines[*piLine].text);
+    if (text.empty()) cTopicBreaksBound++;
+    // Only the upper-case marks begin a topic; the layout draws this line as
+    // text of the topic before.
+    if (text.size() >= 2 && text[0] == '<' && (text[1] == 'p' || text[1] == 's'))
+        Finding(*piLine, "\"%.2s\" does not begin a topic: a heading begins with \"<%c\", upper case; "
+                         "the viewer shows this line as text of the topic before", text.c_str(), text[1] - 'a' + 'A');
     size_t p = 0;
     while (p < text.size()) {
         char ch = text[p];
@@ -264,6 +321,7 @@ static void CheckBodyLine(size_t* piLine) {
             size_t pEnd = text.find_first_of(" \t<", p);
             if (pEnd == std::string::npos) pEnd = text.size();
             if (fCheckSpotOpen) AddCheckWord(*piLine, text.substr(p, pEnd - p));
+            cTopicBreaksBound++;
             p = pEnd;
         }
     }
@@ -271,6 +329,10 @@ static void CheckBodyLine(size_t* piLine) {
 
 static void CheckBody(size_t iBody) {
     cTopicEntries = 0;
+    cTopicBreaksBound = 0;
+    iTopicNumber = -1;   // lines before the first heading belong to no topic
+    longTopics.clear();
+    titlesSeen.clear();
     fCheckSpotOpen = false;
     iTopicLine = iBody;
     for (size_t i = iBody; i < lines.size(); i++) {
@@ -283,21 +345,82 @@ static void CheckBody(size_t iBody) {
     EndCheckTopic();
 }
 
+// ---- Topic lengths ------------------------------------------------------------------------
+
+// The viewer's main window as far as painting a topic goes.
+static LRESULT CALLBACK LengthWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT && iCurTopic >= 0) {
+        PaintTopic(hwnd);
+        return 1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Lays out each topic that may pass the scroll range as the viewer does in its
+// window of the default size, on the headless screen.
+static void CheckTopicLengths() {
+    if (longTopics.empty()) return;
+    win::headless::Install();
+    if (!RegisterTopicClasses(LengthWndProc)) return;
+    // The client width of a main window the size the viewer opens with.
+    HWND hwndProbe = CreateWindow("QuillHlp", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, NULL, NULL);
+    RECT rc{0, 0, 0, 0};
+    GetClientRect(hwndProbe, &rc);
+    DestroyWindow(hwndProbe);
+    CreateTopicWindows(rc.right, rc.bottom);
+    for (const auto& [n, iLine] : longTopics) {
+        if (n >= nTopics) continue;   // not in the index: reported as a stale index
+        iCurTopic = n;
+        iTopLine = 0;
+        InvalidateRect(hwndMain, NULL, TRUE);
+        UpdateWindow(hwndMain);
+        win::headless::Pump();
+        if (cTotalLines >= CLINESSCROLL)
+            Finding(iLine, "the topic fills %d display lines or more at the viewer's default width of %d pixels; "
+                           "the viewer counts and scrolls no further, so what lies beyond cannot be shown",
+                    CLINESSCROLL, static_cast<int>(rc.right));
+    }
+    iCurTopic = -1;
+}
+
+// ---- The command ------------------------------------------------------------------------------
+
+// A file the viewer would open as an empty index without a word: no line, or
+// not text at all. Returns whether the rest of the check makes sense.
+static bool CheckIsHelpText() {
+    if (lines.empty()) {
+        Finding(0, "the file is empty: it holds no topic, and the viewer shows an empty index");
+        return false;
+    }
+    if (iZeroLine != SIZE_MAX) {
+        Finding(iZeroLine, "a zero byte: the file is not text, as a help file is, so the rest is not checked");
+        return false;
+    }
+    for (const SourceLine& line : lines)
+        if (IsHeadingLine(line.text.c_str())) return true;
+    Finding(0, "no line begins with \"<P\" or \"<S\": the file holds no topic, and the viewer shows an empty index");
+    return true;
+}
+
 int CheckHelpFile(const char* lpszFile) {
     lpszToolFile = lpszCheckFile = lpszFile;
-    nFindings = 0;
+    findings.clear();
     if (OpenFile(lpszFile, &ofHelp, OF_EXIST) == HFILE_ERROR || !ReadLines(ofHelp.szPathName)) {
         ReportError(IDS_NOTFOUND);
         return EXIT_FAILED;
     }
-    LoadIndex(&ofHelp);
-    size_t iBody = FirstBodyLine();
-    CheckLineLengths();
-    std::vector<size_t> entryLines = CheckIndexLines(iBody);
-    CheckHeadingDistances(entryLines);
-    CheckIndexIsRebuilt(iBody);
-    CheckBody(iBody);
-    ResetTopicTable();
-    if (fflush(stdout) != 0) return EXIT_FAILED;
-    return nFindings == 0 ? EXIT_DONE : EXIT_FAILED;
+    if (CheckIsHelpText()) {
+        LoadIndex(&ofHelp);
+        size_t iBody = FirstBodyLine();
+        CheckLineLengths();
+        std::vector<size_t> entryLines = CheckIndexLines(iBody);
+        CheckHeadingDistances(entryLines);
+        CheckIndexIsRebuilt(iBody);
+        CheckBody(iBody);
+        CheckTopicLengths();
+        ResetTopicTable();
+    }
+    if (!PrintFindings()) return EXIT_FAILED;
+    return findings.empty() ? EXIT_DONE : EXIT_FAILED;
 }
