@@ -7,8 +7,12 @@ include(CheckPIESupported)
 check_pie_supported(LANGUAGES C CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-if(NOT QUILL_SANITIZE)
-  set(quill_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+# QUILL_HARDENED is 1 in a build that gets the flags; the package test reads it.
+set(quill_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+if(QUILL_SANITIZE)
+  set(QUILL_HARDENED 0)
+else()
+  set(QUILL_HARDENED "${quill_optimised}")
   # Undefined first: a toolchain that sets its own level would warn of a redefinition.
   add_compile_options(
     "$<${quill_optimised}:-U_FORTIFY_SOURCE>"

@@ -13,7 +13,8 @@ set(dist_test_definitions
   QUILL_DATA_DESTINATION="${QUILL_DATA_DESTINATION}"
   QUILL_KIT_DESTINATION="${QUILL_KIT_DESTINATION}"
   QUILL_MANDIR="${CMAKE_INSTALL_MANDIR}"
-  QUILL_ICON_SIZES="${icon_sizes}")
+  QUILL_ICON_SIZES="${icon_sizes}"
+  QUILL_HARDENED_BUILD=${QUILL_HARDENED})
 
 # What an installation takes from the build besides the programs.
 set(dist_built kit quill_man_pages quill_icons)

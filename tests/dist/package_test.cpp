@@ -111,6 +111,7 @@ TEST_F(Package, HoldsTheInstallationAndNoInstallerOnThePath) {
 // missing hardening and unstripped sections it reports are only informational.
 TEST_F(Package, LintianFindsNothingToMend) {
     if (!HaveCommand("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
+    if (!QUILL_HARDENED_BUILD) GTEST_SKIP() << "a debug or sanitizer build: its programs lack the release hardening";
     CommandRun run = RunCommand("lintian --display-level '>=info' --fail-on error,warning,info --tag-display-limit 0 " +
                                 Quote(deb.string()));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
