@@ -7,11 +7,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "test_files.h"
 
 namespace fs = std::filesystem;
+
+// Every entry under the two drives a and c, by path from root, with its bytes.
+static std::map<std::string, std::string> DriveTree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const char* drive : {"a", "c"})
+        for (const auto& e : fs::recursive_directory_iterator(root / drive))
+            if (!e.is_directory()) tree[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
+    return tree;
+}
 
 class CommandTest : public ::testing::Test {
 protected:
@@ -27,7 +37,7 @@ protected:
     void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(root / p, bytes); }
     // Runs "command.com /c line"; the output in out, the exit status returned.
     int Run(const std::string& line) {
-        std::string cmd = "cd '" + root.string() + "' && DOSDRIVE_A='" + (root / "a").string() + "' DOSDRIVE_C='" +
+        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() + "' DOSDRIVE_C='" +
                           (root / "c").string() + "' DOSCURDRIVE=C LANG=C.UTF-8 '" COMMAND_COM "' /c '" + line +
                           "' 2>&1";
         out.clear();
@@ -48,7 +58,7 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
         {"copy with wildcards", "COPY A:*.TXT C:\\", 0, "        2 file(s) copied\n"},
         {"copy overwrites", "copy a:two.txt c:one.txt", 0, "        1 file(s) copied\n"},
         {"sources joined with +", "COPY A:ONE.TXT+A:TWO.TXT C:\\BOTH.TXT", 0, "        1 file(s) copied\n"},
-        {"copy of nothing", "COPY A:*.DOC C:\\", 1, "File not found\n        0 file(s) copied\n"},
+        {"copy of nothing", "COPY A:*.DOC C:\\", 1, "File not found - A:*.DOC\n        0 file(s) copied\n"},
         {"copy of a program", "COPY A:PROG C:\\", 0, "        1 file(s) copied\n"},
         {"type", "TYPE C:BOTH.TXT", 0, "one\ntwo\n"},
         {"type of nothing", "TYPE C:NONE", 1, "File not found - C:NONE\n"},
@@ -88,4 +98,106 @@ TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
     EXPECT_NE(std::string(buf, n).find("command.com /c LINE"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(std::system("'" COMMAND_COM "' 2>/dev/null")), 2);
+}
+
+// One row per COPY rule: the files before, the line, and afterwards the message,
+// the status and the bytes of every file on both drives (sources untouched, the
+// destination exact, no other file made or left behind). Drive C is current.
+TEST(CopyRules, KeepEveryByteDosWouldHaveKeptAndMore) {
+    using Files = std::map<std::string, std::string>;
+    const Files base = {{"a/ONE.TXT", "one\r\n"}, {"c/A.TXT", "aaa\r\n"}, {"c/B.TXT", "bbb\r\n"}};
+    auto with = [&](Files more) {
+        Files f = base;
+        for (auto& [k, v] : more) f[k] = v;
+        return f;
+    };
+    const std::string kU = "        1 file(s) copied\n", k0 = "        0 file(s) copied\n";
+    const struct {
+        const char* why;
+        Files before;
+        const char* line;
+        int status;
+        std::string out;
+        Files after;
+    } rows[] = {
+        {"a destination that is the first source is appended to", base, "COPY A.TXT+B.TXT A.TXT", 0, kU,
+         with({{"c/A.TXT", "aaa\r\nbbb\r\n"}})},
+        {"the same through another spelling of its name", base, "copy c:\\a.txt + b.txt A.TXT", 0, kU,
+         with({{"c/A.TXT", "aaa\r\nbbb\r\n"}})},
+        {"a destination named as a later source keeps its old bytes", base, "COPY B.TXT+A.TXT A.TXT", 0, kU,
+         with({{"c/A.TXT", "bbb\r\naaa\r\n"}})},
+        {"a destination a wildcard also finds is skipped as a source",
+         with({{"c/ALL.TXT", "old\r\n"}}), "COPY *.TXT ALL.TXT", 0, kU,
+         with({{"c/ALL.TXT", "aaa\r\nbbb\r\n"}})},
+        {"a join without a destination goes to its first source", base, "COPY A.TXT+B.TXT", 0, kU,
+         with({{"c/A.TXT", "aaa\r\nbbb\r\n"}})},
+        {"sources are joined only with +", base, "COPY A.TXT B.TXT C.TXT", 1, "Too many parameters\n", base},
+        {"a destination with a blank writes nothing", with({{"c/FOLDER", "user's\r\n"}}),
+         "COPY A:\\ONE.TXT C:\\MY FOLDER", 1, "Too many parameters\n", with({{"c/FOLDER", "user's\r\n"}})},
+        {"/V is a switch, not a name", base, "COPY A.TXT D.TXT /V", 0, kU, with({{"c/D.TXT", "aaa\r\n"}})},
+        {"an unknown switch writes nothing", base, "COPY A.TXT D.TXT /X", 1, "Invalid switch - /X\n", base},
+        {"a joined source that is missing is reported and nothing written", base, "COPY A.TXT+NONE.TXT D.TXT", 1,
+         "File not found - NONE.TXT\n" + k0, base},
+        {"a join is text: each source up to its Ctrl-Z, none added", with({{"c/Z.TXT", "zz\x1ajunk"}}),
+         "COPY Z.TXT+B.TXT D.TXT", 0, kU, with({{"c/Z.TXT", "zz\x1ajunk"}, {"c/D.TXT", "zzbbb\r\n"}})},
+        {"/B joins every byte", with({{"c/Z.TXT", "zz\x1ajunk"}}), "COPY /B Z.TXT+B.TXT D.TXT", 0, kU,
+         with({{"c/Z.TXT", "zz\x1ajunk"}, {"c/D.TXT", "zz\x1ajunkbbb\r\n"}})},
+        {"a single copy is binary", with({{"c/Z.TXT", "zz\x1ajunk"}}), "COPY Z.TXT D.TXT", 0, kU,
+         with({{"c/Z.TXT", "zz\x1ajunk"}, {"c/D.TXT", "zz\x1ajunk"}})},
+        {"/A copies a single file up to its Ctrl-Z", with({{"c/Z.TXT", "zz\x1ajunk"}}), "COPY Z.TXT/A D.TXT", 0, kU,
+         with({{"c/Z.TXT", "zz\x1ajunk"}, {"c/D.TXT", "zz"}})},
+        {"a copy into an existing folder", with({{"c/SUB/X", "x"}}), "COPY A:\\ONE.TXT C:\\SUB", 0, kU,
+         with({{"c/SUB/X", "x"}, {"c/SUB/ONE.TXT", "one\r\n"}})},
+        {"wildcards into a folder count each file", base, "COPY C:*.TXT A:", 0, "        2 file(s) copied\n",
+         with({{"a/A.TXT", "aaa\r\n"}, {"a/B.TXT", "bbb\r\n"}})},
+        {"a folder named as the source stands for its files", with({{"c/SUB/X", "x"}}), "COPY SUB A:\\", 0, kU,
+         with({{"c/SUB/X", "x"}, {"a/X", "x"}})},
+        {"a wildcard destination names each copy", base, "COPY *.TXT *.BAK", 0, "        2 file(s) copied\n",
+         with({{"c/A.BAK", "aaa\r\n"}, {"c/B.BAK", "bbb\r\n"}})},
+        {"a copy overwrites an existing name found without regard to case", base, "copy a.txt b.txt", 0, kU,
+         with({{"c/B.TXT", "aaa\r\n"}})},
+        {"a file is not copied onto itself", base, "COPY A.TXT", 1, "File cannot be copied onto itself\n" + k0, base},
+        {"a missing destination is the current directory", base, "COPY A:ONE.TXT", 0, kU,
+         with({{"c/ONE.TXT", "one\r\n"}})},
+        {"a missing source", base, "COPY NONE.TXT D.TXT", 1, "File not found - NONE.TXT\n" + k0, base},
+        {"no parameters", base, "COPY", 1, "Required parameter missing\n", base},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ScratchFolder scratch("quill-copy");
+        fs::path root = scratch.Path();
+        fs::create_directories(root / "a");
+        fs::create_directories(root / "c");
+        for (const auto& [path, bytes] : row.before) {
+            fs::create_directories((root / path).parent_path());
+            WriteBytes(root / path, bytes);
+        }
+        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() +
+                          "' DOSDRIVE_C='" + (root / "c").string() + "' DOSCURDRIVE=C '" COMMAND_COM "' /c '" +
+                          row.line + "' 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.status);
+        EXPECT_EQ(out, row.out);
+        EXPECT_EQ(DriveTree(root), row.after);
+    }
+}
+
+// Attributes are not carried: a copy of a read-only file can be written, a
+// program stays a program; a read-only destination is not written over.
+TEST_F(CommandTest, CopiesAreNewFilesWithTheDestinationsDefaultMode) {
+    Spit("a/RO.TXT", "kept\r\n");
+    chmod((root / "a" / "RO.TXT").c_str(), 0444);
+    EXPECT_EQ(Run("COPY A:\\RO.TXT C:\\"), 0) << out;
+    EXPECT_EQ(PermissionBits(root / "c" / "RO.TXT") & 0200, 0200);
+    EXPECT_EQ(Run("COPY A:PROG C:\\"), 0) << out;
+    EXPECT_EQ(access((root / "c" / "prog").c_str(), X_OK), 0);
+    chmod((root / "c" / "RO.TXT").c_str(), 0444);
+    EXPECT_EQ(Run("COPY A:ONE.TXT C:\\RO.TXT"), 1);
+    EXPECT_EQ(out, "Access denied\n        0 file(s) copied\n");
+    EXPECT_EQ(ReadBytes(root / "c" / "RO.TXT"), "kept\r\n");
 }
