@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,16 +26,31 @@ using command::ApplyTemplate;
 using command::HasWildcards;
 using command::MatchesPattern;
 
+// ---- Module state ----------------------------------------------------------------
+
+static bool fOutToFile;  // standard output was sent to a file by ">" or ">>": DOS text goes there
+
 std::string Upper(std::string s) {
     for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return s;
 }
 
+// What a command prints: to the screen through the console; into a file sent
+// there by ">" as DOS text, the bytes as they are and each line ended by CR LF.
 void Say(const std::string& s) {
-    DosPrint(s.c_str());
+    if (!fOutToFile) {
+        DosPrint(s.c_str());
+        return;
+    }
+    std::string out;
+    for (char ch : s) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// Words of a command's arguments, split at blanks; "+" also separates COPY sources.
+// Words of a command's arguments, split at blanks.
 std::vector<std::string> Words(const std::string& s) {
     std::vector<std::string> v;
     std::string w;
@@ -84,14 +100,14 @@ void SplitDosPath(const std::string& dosPath, std::string& dir, std::string& nam
 // The files a DOS path names, in name order: its last part may hold wildcards; a
 // folder named alone stands for every file in it, as DOS took it. Hidden host
 // names (a leading dot, our temporaries among them) are never matched.
-std::vector<Found> Expand(const std::string& dosPath) {
+std::vector<Found> Expand(const std::string& dosPath, bool fFolderMeansFiles = true) {
     std::vector<Found> files;
     std::string dir, pattern, hostDir;
     SplitDosPath(dosPath, dir, pattern);
     if (!HasWildcards(pattern)) {
         std::string host;
         if (!Host(dosPath, host)) return files;
-        if (IsDir(host)) return pattern.empty() ? files : Expand(dosPath + "\\*.*");
+        if (IsDir(host)) return pattern.empty() || !fFolderMeansFiles ? files : Expand(dosPath + "\\*.*");
         if (access(host.c_str(), F_OK) == 0) files.push_back({host, host.substr(host.rfind('/') + 1)});
         return files;
     }
@@ -328,35 +344,88 @@ int Copy(const std::string& args) {
     return CopyResult(cCopied, status);
 }
 
+// Asks before every file of a folder goes, from the keyboard or the pipe that
+// feeds us; the end of the input is a No.
+bool SureToDeleteAll() {
+    for (;;) {
+        Say("Are you sure (Y/N)?");
+        DosFlush();
+        char szAnswer[80];
+        if (DosGetLine(szAnswer, sizeof szAnswer) == -1) {
+            Say("\n");
+            return false;
+        }
+        const char* p = szAnswer;
+        while (*p == ' ' || *p == '\t') p++;
+        char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        if (ch == 'Y' || ch == 'N') return ch == 'Y';
+    }
+}
+
+// DEL or ERASE name: wildcards, a folder meaning every file in it. A file that
+// cannot go (read-only, or refused by the host) is reported and the status fails.
 int Del(const std::string& args) {
     std::vector<std::string> words = Words(args);
     if (words.empty()) {
         Say("Required parameter missing\n");
         return 1;
     }
-    auto files = Expand(words[0]);
+    if (words.size() > 1) {
+        Say("Too many parameters\n");
+        return 1;
+    }
+    std::string target = words[0], dir, pattern, host;
+    if (Host(target, host) && IsDir(host)) target += (target.back() == '\\' || target.back() == ':') ? "*.*" : "\\*.*";
+    SplitDosPath(target, dir, pattern);
+    std::vector<Found> files = Expand(target);
+    if (Upper(pattern) == "*.*" && !SureToDeleteAll()) return 0;
     if (files.empty()) {
         Say("File not found\n");
         return 1;
     }
-    for (auto& f : files) unlink(f.host.c_str());
-    return 0;
+    int status = 0;
+    for (const Found& f : files) {
+        if (IsReadOnly(f.host) || unlink(f.host.c_str()) != 0) {
+            Say("Access denied\n");
+            status = 1;
+        }
+    }
+    return status;
 }
 
+// REN or RENAME old new: the old name may hold wildcards and the new one is a
+// template for each; the new name is a name only, in the old one's folder.
 int Ren(const std::string& args) {
     std::vector<std::string> words = Words(args);
     if (words.size() < 2) {
         Say("Required parameter missing\n");
         return 1;
     }
-    std::string from = words[0];
-    size_t iCut = from.find_last_of("\\:");
-    std::string to = (iCut == std::string::npos ? "" : from.substr(0, iCut + 1)) + words[1];
-    if (DosRename(from.c_str(), to.c_str()) != 0) {
+    if (words.size() > 2) {
+        Say("Too many parameters\n");
+        return 1;
+    }
+    const std::string& to = words[1];
+    if (to.find_first_of("\\:/") != std::string::npos) {
+        Say("Invalid parameter\n");
+        return 1;
+    }
+    std::string dir, pattern;
+    SplitDosPath(words[0], dir, pattern);
+    std::vector<Found> files = Expand(words[0], false);
+    if (files.empty()) {
         Say("Duplicate file name or file not found\n");
         return 1;
     }
-    return 0;
+    int status = 0;
+    for (const Found& f : files) {
+        std::string newName = ApplyTemplate(to, f.name);
+        if (newName.empty() || DosRename((dir + f.name).c_str(), (dir + newName).c_str()) != 0) {
+            Say("Duplicate file name or file not found\n");
+            status = 1;
+        }
+    }
+    return status;
 }
 
 int Md(const std::string& args) {
@@ -389,8 +458,13 @@ int Cd(const std::string& args) {
     if (path.size() >= 2 && path[1] == ':') {
         chDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
         path = path.substr(2);
+        // "CD D:" tells that drive's current directory.
+        if (path.empty() && dos::DriveRoot(chDrive)) {
+            Say(std::string(1, chDrive) + ":" + dos::DriveCurrentDir(chDrive) + "\n");
+            return 0;
+        }
     }
-    if (!dos::SetDriveCurrentDir(chDrive, path.c_str())) {
+    if (path.empty() || !dos::SetDriveCurrentDir(chDrive, path.c_str())) {
         Say("Invalid directory\n");
         return 1;
     }
@@ -414,33 +488,193 @@ int Type(const std::string& args) {
     return 0;
 }
 
-int HostShell(const std::string& line) {
+// ECHO as DOS users write it: "ECHO." a blank line (or the text after the dot),
+// "ECHO OFF" and "ECHO ON" nothing, "ECHO" alone the state, anything else the text.
+int Echo(const std::string& args, bool fDot) {
+    std::string word = Upper(Words(args).empty() ? "" : Words(args)[0]);
+    if (fDot) {
+        Say(args + "\n");
+    } else if (Words(args).empty()) {
+        Say("ECHO is on\n");
+    } else if (Words(args).size() == 1 && (word == "ON" || word == "OFF")) {
+        // A single command line has no echo to turn off.
+    } else {
+        Say(args + "\n");
+    }
+    return 0;
+}
+
+// ---- Programs and the host shell ------------------------------------------------------
+
+bool IsProgram(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
+}
+
+// The program a first word names: a DOS path through the drive table; a bare
+// name in the current directory, then in the folders of PATH (the host's).
+std::string FindProgram(const std::string& word) {
+    std::string host;
+    if (Host(word, host) && IsProgram(host)) return host;
+    if (word.find_first_of("\\:/") != std::string::npos) return "";
+    const char* szPath = std::getenv("PATH");
+    std::string path = szPath ? szPath : "";
+    std::string lower = word;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (size_t i = 0; i <= path.size();) {
+        size_t j = path.find(':', i);
+        if (j == std::string::npos) j = path.size();
+        std::string dir = path.substr(i, j - i);
+        if (!dir.empty()) {
+            if (IsProgram(dir + "/" + word)) return dir + "/" + word;
+            if (IsProgram(dir + "/" + lower)) return dir + "/" + lower;
+        }
+        i = j + 1;
+    }
+    return "";
+}
+
+// Starts argv[0] (a host path) with these arguments in the host folder of the
+// current directory, and waits for it. No shell sees the arguments.
+int StartProgram(const std::vector<std::string>& args, bool fShell) {
+    std::string folder;
+    Host(".", folder);
     DosFlush();
     pid_t pid = fork();
     if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(fShell ? "/bin/sh" : args[0].c_str(), argv.data());
         _exit(127);
     }
     int status;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0) return 1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) Say("Bad command or file name\n");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (pid < 0) return 1;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return 1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
 }
 
-int RunLine(const std::string& line) {
+// Whether the host shell knows the word as a command of its own or a program, asked quietly.
+bool ShellKnows(const std::string& word) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fdNull = open("/dev/null", O_RDWR);
+        if (fdNull >= 0) {
+            dup2(fdNull, 1);
+            dup2(fdNull, 2);
+        }
+        execl("/bin/sh", "sh", "-c", "command -v -- \"$1\"", "sh", word.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status;
+    if (pid < 0) return false;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A line that is no internal command: a program we find is run by us with the
+// line's words as its arguments; a line the host shell knows how to start goes
+// to it as written; anything else is a bad command.
+int RunExternal(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    std::string program = FindProgram(words[0]);
+    if (!program.empty()) {
+        words[0] = program;
+        return StartProgram(words, false);
+    }
+    if (ShellKnows(words[0])) return StartProgram({"sh", "-c", line}, true);
+    Say("Bad command or file name\n");
+    return 127;
+}
+
+// ---- Redirection ----------------------------------------------------------------------
+
+// Takes ">", ">>" and "<" with their file names out of the line, DOS paths
+// through the drive table, and points standard output and input at them.
+// False after a message when a file cannot be used; the line is then not run.
+bool Redirect(std::string& line) {
+    std::string rest, outName, inName;
+    bool fAppend = false;
+    for (size_t i = 0; i < line.size();) {
+        char ch = line[i];
+        if (ch != '>' && ch != '<') {
+            rest += ch;
+            i++;
+            continue;
+        }
+        bool fOut = ch == '>';
+        i++;
+        if (fOut) {
+            fAppend = i < line.size() && line[i] == '>';
+            if (fAppend) i++;
+        }
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
+        std::string name;
+        while (i < line.size() && !std::strchr(" \t<>", line[i])) name += line[i++];
+        if (name.empty()) {
+            Say("Syntax error\n");
+            return false;
+        }
+        (fOut ? outName : inName) = name;
+        rest += ' ';
+    }
+    line = rest;
+    std::string host;
+    if (!inName.empty()) {
+        int fd = Host(inName, host) && !IsDir(host) ? open(host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (fd < 0) {
+            Say("File not found\n");
+            return false;
+        }
+        dup2(fd, 0);
+        close(fd);
+    }
+    if (!outName.empty()) {
+        if (!Host(outName, host) || IsDir(host) || IsReadOnly(host)) {
+            Say(IsReadOnly(host) ? "Access denied\n" : "File creation error\n");
+            return false;
+        }
+        int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fAppend ? O_APPEND : O_TRUNC), 0666);
+        if (fd < 0) {
+            Say("File creation error\n");
+            return false;
+        }
+        DosFlush();
+        dup2(fd, 1);
+        close(fd);
+        fOutToFile = true;
+    }
+    return true;
+}
+
+// ---- The line -----------------------------------------------------------------------------
+
+int RunLine(std::string line) {
+    if (!Redirect(line)) return 1;
     size_t iStart = line.find_first_not_of(" \t");
     if (iStart == std::string::npos) return 0;
     std::string rest = line.substr(iStart);
-    size_t iEnd = rest.find_first_of(" \t");
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    // The command word is its letters: DOS read "CD\", "CD.." and "COPY/B" as commands too.
+    size_t iEnd = 0;
+    while (iEnd < rest.size() && std::isalpha(static_cast<unsigned char>(rest[iEnd]))) iEnd++;
     std::string word = Upper(rest.substr(0, iEnd));
-    std::string args = iEnd == std::string::npos ? "" : rest.substr(iEnd + 1);
-    if (word.size() == 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0]))) {
+    char chAfter = iEnd < rest.size() ? rest[iEnd] : '\0';
+    if (word.size() == 1 && chAfter == ':' && rest.size() == 2) {
         if (!dos::SetCurrentDrive(word[0])) {
             Say("Invalid drive specification\n");
             return 1;
         }
         return 0;
     }
+    if (chAfter && !std::strchr(" \t\\/.+;,=", chAfter)) word.clear();
+    std::string args = rest.substr(iEnd + (chAfter == ' ' || chAfter == '\t' ? 1 : 0));
+    if (word == "ECHO") return Echo(chAfter == '.' ? args.substr(1) : args, chAfter == '.');
+    if (chAfter == '.' && word != "CD" && word != "CHDIR") word.clear();
     if (word == "COPY") return Copy(args);
     if (word == "DEL" || word == "ERASE") return Del(args);
     if (word == "REN" || word == "RENAME") return Ren(args);
@@ -448,25 +682,46 @@ int RunLine(const std::string& line) {
     if (word == "RD" || word == "RMDIR") return Rd(args);
     if (word == "CD" || word == "CHDIR") return Cd(args);
     if (word == "TYPE") return Type(args);
-    if (word == "ECHO") {
-        Say(args.empty() ? "ECHO is on\n" : args + "\n");
-        return 0;
-    }
     if (word == "EXIT") return 0;
-    return HostShell(rest);
+    return RunExternal(rest);
 }
 
 const char kHelp[] =
-    "Runs one command line with drive letters, as the DOS command interpreter did.\n"
+    "Usage: command.com /c LINE\n"
+    "Runs one command line as the DOS command interpreter did, on drive letters\n"
+    "mapped to host folders. install runs every command line of its scripts here.\n"
     "\n"
-    "  command.com /c LINE\n"
+    "Internal commands:\n"
+    "  COPY src[+src...] [dest] [/A] [/B] [/V]\n"
+    "                  copies, or joins the sources named with +; wildcards; without\n"
+    "                  a destination a join goes to its first source and a copy to\n"
+    "                  the current directory; more names than that are refused\n"
+    "                  (\"Too many parameters\") and nothing is written. Joins are text:\n"
+    "                  each source up to its first Ctrl-Z, and none is added (/B joins\n"
+    "                  every byte). A destination that is also a source keeps its old\n"
+    "                  bytes: the result is built beside it and renamed over it. (DOS\n"
+    "                  lost a destination named as a later source; this one keeps it.)\n"
+    "                  A copy is a new file: read-only is not carried.\n"
+    "  DEL, ERASE name deletes (wildcards); *.* asks first; failures say Access denied\n"
+    "  REN, RENAME old new   renames (wildcards in both); the new name has no path\n"
+    "  MD, MKDIR  RD, RMDIR  CD, CHDIR  TYPE  EXIT  and a drive change such as C:\n"
+    "  ECHO text, ECHO. (blank line), ECHO ON and ECHO OFF (print nothing), ECHO\n"
+    "Redirection for every command: > file, >> file, < file, with DOS paths.\n"
+    "Wildcards: a name splits at its last dot; * fills the rest of its part, ? one\n"
+    "character (or none at a part's end); * alone is *. and *.* is every file.\n"
     "\n"
-    "Internal commands: COPY (wildcards, sources joined with +), DEL or ERASE,\n"
-    "REN or RENAME, MD or MKDIR, RD or RMDIR, CD or CHDIR, TYPE, ECHO, EXIT, and a\n"
-    "drive change such as C:. Anything else is run by the host shell as written.\n"
+    "Other first words: a program named by a DOS path (A:\\SETUP), in the current\n"
+    "directory or along PATH runs with the line's words as its arguments, no shell\n"
+    "between; a command the host shell knows goes to it as written; both start in\n"
+    "the host folder of the current directory. Anything else: Bad command or file name.\n"
     "\n"
     "Drives: DOSDRIVE_A ... DOSDRIVE_Z name each drive's host folder (A defaults to\n"
-    "this program's folder, C to a per-user folder); DOSCURDRIVE the current drive.\n";
+    "this program's folder, C to a per-user folder); DOSCURDRIVE the current drive,\n"
+    "DOSCURDIR_A ... DOSCURDIR_Z each drive's current directory. Without them the\n"
+    "drive and folder holding the host's current folder are current, else C:\\.\n"
+    "Under install the current drive and directories carry from one line to the next.\n"
+    "\n"
+    "Exit status: 0, or 1 when the command failed (127 for a bad command).\n";
 
 }  // namespace
 

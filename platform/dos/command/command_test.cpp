@@ -36,10 +36,12 @@ protected:
     }
     void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(root / p, bytes); }
     // Runs "command.com /c line"; the output in out, the exit status returned.
-    int Run(const std::string& line) {
-        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() + "' DOSDRIVE_C='" +
-                          (root / "c").string() + "' DOSCURDRIVE=C LANG=C.UTF-8 '" COMMAND_COM "' /c '" + line +
-                          "' 2>&1";
+    // Standard input is the given bytes (nothing by default).
+    int Run(const std::string& line, const std::string& input = "") {
+        WriteBytes(root / "input", input);
+        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() +
+                          "' DOSDRIVE_C='" + (root / "c").string() + "' DOSCURDRIVE=C LANG=C.UTF-8 " + extraEnv +
+                          " '" COMMAND_COM "' /c '" + line + "' < input 2>&1";
         out.clear();
         FILE* p = popen(cmd.c_str(), "r");
         char buf[4096];
@@ -50,7 +52,7 @@ protected:
     }
     ScratchFolder scratch{"quill-command"};
     fs::path root{scratch.Path()};
-    std::string out;
+    std::string out, extraEnv;
 };
 
 TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
@@ -200,4 +202,61 @@ TEST_F(CommandTest, CopiesAreNewFilesWithTheDestinationsDefaultMode) {
     EXPECT_EQ(Run("COPY A:ONE.TXT C:\\RO.TXT"), 1);
     EXPECT_EQ(out, "Access denied\n        0 file(s) copied\n");
     EXPECT_EQ(ReadBytes(root / "c" / "RO.TXT"), "kept\r\n");
+}
+
+// DEL, REN, ECHO, redirection and programs, run in order on the same two drives.
+TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
+    Spit("c/A.TXT", "a\r\n");
+    Spit("c/B.TXT", "b\r\n");
+    Spit("c/RO.DAT", "ro\r\n");
+    chmod((root / "c" / "RO.DAT").c_str(), 0444);
+    Spit("a/SHOWARGS", "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done; echo; pwd\n");
+    chmod((root / "a" / "SHOWARGS").c_str(), 0755);
+    const std::string cDir = root.string() + "/c\n", aDir = root.string() + "/a\n";
+    const struct { const char* why; const char* line; const char* input; int status; std::string out; } rows[] = {
+        {"a read-only file is not deleted", "DEL C:\\RO.DAT", "", 1, "Access denied\n"},
+        {"the name must be one", "DEL A.TXT B.TXT", "", 1, "Too many parameters\n"},
+        {"renames with wildcards", "REN *.TXT *.BAK", "", 0, ""},
+        {"a new name with a path is refused", "REN A.BAK C:\\X.TXT", "", 1, "Invalid parameter\n"},
+        {"and with a drive", "REN A.BAK C:X.TXT", "", 1, "Invalid parameter\n"},
+        {"a taken name is refused", "REN A.BAK B.BAK", "", 1, "Duplicate file name or file not found\n"},
+        {"renames back one name", "RENAME A.BAK A.TXT", "", 0, ""},
+        {"*.* asks, and No keeps the files", "DEL *.*", "n\n", 0, "Are you sure (Y/N)?"},
+        {"the end of the input is a No", "DEL *.*", "", 0, "Are you sure (Y/N)?\n"},
+        {"asks again until Y or N", "ERASE C:\\*.BAK", "x\ny\n", 0, ""},
+        {"echo a blank line", "ECHO.", "", 0, "\n"},
+        {"echo text after the dot", "ECHO.hello", "", 0, "hello\n"},
+        {"echo off prints nothing", "ECHO OFF", "", 0, ""},
+        {"echo on prints nothing", "echo on", "", 0, ""},
+        {"echo alone tells the state", "ECHO", "", 0, "ECHO is on\n"},
+        {"echo into a file", "ECHO first > C:\\LOG.TXT", "", 0, ""},
+        {"echo appended to it", "ECHO second>>LOG.TXT", "", 0, ""},
+        {"type from it", "TYPE LOG.TXT", "", 0, "first\nsecond\n"},
+        {"a program's input from a file", "A:\\SHOWARGS < C:\\LOG.TXT", "", 0, "\n" + cDir},
+        {"a program's output into a file", "A:\\SHOWARGS x >C:\\OUT.TXT", "", 0, ""},
+        {"output into a folder that is missing", "ECHO x > C:\\NONE\\X.TXT", "", 1, "File creation error\n"},
+        {"output over a read-only file", "ECHO x > C:\\RO.DAT", "", 1, "Access denied\n"},
+        {"input from a file that is missing", "TYPE < C:\\NONE.TXT", "", 1, "File not found\n"},
+        {"a program by its DOS path, its arguments as written, no shell between", "A:\\SHOWARGS $HOME;x `id` *",
+         "", 0, "[$HOME;x][`id`][*]\n" + cDir},
+        {"the name found without regard to case", "a:\\showargs", "", 0, "\n" + cDir},
+        {"a program in the current directory", "SHOWARGS", "", 127, "Bad command or file name\n"},
+        {"an unknown command says only that", "NOSUCHCOMMAND x", "", 127, "Bad command or file name\n"},
+        {"a DOS path that names nothing", "A:\\NONE", "", 127, "Bad command or file name\n"},
+        {"a command the host shell knows goes to it", "printf %s host", "", 0, "host"},
+        {"a shell command starts in the current directory's folder", "command pwd", "", 0, cDir},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Run(row.line, row.input), row.status) << row.why;
+        EXPECT_EQ(out, row.out) << row.why;
+    }
+    EXPECT_EQ(ReadBytes(root / "c" / "RO.DAT"), "ro\r\n");
+    EXPECT_EQ(ReadBytes(root / "c" / "A.TXT"), "a\r\n") << "No deleted nothing";
+    EXPECT_FALSE(FileExists(root / "c" / "B.BAK")) << "Y deleted the files";
+    EXPECT_EQ(ReadBytes(root / "c" / "LOG.TXT"), "first\r\nsecond\r\n") << "redirected output is DOS text";
+    EXPECT_EQ(ReadBytes(root / "c" / "OUT.TXT"), "[x]\n" + cDir);
+    // From drive A the same bare name is the program in the current directory.
+    extraEnv = "DOSCURDRIVE=A";
+    EXPECT_EQ(Run("SHOWARGS 1"), 0);
+    EXPECT_EQ(out, "[1]\n" + aDir);
 }
