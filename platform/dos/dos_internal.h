@@ -26,6 +26,10 @@ bool SetCurrentDrive(char chDrive);
 // The environment entries that hand the drive table and the session (current
 // drive, each drive's current directory) to a child program.
 void ExportDrives();
+// The session file a command line's program reports the session back into (a
+// descriptor, -1 when none can be made), and reading that report into ours.
+int NewSessionFile();
+void ReadSessionBack(int fd);
 
 // Building a file that takes an existing name's place (host paths). The new file
 // is made beside the old one under a name that says it is ours

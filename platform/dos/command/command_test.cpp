@@ -10,6 +10,9 @@
 #include <map>
 #include <string>
 
+#include "dos.h"
+#include "dos_internal.h"
+#include "dos_testing.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -259,4 +262,48 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
     extraEnv = "DOSCURDRIVE=A";
     EXPECT_EQ(Run("SHOWARGS 1"), 0);
     EXPECT_EQ(out, "[1]\n" + aDir);
+}
+
+// One DOS session per run: what one command line changes (drive, directory)
+// holds for the next and for the program that runs them, through the runner.
+TEST_F(CommandTest, TheCurrentDriveAndDirectoriesCarryFromLineToLine) {
+    fs::create_directories(root / "c" / "apps");
+    dos::UseOnlyDrives({{'A', (root / "a").string()}, {'C', (root / "c").string()}});
+    setenv("COMSPEC", COMMAND_COM, 1);
+    EXPECT_EQ(DosRunCommand("CD \\APPS"), 0);
+    EXPECT_STREQ(dos::DriveCurrentDir('C'), "\\APPS");
+    EXPECT_EQ(DosRunCommand("A:"), 0);
+    EXPECT_EQ(DosCurrentDrive(), 0);
+    EXPECT_EQ(DosRunCommand("COPY ONE.TXT C:"), 0);
+    EXPECT_EQ(ReadBytes(root / "c" / "apps" / "One.txt"), "one\r\n") << "C:'s current directory held";
+    EXPECT_EQ(DosRunCommand("C:"), 0);
+    EXPECT_EQ(DosRunCommand("printenv DOSSESSIONFD > CHILD.TXT"), 1) << "no program started by a line sees it";
+    EXPECT_EQ(ReadBytes(root / "c" / "apps" / "CHILD.TXT"), "");
+    EXPECT_EQ(DosRunCommand("CD \\NONE"), 1);
+    EXPECT_STREQ(dos::DriveCurrentDir('C'), "\\APPS") << "a failed CD changes nothing";
+    unsetenv("COMSPEC");
+    dos::UseOnlyDrives({});
+}
+
+// At the start the drive and folder that hold the host's current folder are
+// current, unless DOSCURDRIVE says otherwise; roots are compared canonically.
+TEST_F(CommandTest, StartsInTheDriveAndFolderThatHoldTheCurrentFolder) {
+    fs::create_directories(root / "a" / "sub");
+    fs::create_symlink(root / "a", root / "link");
+    auto cdIn = [&](const std::string& folder, const std::string& env) {
+        std::string cmd = "cd '" + folder + "' && env -u DOSCURDRIVE DOSDRIVE_C='" + (root / "c").string() + "' " +
+                          env + " '" COMMAND_COM "' /c CD 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[256];
+        size_t n = fread(buf, 1, sizeof buf, p);
+        pclose(p);
+        return std::string(buf, n);
+    };
+    const std::string sub = (root / "a" / "sub").string();
+    EXPECT_EQ(cdIn(sub, "DOSDRIVE_A='" + (root / "a").string() + "'"), "A:\\SUB\n");
+    EXPECT_EQ(cdIn(root.string(), "DOSDRIVE_A=a"), "C:\\\n") << "the root folder lies on no drive";
+    EXPECT_EQ(cdIn(sub, "DOSDRIVE_A=.."), "A:\\SUB\n") << "a relative root";
+    EXPECT_EQ(cdIn(sub, "DOSDRIVE_A='" + (root / "link").string() + "'"), "A:\\SUB\n") << "a root through a link";
+    EXPECT_EQ(cdIn((root / "link" / "sub").string(), "DOSDRIVE_A='" + (root / "a").string() + "/'"), "A:\\SUB\n");
+    EXPECT_EQ(cdIn(sub, "DOSDRIVE_A=.. DOSCURDRIVE=C"), "C:\\\n");
 }
