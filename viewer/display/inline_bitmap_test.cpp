@@ -95,6 +95,11 @@ TEST_F(InlineBitmapTest, RowsAreReadAsTheirDigitsSay) {
          }},
         {"a bitmap open at the end of the file ends there", {"<.80", "C0"},
          [](InlineBitmapTest&, HDC hdc) { DrawRows(hdc, 10, 10, {{0x80}, {0xC0}}, true); }},
+        {"text after the last row on the file's last line is still drawn", {"<.80", "F>41"},
+         [](InlineBitmapTest&, HDC hdc) {
+             DrawRows(hdc, 10, 10, {{0x80}, {0x0F, 0x41}}, true);
+             DrawStyledText(hdc, 10, 10, "41");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -6,14 +6,18 @@
 char szLine[CBLINE];
 
 int ReadHelpLine(FILE* fp, char* buf, int cbBuf) {
-    if (!fgets(buf, cbBuf, fp) || feof(fp)) {
-        buf[0] = '\0';
-        return 0;   // what precedes the end without a line end is no line
-    }
+    // Read into a piece of its own: at the end of the file the caller's buffer
+    // keeps the line it held, which a bitmap running to the end still lays out.
+    char szPiece[CBLINE];
+    if (cbBuf > CBLINE) cbBuf = CBLINE;
+    if (!fgets(szPiece, cbBuf, fp) || feof(fp)) return 0;   // what precedes the end without a line end is no line
     // Short of the end, fgets stopped after the first LF or at the limit, so the
-    // first LF in the buffer ends what it read, even past a zero byte in the line.
-    const char* pEnd = static_cast<const char*>(memchr(buf, '\n', cbBuf - 1));
-    return pEnd ? static_cast<int>(pEnd - buf) + 1 : cbBuf - 1;
+    // first LF in the piece ends what it read, even past a zero byte in the line.
+    const char* pEnd = static_cast<const char*>(memchr(szPiece, '\n', cbBuf - 1));
+    int cb = pEnd ? static_cast<int>(pEnd - szPiece) + 1 : cbBuf - 1;
+    memcpy(buf, szPiece, cb);
+    buf[cb] = '\0';
+    return cb;
 }
 
 char* TrimLine(char* s) {

@@ -12,8 +12,8 @@ extern char szLine[CBLINE];
 // Reads the next line, line end kept, into buf (cbBuf bytes, at most 256), and
 // returns the bytes read: at most cbBuf - 1, ending with LF unless the limit
 // cut the line. A last line that meets the end of the file before its line end
-// gives 0, like the end itself. The count is exact even if the line holds a
-// zero byte, so offsets computed from it stay right.
+// gives 0, like the end itself, and the end leaves buf as it was. The count is
+// exact even if the line holds a zero byte, so offsets computed from it stay right.
 int ReadHelpLine(FILE* fp, char* buf, int cbBuf);
 
 // Whether a line (zero-ended) is a topic heading: "<P" for a main topic, "<S"
