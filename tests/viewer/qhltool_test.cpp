@@ -71,6 +71,11 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
         {"rebuild of a file without a body", "rebuild " + File("nobody.qhl", noBody), 1, "no line begins with"},
         {"rebuild of a heading too long for the index",
          "rebuild " + File("long.qhl", "<P>" + std::string(250, 'h') + "\r\n"), 1, "longer than 244"},
+        {"a folder", "topics " + folder.string(), 1, ": a folder, not a help file"},
+        {"check of a device", "check /dev/zero", 1, "/dev/zero: not a regular file"},
+        {"rebuild of an empty file", "rebuild " + File("empty.qhl", ""), 1, ": the file is empty"},
+        {"render of a binary file", "render " + File("bin.qhl", std::string("<P>A\r\n\0\r\n", 9)) + " A " +
+             (folder / "a.png").string(), 1, ": the file is binary, not help text"},
         {"an unknown command", "list " + File("x.qhl", example), 2, "usage: qhltool"},
         {"no file", "topics", 2, "usage: qhltool"},
     };

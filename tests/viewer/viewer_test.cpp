@@ -1,6 +1,10 @@
 // The viewer driven through the headless screen: start-up, the index and topic
 // views, menu commands, keys, scrolling, the hidden rebuild and error boxes.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "history.h"
 #include "main_window.h"
@@ -108,6 +112,70 @@ TEST_F(StartUpTest, AMissingFileIsReportedWithAtMost44CharactersOfItsName) {
     EXPECT_EQ(headless::Boxes()[0].caption, "QuillHlp");
     EXPECT_EQ(traces, std::vector<std::string>{"(   1) got problem 8 " + text});
     EXPECT_EQ(hwndMain, nullptr);
+}
+
+// A help file that exists but cannot be shown is not called missing: each
+// reason has its own words, in the same box and trace line, and the viewer ends
+// as it does for a missing file, without waiting on a FIFO or a device.
+TEST_F(StartUpTest, AFileThatExistsButCannotBeShownSaysWhy) {
+    const std::string binary("00000000 <P>One\r\n<P>One\r\n\x7f" "ELF\0\0\1\r\n", 34);
+    const struct {
+        const char* why;
+        std::function<std::string()> name;   // makes the file, returns the command line
+        int id;
+        std::string text;             // the words after the name
+        bool fNeedsNonRoot = false;   // the superuser reads every file
+    } cases[] = {
+        {"a folder by its path",
+         [this] {
+             std::filesystem::create_directory(folder + "/guide.qhl");
+             return folder + "/guide.qhl";
+         },
+         21, " is a folder, not a help file"},
+        {"a FIFO, which has no writer",
+         [this] {
+             mkfifo((folder + "/pipe.qhl").c_str(), 0600);
+             return folder + "/pipe.qhl";
+         },
+         23, " is not a regular file"},
+        {"a device", [] { return std::string("/dev/zero"); }, 23, " is not a regular file"},
+        {"an empty file", [this] { return HelpFile("empty.qhl", ""); }, 24, " is empty"},
+        {"a zero byte after a proper start", [&] { return HelpFile("prog.qhl", binary); },
+         25, " is binary, not help text"},
+        {"a file the user may not read",
+         [this] {
+             std::string path = HelpFile("secret.qhl", kThree);
+             chmod(path.c_str(), 0);
+             return path;
+         },
+         22, " cannot be read", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.fNeedsNonRoot && geteuid() == 0) continue;
+        TearDown();
+        SetUp();
+        CreateTraceCatcher();
+        std::string name = c.name();
+        EXPECT_EQ(RunViewer(name), 0);
+        ASSERT_EQ(headless::Boxes().size(), 1u);
+        const std::string& text = headless::Boxes()[0].text;
+        EXPECT_NE(text.find(name.substr(0, 44)), std::string::npos) << text;
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+        ASSERT_EQ(traces.size(), 1u);
+        EXPECT_EQ(traces[0], "(   1) got problem " + std::to_string(c.id) + " " + text);
+        EXPECT_EQ(hwndMain, nullptr) << "no empty index is shown";
+    }
+}
+
+TEST_F(StartUpTest, ABareNameThatOnlyAFolderHasIsCalledAFolder) {
+    std::filesystem::create_directory(folder + "/guide.qhl");
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    RunViewer("guide.qhl");
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"guide.qhl is a folder, not a help file"});
 }
 
 class MainWindowTest : public ViewerTest {

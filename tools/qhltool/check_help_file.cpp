@@ -15,6 +15,7 @@
 #include "text_common.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
+#include "find_help_file.h"
 #include "qhltool.h"
 #include "rebuild_index.h"
 #include "report_error.h"
@@ -406,8 +407,11 @@ static bool CheckIsHelpText() {
 int CheckHelpFile(const char* lpszFile) {
     lpszToolFile = lpszCheckFile = lpszFile;
     findings.clear();
-    if (OpenFile(lpszFile, &ofHelp, OF_EXIST) == HFILE_ERROR || !ReadLines(ofHelp.szPathName)) {
-        ReportError(IDS_NOTFOUND);
+    // An empty or binary file is a finding of its own, so only its opening is tested here.
+    int idError = FindHelpFile(lpszFile, &ofHelp);
+    if (idError == 0 && !ReadLines(ofHelp.szPathName)) idError = IDS_NOREAD;
+    if (idError != 0) {
+        ReportError(idError);
         return EXIT_FAILED;
     }
     if (CheckIsHelpText()) {

@@ -1,24 +1,26 @@
 // The commands that read or rewrite a help file through the viewer's own code.
 #include <cstdio>
 
+#include "find_help_file.h"
 #include "qhltool.h"
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "topic_table.h"
 #include "view_state.h"
 
-// Fills ofHelp as the viewer's start-up does; false after saying why.
-static bool FindHelpFile(const char* lpszFile) {
+bool FindToolFile(const char* lpszFile) {
     lpszToolFile = lpszFile;
-    if (OpenFile(lpszFile, &ofHelp, OF_EXIST) == HFILE_ERROR) {
-        ReportError(IDS_NOTFOUND);
+    int idError = FindHelpFile(lpszFile, &ofHelp);
+    if (idError == 0) idError = CheckHelpText(&ofHelp);
+    if (idError != 0) {
+        ReportError(idError);
         return false;
     }
     return true;
 }
 
 int ListTopics(const char* lpszFile) {
-    if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
+    if (!FindToolFile(lpszFile)) return EXIT_FAILED;
     LoadIndex(&ofHelp);
     for (int16_t i = 0; i < nTopics; i++) {
         char szEntry[CCHENTRY];
@@ -30,7 +32,7 @@ int ListTopics(const char* lpszFile) {
 }
 
 int RebuildFile(const char* lpszFile) {
-    if (!FindHelpFile(lpszFile)) return EXIT_FAILED;
+    if (!FindToolFile(lpszFile)) return EXIT_FAILED;
     RebuildResult result = RebuildHelpFile(&ofHelp);
     if (result.idError == IDS_CREATEFILE) {
         // The tool says what the rebuild met, where the viewer's box only says that it failed.

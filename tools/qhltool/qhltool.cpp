@@ -40,6 +40,21 @@ static int WriteToolError(int idError, void* lpData) {
     case IDS_NOTFOUND:
         fprintf(stderr, "qhltool: %s: the file was not found\n", lpszToolFile);
         break;
+    case IDS_ISFOLDER:
+        fprintf(stderr, "qhltool: %s: a folder, not a help file\n", lpszToolFile);
+        break;
+    case IDS_NOREAD:
+        fprintf(stderr, "qhltool: %s: the file cannot be read\n", lpszToolFile);
+        break;
+    case IDS_NOTAFILE:
+        fprintf(stderr, "qhltool: %s: not a regular file\n", lpszToolFile);
+        break;
+    case IDS_EMPTYFILE:
+        fprintf(stderr, "qhltool: %s: the file is empty\n", lpszToolFile);
+        break;
+    case IDS_NOTTEXT:
+        fprintf(stderr, "qhltool: %s: the file is binary, not help text\n", lpszToolFile);
+        break;
     case IDS_NOBODY:
         fprintf(stderr, "qhltool: %s: no line begins with \"<\", so there are no topics to index; "
                         "the file is unchanged\n", lpszToolFile);

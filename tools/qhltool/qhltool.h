@@ -10,6 +10,9 @@
 // The help file named on the command line, for the tool's messages.
 extern const char* lpszToolFile;
 
+// Fills ofHelp as the viewer's start-up does, refusing what it refuses (a
+// missing, empty or binary file, a folder, a device); false after saying why.
+bool FindToolFile(const char* lpszFile);
 // Prints one line per topic: number, offset and list entry, separated by tabs.
 int ListTopics(const char* lpszFile);
 // Rebuilds the index section as the viewer's hidden command does, without asking.

@@ -52,12 +52,8 @@ static void PrintLayoutFacts() {
 }
 
 static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int iTop) {
-    lpszToolFile = lpszFile;
     hl::Install();
-    if (OpenFile(lpszFile, &ofHelp, OF_EXIST) == HFILE_ERROR) {
-        ReportError(IDS_NOTFOUND);
-        return EXIT_FAILED;
-    }
+    if (!FindToolFile(lpszFile)) return EXIT_FAILED;
     if (!RegisterTopicClasses(RenderWndProc)) return EXIT_FAILED;
     CreateTopicWindows(cx, cy);
     LoadIndex(&ofHelp);

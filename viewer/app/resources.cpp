@@ -6,6 +6,8 @@
 #include "view_state.h"
 
 // The string table. Ids 0, 2, 3, 4, 16, 19 and 20 have no text: they are shown as "error #%d".
+// Each text fits the 50-character format buffer, and with 44 characters of a
+// name the 80-character message.
 static const STRINGRESOURCE Strings[] = {
     {1, "index entry too far off (>30 lines)"},
     {5, "too many files;some not shown"},
@@ -19,6 +21,12 @@ static const STRINGRESOURCE Strings[] = {
     {13, "Load"},
     {14, "Save"},
     {15, "couldn't find the keyword"},
+    // A help file that exists but cannot be shown says why, not "not found".
+    {21, "%2.44s is a folder, not a help file"},
+    {22, "The file %2.44s cannot be read"},
+    {23, "%2.44s is not a regular file"},
+    {24, "The file %2.44s is empty"},
+    {25, "The file %2.44s is binary, not help text"},
 };
 
 static const MENUITEMRESOURCE MenuItems[] = {

@@ -18,8 +18,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
 // name was taken), 1 (a file name) or 2 (a file name and a topic).
 int ParseCommandLine(LPCSTR lpszCmdLine);
 
-// Tests that szHelpFile exists and fills lpof with its full path; 1, or 0
-// after reporting error 8.
+// Tests that szHelpFile exists and can be shown, and fills lpof with its full
+// path; 1, or 0 after reporting why not: error 8 when it does not exist, one of
+// its own errors for a folder, a FIFO or device, a file that cannot be read, an
+// empty file and a binary one.
 int OpenHelpFile(LPOFSTRUCT lpof);
 
 // The main window of a running viewer of the same help file name, or NULL.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "error_trace.h"
+#include "find_help_file.h"
 #include "history.h"
 #include "main_window.h"
 #include "report_error.h"
@@ -49,8 +50,10 @@ static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
 }
 
 int OpenHelpFile(LPOFSTRUCT lpof) {
-    if (OpenFile(szHelpFile, lpof, OF_EXIST) == HFILE_ERROR) {
-        ReportError(IDS_NOTFOUND);
+    int idError = FindHelpFile(szHelpFile, lpof);
+    if (idError == 0) idError = CheckHelpText(lpof);
+    if (idError != 0) {
+        ReportError(idError);
         return 0;
     }
     return 1;

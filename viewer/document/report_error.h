@@ -12,6 +12,11 @@
 #define IDS_NOBODY 16        // the help file has no body line to index
 #define IDS_SPOTOPEN 19      // a hotspot begins while another is open
 #define IDS_NOMEMORY 20      // the title block cannot be allocated
+#define IDS_ISFOLDER 21      // the help file's name is a folder's
+#define IDS_NOREAD 22        // the help file exists but may not (or cannot) be read
+#define IDS_NOTAFILE 23      // the help file's name is a FIFO's or a device's
+#define IDS_EMPTYFILE 24     // the help file holds no byte
+#define IDS_NOTTEXT 25       // the help file holds a zero byte: it is no text
 
 // A reporter: shows error idError and returns the answer to its box (0 where
 // there is no box); lpData is what was installed with it.

@@ -72,10 +72,12 @@ typedef OFSTRUCT* LPOFSTRUCT;
 
 // Finds, opens, creates, tests or deletes a file. A name without a folder is
 // looked for in the current folder, then the program's own folder, then the
-// installed data folder (folders of that name are passed over); a name with a
-// folder is taken as it is, relative to the current folder. OF_CREATE and
-// OF_PARSE do not search: a bare name means the current folder. OF_REOPEN
-// ignores lpFileName and uses the path already in the record.
+// installed data folder (folders of that name are passed over, and answered
+// with OF_ERR_IS_FOLDER when no file is found); a name with a folder is taken
+// as it is, relative to the current folder. OF_CREATE and OF_PARSE do not
+// search: a bare name means the current folder. OF_REOPEN ignores lpFileName
+// and uses the path already in the record. Only regular files are opened: a
+// FIFO or a device is refused at once, never waited on.
 // Returns a handle (a POSIX descriptor opened close-on-exec, so the C library's
 // streams can wrap it) or HFILE_ERROR. OF_EXIST closes the file again and
 // OF_DELETE removes it; both then return 1, which is not a handle, and OF_PARSE
@@ -90,10 +92,13 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpOpen, UINT style);
 #define OF_ERR_FILE_NOT_FOUND 2
 #define OF_ERR_PATH_NOT_FOUND 3
 #define OF_ERR_TOO_MANY_OPEN 4
-#define OF_ERR_ACCESS_DENIED 5      // also a folder where a file was asked for
+#define OF_ERR_ACCESS_DENIED 5      // the file may not be opened so
 #define OF_ERR_GENERAL_FAILURE 31
 #define OF_ERR_DISK_FULL 39
 #define OF_ERR_NAME_TOO_LONG 206    // the full path does not fit OFS_MAXPATHNAME
+// This layer's own codes, for what the platform's disks never held.
+#define OF_ERR_IS_FOLDER 0x100      // the name is a folder's (and, bare, no file of it was found)
+#define OF_ERR_NOT_A_FILE 0x101     // a FIFO, a device or a socket, not a regular file
 
 #define READ 0
 #define WRITE 1

@@ -25,9 +25,11 @@ WORD ErrorCodeOf(int error) {
     case ENOTDIR: return OF_ERR_PATH_NOT_FOUND;
     case EMFILE:
     case ENFILE: return OF_ERR_TOO_MANY_OPEN;
+    case EISDIR: return OF_ERR_IS_FOLDER;
+    case ENXIO:
+    case ENODEV: return OF_ERR_NOT_A_FILE;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case EROFS:
     case ETXTBSY: return OF_ERR_ACCESS_DENIED;
     case ENOSPC:
@@ -43,6 +45,11 @@ WORD NotFoundCode(const std::string& path) {
     std::string folder = win::FolderOf(path);
     return (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? OF_ERR_FILE_NOT_FOUND
                                                                     : OF_ERR_PATH_NOT_FOUND;
+}
+
+bool IsFolderThere(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFileThere(const std::string& path) {
@@ -77,15 +84,33 @@ HFILE FailOpening(LPOFSTRUCT of, const std::string& path, int error, bool reopen
 }
 
 // The path of a bare name: the first of the current, program and data folders
-// that holds a file of that name; "" when none does.
-std::string SearchFolders(const std::string& name) {
+// that holds a file of that name; "" when none does, with *pfFolder telling
+// whether one of them holds a folder of that name.
+std::string SearchFolders(const std::string& name, bool* pfFolder) {
     const std::string folders[] = {win::CurrentFolder(), gProgramFolder, gDataFolder};
+    *pfFolder = false;
     for (const std::string& folder : folders) {
         if (folder.empty()) continue;
         std::string candidate = win::JoinPath(folder, name);
         if (IsFileThere(candidate)) return candidate;
+        if (IsFolderThere(candidate)) *pfFolder = true;
     }
     return std::string();
+}
+
+// Opens a regular file only: the open does not wait (a FIFO without a writer
+// would block it), and anything else found is closed again with ENXIO.
+int OpenRegularFile(const char* path, int flags, unsigned mode) {
+    int fd = win::OpenDescriptor(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 int AccessFlags(UINT style) {
@@ -114,8 +139,9 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpOpen, UINT style) {
         if (win::HasFolder(name) || (style & (OF_CREATE | OF_PARSE))) {
             path = win::AbsolutePath(name);
         } else {
-            path = SearchFolders(name);
-            if (path.empty()) return Fail(lpOpen, OF_ERR_FILE_NOT_FOUND, true);
+            bool fFolder;
+            path = SearchFolders(name, &fFolder);
+            if (path.empty()) return Fail(lpOpen, fFolder ? OF_ERR_IS_FOLDER : OF_ERR_FILE_NOT_FOUND, true);
         }
         if (path.empty()) return Fail(lpOpen, OF_ERR_GENERAL_FAILURE, true);
         if (path.size() >= OFS_MAXPATHNAME) return Fail(lpOpen, OF_ERR_NAME_TOO_LONG, true);
@@ -135,10 +161,8 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpOpen, UINT style) {
         // A new file must be writable through its handle, whatever access was asked.
         if (flags == O_RDONLY) flags = O_RDWR;
         flags |= O_CREAT | O_TRUNC;
-    } else if (style & OF_EXIST) {
-        flags |= O_NONBLOCK;  // testing a FIFO must not wait for a writer
     }
-    int fd = win::OpenDescriptor(path.c_str(), flags, 0666);
+    int fd = OpenRegularFile(path.c_str(), flags, 0666);
     if (fd < 0) return FailOpening(lpOpen, path, errno, reopen);
     lpOpen->nErrCode = 0;
     if (style & OF_EXIST) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -89,7 +90,26 @@ TEST_F(OpenFileTest, AFolderOfTheSameNameIsPassedOver) {
     EXPECT_EQ(std::string(of.szPathName), data() + "/topics.qhl");
 
     EXPECT_EQ(OpenFile("./topics.qhl", &of, OF_READ), HFILE_ERROR) << "a named folder is not a file";
-    EXPECT_EQ(of.nErrCode, OF_ERR_ACCESS_DENIED);
+    EXPECT_EQ(of.nErrCode, OF_ERR_IS_FOLDER);
+    std::remove((data() + "/topics.qhl").c_str());
+    EXPECT_EQ(OpenFile("topics.qhl", &of, OF_EXIST), HFILE_ERROR) << "only the folder is left";
+    EXPECT_EQ(of.nErrCode, OF_ERR_IS_FOLDER);
+    EXPECT_STREQ(of.szPathName, "") << "no file was found";
+}
+
+// A FIFO without a writer would hold an ordinary open forever, and a device is
+// no help file: both are refused at once, for every kind of opening.
+TEST_F(OpenFileTest, AFifoOrADeviceIsRefusedWithoutWaiting) {
+    const std::string fifo = current() + "/pipe.qhl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        for (UINT style : {OF_EXIST, OF_READ, OF_READWRITE}) {
+            SCOPED_TRACE(name + " with style " + std::to_string(style));
+            OFSTRUCT of;
+            EXPECT_EQ(OpenFile(name.c_str(), &of, style), HFILE_ERROR);
+            EXPECT_EQ(of.nErrCode, OF_ERR_NOT_A_FILE);
+        }
+    }
 }
 
 TEST_F(OpenFileTest, NameWithAFolderIsTakenAsGivenWithoutSearching) {

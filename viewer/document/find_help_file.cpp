@@ -1,0 +1,40 @@
+// Telling a missing help file from one that exists but cannot be shown.
+#include "find_help_file.h"
+
+#include <cstring>
+
+#include "report_error.h"
+
+// The error id for OpenFile's reason.
+static int ErrorIdOf(WORD nErrCode) {
+    switch (nErrCode) {
+    case OF_ERR_FILE_NOT_FOUND:
+    case OF_ERR_PATH_NOT_FOUND:
+    case OF_ERR_NAME_TOO_LONG: return IDS_NOTFOUND;
+    case OF_ERR_IS_FOLDER: return IDS_ISFOLDER;
+    case OF_ERR_NOT_A_FILE: return IDS_NOTAFILE;
+    default: return IDS_NOREAD;
+    }
+}
+
+int FindHelpFile(LPCSTR lpszName, LPOFSTRUCT lpof) {
+    if (OpenFile(lpszName, lpof, OF_EXIST) != HFILE_ERROR) return 0;
+    return ErrorIdOf(lpof->nErrCode);
+}
+
+int CheckHelpText(LPOFSTRUCT lpof) {
+    HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
+    if (hFile == HFILE_ERROR) return ErrorIdOf(lpof->nErrCode);
+    static char rgbChunk[4096];   // the file read through in pieces of this size
+    bool fAnyByte = false;
+    int idError = 0;
+    UINT cb;
+    while (idError == 0 && (cb = _lread(hFile, rgbChunk, sizeof rgbChunk)) != 0) {
+        if (cb == static_cast<UINT>(-1)) idError = IDS_NOREAD;
+        else if (memchr(rgbChunk, '\0', cb)) idError = IDS_NOTTEXT;
+        fAnyByte = true;
+    }
+    _lclose(hFile);
+    if (idError == 0 && !fAnyByte) idError = IDS_EMPTYFILE;
+    return idError;
+}

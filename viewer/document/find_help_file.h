@@ -1,0 +1,15 @@
+// Whether a help file named by the user can be shown, and if not, why: each
+// reason has its own error id, so nothing that exists is called "not found".
+#pragma once
+
+#include "windows.h"
+
+// Looks the name up as start-up does (OpenFile with OF_EXIST, filling lpof) and
+// returns 0 when a regular file was found, else the error id that says why not:
+// IDS_NOTFOUND, IDS_ISFOLDER, IDS_NOTAFILE or IDS_NOREAD.
+int FindHelpFile(LPCSTR lpszName, LPOFSTRUCT lpof);
+// Reads the file found in lpof through and returns 0 when it can be help text,
+// IDS_EMPTYFILE when it holds no byte, IDS_NOTTEXT when it holds a zero byte
+// (help files are text; a zero byte means a program or a picture), or the
+// reason it could not be read.
+int CheckHelpText(LPOFSTRUCT lpof);
