@@ -11,7 +11,10 @@
 
 #include "display_state.h"
 #include "hotspot_window.h"
+#include "gdi/surface.h"
 #include "screen/headless/headless_screen.h"
+#include "show_topic.h"
+#include "topic_layout.h"
 #include "topic_paint.h"
 #include "topic_table.h"
 #include "view_state.h"
@@ -55,6 +58,62 @@ protected:
         return false;
     }
 };
+
+// What one layout drew, as its watcher was told.
+struct LaidOut {
+    int iKind;
+    std::string text;
+    RECT rc;
+};
+void RecordLaidOut(int iKind, LPCSTR lpszText, int cch, const RECT* lprc, void* lpData) {
+    static_cast<std::vector<LaidOut>*>(lpData)->push_back({iKind, std::string(lpszText, cch), *lprc});
+}
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+std::string Where(const LaidOut& l) {
+    return (l.iKind == LAYOUT_PICTURE ? std::string("a picture row") : "\"" + l.text + "\"") + " at (" +
+           std::to_string(l.rc.left) + ", " + std::to_string(l.rc.top) + ")-(" + std::to_string(l.rc.right) + ", " +
+           std::to_string(l.rc.bottom) + ")";
+}
+
+// The guide reads cleanly in its own viewer: in every topic, at the default and
+// a narrow width and at scale 1 and 2 (the font's advances do not scale
+// exactly), no word is drawn over another or over a picture. Tables whose tabs
+// land short of their widest entry are what this catches.
+TEST_F(ViewerDisplayTest, NoWordOfTheKitGuideIsDrawnOverAnother) {
+    for (int scale : {1, 2}) {
+        for (int cxWindow : {640, 420}) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", a window " + std::to_string(cxWindow) + " wide");
+            TearDown();
+            SetUp();
+            win::SetDisplayScale(scale);
+            RunViewer(KitGuide(), [&] {
+                MoveWindow(hwndMain, 0, 0, cxWindow * scale, 480 * scale, TRUE);
+                headless::Pump();
+                ASSERT_GT(nTopics, 30);
+                for (int16_t n = 0; n < nTopics; n++) {
+                    iCurTopic = n;
+                    ShowTopic(hwndMain, n);
+                    headless::Pump();
+                    std::vector<LaidOut> laid;   // one whole paint of the topic
+                    SetLayoutWatcher(RecordLaidOut, &laid);
+                    InvalidateRect(hwndMain, NULL, TRUE);
+                    UpdateWindow(hwndMain);
+                    SetLayoutWatcher(NULL, NULL);
+                    ASSERT_FALSE(laid.empty()) << Caption();
+                    for (size_t i = 0; i < laid.size(); i++)
+                        for (size_t j = i + 1; j < laid.size(); j++) {
+                            if (laid[i].iKind == LAYOUT_PICTURE && laid[j].iKind == LAYOUT_PICTURE) continue;
+                            EXPECT_FALSE(Overlap(laid[i].rc, laid[j].rc))
+                                << Caption() << ": " << Where(laid[i]) << " and " << Where(laid[j]);
+                        }
+                }
+            });
+            win::SetDisplayScale(1);
+        }
+    }
+}
 
 TEST_F(ViewerDisplayTest, TheKitGuideIsFollowedByMouseAndKeyboardAcrossTopics) {
     RunViewer(KitGuide() + " Welcome to Quill Help", [&] {

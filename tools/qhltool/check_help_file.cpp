@@ -387,15 +387,15 @@ static void CheckTopicLengths() {
 
 // ---- The command ------------------------------------------------------------------------------
 
-// A file the viewer would open as an empty index without a word: no line, or
-// not text at all. Returns whether the rest of the check makes sense.
+// A file the viewer refuses (no byte, or not text at all) or opens as an empty
+// index (no heading). Returns whether the rest of the check makes sense.
 static bool CheckIsHelpText() {
     if (lines.empty()) {
-        Finding(0, "the file is empty: it holds no topic, and the viewer shows an empty index");
+        Finding(0, "the file is empty: it holds no topic, and the viewer will not open it");
         return false;
     }
     if (iZeroLine != SIZE_MAX) {
-        Finding(iZeroLine, "a zero byte: the file is not text, as a help file is, so the rest is not checked");
+        Finding(iZeroLine, "a zero byte: the file is not text, as a help file is, so the viewer will not open it and the rest is not checked");
         return false;
     }
     for (const SourceLine& line : lines)

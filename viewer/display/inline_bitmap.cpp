@@ -7,6 +7,7 @@
 #include "char_class.h"
 #include "display_state.h"
 #include "help_line.h"
+#include "topic_layout.h"
 
 DWORD dwBitmapRop;
 
@@ -41,6 +42,7 @@ void DrawBitmapRow(HDC hdc, HDC hdcMem, POINT* ppt, const BYTE* row, int cb) {
         HBITMAP hbm = CreateBitmap(8 * cb, 1, 1, 1, row);
         HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
         StretchBlt(hdc, ppt->x, ppt->y, 8 * cb * cxBit, cyBit, hdcMem, 0, 0, 8 * cb, 1, dwBitmapRop);
+        TellLayoutWatcher(LAYOUT_PICTURE, "", 0, ppt->x, ppt->y, 8 * cb * cxBit, cyBit);
         SelectObject(hdcMem, hbmOld);
         DeleteObject(hbm);
     }

@@ -24,6 +24,21 @@ static int cLinesLaid;      // line breaks made so far in this layout
 static HFONT hfontBase;     // the plain font of this paint
 static HFONT hfontStyle;    // the font of the current style tag, or none
 
+// ---- The watcher of layouts, if any ------------------------------------------------
+static LAYOUTWATCHER lpfnLayoutWatcher;
+static void* lpLayoutWatcherData;
+
+void SetLayoutWatcher(LAYOUTWATCHER lpfnWatcher, void* lpData) {
+    lpfnLayoutWatcher = lpfnWatcher;
+    lpLayoutWatcherData = lpData;
+}
+
+void TellLayoutWatcher(int iKind, LPCSTR lpszText, int cch, int x, int y, int cx, int cy) {
+    if (!lpfnLayoutWatcher) return;
+    RECT rc{x, y, x + cx, y + cy};
+    lpfnLayoutWatcher(iKind, lpszText, cch, &rc, lpLayoutWatcherData);
+}
+
 LPARAM PenPoint(int x, int y) {
     int16_t x16 = static_cast<int16_t>(std::clamp(x, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX)));
     int16_t y16 = static_cast<int16_t>(std::clamp(y, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX)));
@@ -51,6 +66,7 @@ static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
     if (fSpotOpen) SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(lpszWord), PenPoint(*px, *py));
     TextOut(hdc, *px, *py, lpszWord, cch);
+    TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
     iColumn = static_cast<int16_t>(iColumn + cch);
     *px += cxWord;
     return cxWord;
@@ -78,7 +94,9 @@ static void ApplyStyle(HDC hdc, int style) {
 
 static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
     TextOut(hdc, *px, *py, "<", 1);
-    *px += LOWORD(GetTextExtent(hdc, "<", 1));
+    int cx = LOWORD(GetTextExtent(hdc, "<", 1));
+    TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
+    *px += cx;
     return p + 3;
 }
 

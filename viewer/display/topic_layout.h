@@ -23,6 +23,16 @@ void NextTabStop(int* px);
 // goes on: after its ">", at the end of the line, or after a bitmap.
 char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp);
 
+// What a layout drew where, told to a watcher that asks for it (the author's
+// tool and the tests check a layout with it; the viewer sets none).
+#define LAYOUT_WORD 0        // a word, or a literal "<": its box is its extent by the line height
+#define LAYOUT_PICTURE 1     // one row of an inline bitmap
+typedef void (*LAYOUTWATCHER)(int iKind, LPCSTR lpszText, int cch, const RECT* lprc, void* lpData);
+// Installs the watcher that every layout from now on tells; NULL removes it.
+void SetLayoutWatcher(LAYOUTWATCHER lpfnWatcher, void* lpData);
+// Tells the watcher, if there is one.
+void TellLayoutWatcher(int iKind, LPCSTR lpszText, int cch, int x, int y, int cx, int cy);
+
 // A pen position for a message to the hotspot window: MAKELONG(x, y), each
 // held to the signed 16-bit range, so that what lies beyond it is never hit.
 LPARAM PenPoint(int x, int y);

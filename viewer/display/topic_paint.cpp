@@ -22,6 +22,7 @@ static bool fPaintAgain;    // a paint was asked for while one was running, befo
 void ResetTopicDisplay() {
     cxChar = cxClient = 0;
     fInPaint = fPaintAgain = false;
+    SetLayoutWatcher(NULL, NULL);
 }
 
 static bool IsHeadingOf(const char* line, const char* lpszTitle) {
