@@ -29,43 +29,33 @@ static const char szUsage[] =
     "Exit status: 0 when done, 1 when the file could not be read or rebuilt,\n"
     "2 when the command line is not understood.\n";
 
+// The tool's words for the errors the viewer's code reports, after "qhltool: FILE: ".
+static const struct {
+    int idError;
+    const char* lpszText;
+} ToolErrors[] = {
+    {IDS_FARINDEX, "index entry too far off (>30 lines)"},
+    {IDS_NOTFOUND, "the file was not found"},
+    {IDS_ISFOLDER, "a folder, not a help file"},
+    {IDS_NOREAD, "the file cannot be read"},
+    {IDS_NOTAFILE, "not a regular file"},
+    {IDS_EMPTYFILE, "the file is empty"},
+    {IDS_NOTTEXT, "the file is binary, not help text"},
+    {IDS_NOBODY, "no line begins with \"<\", so there are no topics to index; the file is unchanged"},
+    {IDS_NOMEMORY, "out of memory for the topic titles"},
+};
+
 // The viewer shows its errors in a box; the tool writes them to standard error
 // and counts them in the run's count, lpData.
 static int WriteToolError(int idError, void* lpData) {
     ++*static_cast<int*>(lpData);
-    switch (idError) {
-    case IDS_FARINDEX:
-        fprintf(stderr, "qhltool: %s: index entry too far off (>30 lines)\n", lpszToolFile);
-        break;
-    case IDS_NOTFOUND:
-        fprintf(stderr, "qhltool: %s: the file was not found\n", lpszToolFile);
-        break;
-    case IDS_ISFOLDER:
-        fprintf(stderr, "qhltool: %s: a folder, not a help file\n", lpszToolFile);
-        break;
-    case IDS_NOREAD:
-        fprintf(stderr, "qhltool: %s: the file cannot be read\n", lpszToolFile);
-        break;
-    case IDS_NOTAFILE:
-        fprintf(stderr, "qhltool: %s: not a regular file\n", lpszToolFile);
-        break;
-    case IDS_EMPTYFILE:
-        fprintf(stderr, "qhltool: %s: the file is empty\n", lpszToolFile);
-        break;
-    case IDS_NOTTEXT:
-        fprintf(stderr, "qhltool: %s: the file is binary, not help text\n", lpszToolFile);
-        break;
-    case IDS_NOBODY:
-        fprintf(stderr, "qhltool: %s: no line begins with \"<\", so there are no topics to index; "
-                        "the file is unchanged\n", lpszToolFile);
-        break;
-    case IDS_NOMEMORY:
-        fprintf(stderr, "qhltool: %s: out of memory for the topic titles\n", lpszToolFile);
-        break;
-    default:
-        fprintf(stderr, "qhltool: %s: error #%d\n", lpszToolFile, idError);
-        break;
+    for (const auto& error : ToolErrors) {
+        if (error.idError == idError) {
+            fprintf(stderr, "qhltool: %s: %s\n", lpszToolFile, error.lpszText);
+            return 0;
+        }
     }
+    fprintf(stderr, "qhltool: %s: error #%d\n", lpszToolFile, idError);
     return 0;
 }
 
