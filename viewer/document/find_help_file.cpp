@@ -5,9 +5,8 @@
 
 #include "report_error.h"
 
-// The error id for OpenFile's reason.
-static int ErrorIdOf(WORD nErrCode) {
-    switch (nErrCode) {
+int OpenErrorId(const OFSTRUCT* lpof) {
+    switch (lpof->nErrCode) {
     case OF_ERR_FILE_NOT_FOUND:
     case OF_ERR_PATH_NOT_FOUND:
     case OF_ERR_NAME_TOO_LONG: return IDS_NOTFOUND;
@@ -19,12 +18,12 @@ static int ErrorIdOf(WORD nErrCode) {
 
 int FindHelpFile(LPCSTR lpszName, LPOFSTRUCT lpof) {
     if (OpenFile(lpszName, lpof, OF_EXIST) != HFILE_ERROR) return 0;
-    return ErrorIdOf(lpof->nErrCode);
+    return OpenErrorId(lpof);
 }
 
 int CheckHelpText(LPOFSTRUCT lpof) {
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
-    if (hFile == HFILE_ERROR) return ErrorIdOf(lpof->nErrCode);
+    if (hFile == HFILE_ERROR) return OpenErrorId(lpof);
     static char rgbChunk[4096];   // the file read through in pieces of this size
     bool fAnyByte = false;
     int idError = 0;

@@ -4,6 +4,9 @@
 
 #include "windows.h"
 
+// The error id for the reason in lpof of an OpenFile that failed: IDS_NOTFOUND
+// only when there is no such file.
+int OpenErrorId(const OFSTRUCT* lpof);
 // Looks the name up as start-up does (OpenFile with OF_EXIST, filling lpof) and
 // returns 0 when a regular file was found, else the error id that says why not:
 // IDS_NOTFOUND, IDS_ISFOLDER, IDS_NOTAFILE or IDS_NOREAD.

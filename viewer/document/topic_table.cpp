@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "char_class.h"
+#include "find_help_file.h"
 #include "help_line.h"
 #include "report_error.h"
 #include "text_common.h"
@@ -80,9 +81,9 @@ bool LoadIndex(LPOFSTRUCT lpof) {
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
     FILE* fp = hFile == HFILE_ERROR ? NULL : fdopen(hFile, "rb");
     if (!fp) {
-        // The file went away since start-up: keep the table that is loaded.
+        // The file went away or changed since start-up: keep the table that is loaded.
         if (hFile != HFILE_ERROR) _lclose(hFile);
-        ReportError(IDS_NOTFOUND);
+        ReportError(hFile == HFILE_ERROR ? OpenErrorId(lpof) : IDS_NOREAD);
         return false;
     }
     cbTitles = 0;

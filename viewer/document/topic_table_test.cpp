@@ -1,6 +1,8 @@
 #include "topic_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -142,6 +144,12 @@ TEST_F(TopicTableTest, AHelpFileGoneSinceStartUpKeepsTheTableAndSaysSo) {
     LoadIndex(&ofHelp);
     EXPECT_EQ(reportedErrors, std::vector<int>{IDS_NOTFOUND});
     EXPECT_EQ(Topics(), (std::vector<Topic>{{1, "A", "A"}}));
+    // A folder in its place is no missing file.
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    LoadIndex(&ofHelp);
+    EXPECT_EQ(reportedErrors, (std::vector<int>{IDS_NOTFOUND, IDS_ISFOLDER}));
+    EXPECT_EQ(Topics(), (std::vector<Topic>{{1, "A", "A"}}));
+    rmdir(path.c_str());
 }
 
 TEST_F(TopicTableTest, FindTopicTakesANumberOrTheFirstEqualTitle) {
