@@ -217,9 +217,12 @@ int16_t MergeWinIni() {
         cErase++;
     }
     if (cErase > kMaxEraseKeys) return RefuseMerge("ERROR: MERGE SECTION WITH MORE THAN FIVE ERASE LINES\n");
+    // The merge reads all of its lines at once: each must fit, before anything is opened.
+    for (int16_t i = pRec->iFirst; i <= pRec->iLast; i++)
+        if (LineTable[i][0] != ';' && !LineFitsWork(i)) return 0;
 
     char szEntryLine[cchWork];
-    CopyLineToWork(pRec->iFirst);
+    if (!CopyLineToWork(pRec->iFirst)) return 0;
     common::CopyBounded(szEntryLine, sizeof szEntryLine, LineTable[pRec->iFirst + 1]);
     if (!ChrStr(szWork) || !ChrStr(szEntryLine)) {
         FailIn("ChrStr");

@@ -124,3 +124,36 @@ TEST_F(InterpreterTest, MemoryBoxClearsTheScreenFirst) {
                        "\t\t│  run the install.                   │\n"
                        "\t\t└" + rule + "┘\n");
 }
+
+TEST_F(InterpreterTest, ChecksALinesLengthWhereTheLineIsUsed) {
+    const std::string kLong = std::string(80, 'x');  // one more than the work buffer holds
+    const std::string kAsk = "[CONFIRM]\n\"Go? \n?\nY :G LONG\nN :G SHORT\n";
+    auto Refused = [](int iLineNo) {
+        return "ERROR: install.inf line " + std::to_string(iLineNo) + ": line longer than 79 characters\n";
+    };
+    const RunCase cases[] = {
+        {"a long text in a branch not taken runs",
+         kAsk + "[DOS]:SHORT\n\"short\n[DOS]\n\"end\n[FATALERROR]:LONG\n\"" + kLong + "\n", "N", "\fGo? shortend"},
+        {"the same branch taken ends the run with the line's number",
+         kAsk + "[DOS]:SHORT\n\"short\n[DOS]\n\"end\n[FATALERROR]:LONG\n\"" + kLong + "\n", "Y",
+         "\fGo? " + Refused(11)},
+        {"an answer line is used when it is met", "[CONFIRM]\n?\nN :G " + kLong + "\n\"after\n", "N",
+         "\f" + Refused(3)},
+        {"a DOS line stops before it runs", "[DOS]\n\"before \nREM " + kLong + "\n\"after\n", "",
+         "before " + Refused(3)},
+        {"a path prompt's default is used only when taken", "[QUESTIONS]\n%D: \"Dir: \n" + kLong + "\n", "C:\\A\n",
+         "\fDir: "},
+        {"the default taken", "[QUESTIONS]\n%D: \"Dir: \n" + kLong + "\n", "\n", "\fDir: " + Refused(3)},
+        {"a MERGE section checks its lines before it opens anything",
+         "[MERGE]\nC:\\WINDOWS\\WIN.INI\nqvw=x\nADD:" + kLong + "\n", "", Refused(4)},
+        {"the number counts the file's lines, empty ones and headers too",
+         "; head\n\n[DOS]\n\n\"" + kLong + "\n", "", Refused(5)},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        out.clear();
+        ResetInterpreter();
+        Run(c.script, c.keys);
+        EXPECT_EQ(out, c.expected);
+    }
+}
