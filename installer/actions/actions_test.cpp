@@ -116,6 +116,7 @@ TEST_F(ActionsTest, TestsAnswerYesOrNo) {
         {"&D\\\\RO.TXT", 'N'},
         {"&D\\\\APPS", 'Y'},
         {"&D\\\\MISSING", 'N'},
+        {"&X", 'N'},  // a variable never entered names nothing, not the current folder
     };
     for (const auto& c : cases) {
         out.clear();

@@ -155,6 +155,8 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     EXPECT_NE(pf, nullptr);
     DosClose(pf);
     EXPECT_EQ(DosOpen("C:\\OUT.TXT", "rb"), nullptr) << "only the modes the run-time knows";
+    fs::create_directories(root / "c" / "DIR.INF");
+    for (const char* szMode : {"r", "r+", "w"}) EXPECT_EQ(DosOpen("C:\\DIR.INF", szMode), nullptr) << "a folder, " << szMode;
 }
 
 TEST_F(DosTest, PrintsCodePage437AsUtf8OrAsciiStandIns) {

@@ -102,10 +102,14 @@ TEST_F(InstallPty, EndsEveryBranchWithStatusZero) {
 }
 
 TEST_F(InstallPty, MissingScriptEndsWith255) {
-    PtySession* s = Start();
-    ASSERT_TRUE(s->WaitFor("[exit 255]")) << s->Output();
-    EXPECT_NE(s->Output().find("ERROR: INSTALL.INF NOT FOUND\r\n"), std::string::npos);
-    ExpectModeRestored();
+    for (bool fFolder : {false, true}) {
+        SCOPED_TRACE(fFolder ? "install.inf is a folder" : "no install.inf");
+        if (fFolder) fs::create_directory(dir / "install.inf");
+        PtySession* s = Start();
+        ASSERT_TRUE(s->WaitFor("[exit 255]")) << s->Output();
+        EXPECT_NE(s->Output().find("ERROR: INSTALL.INF NOT FOUND\r\n"), std::string::npos);
+        ExpectModeRestored();
+    }
 }
 
 TEST_F(InstallPty, ReadsKeysFromAPipeAndEndsCleanlyAtItsEnd) {
