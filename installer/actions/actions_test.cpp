@@ -266,6 +266,19 @@ TEST_F(MergeTest, LeavesAReadOnlyWinIniAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.BAK"));
 }
 
+TEST_F(MergeTest, LeavesAReadOnlyWinBakAndWinIniAlone) {
+    Write("WINDOWS/WIN.INI", kOldIni);
+    Write("WINDOWS/WIN.BAK", "kept backup");
+    chmod((dir / "WINDOWS" / "WIN.BAK").c_str(), 0444);
+    Merge();
+    EXPECT_EQ(out, "ERROR: WIN.BAK IS READ-ONLY, WIN.INI NOT CHANGED\n");
+    EXPECT_EQ(Ini(), kOldIni);
+    EXPECT_EQ(Ini("WIN.BAK"), "kept backup");
+    EXPECT_EQ(std::filesystem::status(dir / "WINDOWS" / "WIN.BAK").permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.TMP"));
+}
+
 TEST_F(MergeTest, ErasingTheExtensionsSectionWritesNoEntry) {
     Write("WINDOWS/WIN.INI", "[extensions]\r\ntxt=n\r\n[intl]\r\n");
     Merge("[MERGE]\nC:\\\\WINDOWS\\\\WIN.INI\nqvw=x\\n\nERASE: [extensions]\n");

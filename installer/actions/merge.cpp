@@ -238,6 +238,11 @@ int16_t MergeWinIni() {
     std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
     std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
     std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
+    // A WIN.BAK marked read-only is kept, as the attribute is kept everywhere: nothing changes.
+    if (DosAccess(szBak, 0) == 0 && DosAccess(szBak, 2) != 0) {
+        CloseFiles();
+        return RefuseMerge("ERROR: WIN.BAK IS READ-ONLY, WIN.INI NOT CHANGED\n");
+    }
     // The file written is the very name that later replaces WIN.INI: with two
     // spellings a stale WIN.TMP beside a new WIN.tmp could take WIN.INI's place.
     pfTmp = DosOpen(szTmp, "w");
