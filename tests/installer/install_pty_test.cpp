@@ -122,6 +122,19 @@ TEST_F(InstallPty, ReadsKeysFromAPipeAndEndsCleanlyAtItsEnd) {
     ExpectModeRestored();
 }
 
+TEST_F(InstallPty, TakesAPipedCrLfAsOneEnterEvenWhenItsLfComesInALaterRead) {
+    // Were the late LF an Enter of its own, the options question would take it
+    // (an empty answer, which runs on to Done) and never see the A that asks again.
+    UseSample();
+    PtySession* s = Start("(printf '\\r'; sleep 0.3; printf '\\nad') | \"$0\"");
+    ASSERT_TRUE(s->WaitFor("[exit 0]")) << s->Output();
+    EXPECT_NE(s->Output().find("D done: "), std::string::npos) << s->Output();
+    EXPECT_NE(s->Output().find("D done: ", s->Output().find("D done: ") + 1), std::string::npos)
+        << "A asked again" << s->Output();
+    EXPECT_NE(s->Output().find("Done.\r\n"), std::string::npos) << s->Output();
+    ExpectModeRestored();
+}
+
 struct SignalCase {
     const char* why;
     int sig;
