@@ -69,6 +69,8 @@ static void EnterRaw() {
     ApplyRawMode();
 }
 
+static void Catch(int sig, void (*handler)(int));
+
 // The signal's own default action, now: a handler runs with its signal blocked,
 // and raising it then would only leave it pending for when the handler returns.
 static void RaiseDefault(int sig) {
@@ -80,7 +82,9 @@ static void RaiseDefault(int sig) {
     raise(sig);
 }
 
-// Give the terminal back, then die of the signal as if we had no handler.
+// Give the terminal back, then die of the signal as if we had no handler (with
+// the core dump the signal makes). A fault raised again by its own instruction
+// dies the same way.
 static void OnFatalSignal(int sig) {
     GiveBackMode();
     RaiseDefault(sig);
@@ -88,12 +92,14 @@ static void OnFatalSignal(int sig) {
 
 // Suspend: give the terminal back, stop, and take raw mode again when resumed.
 static void OnSuspend(int sig) {
+    int nErrno = errno;
     int fWasRaw = fRaw;
     GiveBackMode();
     RaiseDefault(sig);
     // Running again here after SIGCONT (or at once where stopping is not allowed).
-    signal(sig, OnSuspend);
+    Catch(sig, OnSuspend);
     if (fWasRaw && fHaveSavedMode) ApplyRawMode();
+    errno = nErrno;
 }
 
 static void RestoreAtExit() {
@@ -101,12 +107,47 @@ static void RestoreAtExit() {
     LeaveRaw();
 }
 
+// Every signal whose default is to end the program, the real-time ones besides.
+static const int kFatalSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// A fault from a stack that has run out still gets its handler: it runs on this one.
+static char abSignalStack[64 * 1024];  // bound: the handler only calls tcsetattr and raise
+
+// Takes sig over with handler, unless the program was started with it ignored
+// (nohup, a background job) or a run-time of the build already handles it (a
+// sanitizer's report is worth more than our restore).
+static void Catch(int sig, void (*handler)(int)) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sa.sa_flags = SA_ONSTACK | SA_RESTART;
+    // A second death while the first is being handled waits until its default is back.
+    sigemptyset(&sa.sa_mask);
+    for (int sigOther : kFatalSignals) sigaddset(&sa.sa_mask, sigOther);
+    sigaction(sig, &sa, nullptr);
+}
+
 void InitConsole() {
     fInputIsTty = isatty(0);
     if (fInputIsTty && tcgetattr(0, &tmSaved) == 0) fHaveSavedMode = true;
     std::atexit(RestoreAtExit);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnFatalSignal);
-    signal(SIGTSTP, OnSuspend);
+    stack_t st = {};
+    st.ss_sp = abSignalStack;
+    st.ss_size = sizeof abSignalStack;
+    sigaltstack(&st, nullptr);
+    for (int sig : kFatalSignals) Catch(sig, OnFatalSignal);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) Catch(sig, OnFatalSignal);
+    Catch(SIGTSTP, OnSuspend);
 }
 
 // ---- Output ----------------------------------------------------------------------

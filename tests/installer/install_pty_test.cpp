@@ -33,11 +33,11 @@ protected:
     void UseSample() { fs::copy_file(sample, dir / "install.inf", fs::copy_options::overwrite_existing); }
     // The installer under a shell that notes the terminal mode before and after it.
     // szRun is how the shell starts it, "$0" being the program.
-    PtySession* Start(const std::string& szRun = "\"$0\"") {
+    PtySession* Start(const std::string& szRun = "\"$0\"", const fs::path& program = {}) {
         session = std::make_unique<PtySession>(
             std::vector<std::string>{"/bin/sh", "-c",
                                      "stty -g >mode.before; " + szRun + "; echo \"[exit $?]\"; stty -g >mode.after",
-                                     install.string()},
+                                     program.empty() ? install.string() : program.string()},
             dir.string());
         return session.get();
     }
@@ -140,13 +140,30 @@ struct SignalCase {
     int sig;
 };
 
+// Every signal that ends a program by default, each a way a user or the system
+// may end it: the terminal must come back with echo whichever one it is.
+static const SignalCase kDeaths[] = {
+    {"interrupt", SIGINT},         {"terminate", SIGTERM},        {"hang-up", SIGHUP},
+    {"quit", SIGQUIT},             {"abort", SIGABRT},            {"segmentation fault", SIGSEGV},
+    {"bus error", SIGBUS},         {"arithmetic fault", SIGFPE},  {"illegal instruction", SIGILL},
+    {"trace trap", SIGTRAP},       {"bad system call", SIGSYS},   {"user signal 1", SIGUSR1},
+    {"user signal 2", SIGUSR2},    {"alarm", SIGALRM},            {"CPU time limit", SIGXCPU},
+    {"file size limit", SIGXFSZ},  {"virtual alarm", SIGVTALRM},  {"profiling alarm", SIGPROF},
+    {"broken pipe", SIGPIPE},      {"I/O possible", SIGIO},       {"a real-time signal", SIGRTMIN + 2},
+};
+
+// No core files in the test folder; a sanitizer build's own fault handlers left
+// out, so that the program's handlers are the ones under test.
+static const char kDieQuietly[] =
+    "ulimit -c 0; export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:"
+    "handle_sigfpe=0:handle_sigill=0:handle_abort=0\"; ";
+
 TEST_F(InstallPty, GivesTheTerminalBackWhenKilled) {
-    const SignalCase cases[] = {{"interrupt", SIGINT}, {"terminate", SIGTERM}, {"hang-up", SIGHUP}};
-    for (const SignalCase& c : cases) {
+    for (const SignalCase& c : kDeaths) {
         SCOPED_TRACE(c.why);
         fs::remove(dir / "install.inf");
         UseSample();
-        PtySession* s = Start();
+        PtySession* s = Start(std::string(kDieQuietly) + "\"$0\"");
         ASSERT_TRUE(s->WaitFor("(Y/N) "));
         pid_t pid = InstallPid();
         ASSERT_GT(pid, 0);
@@ -155,6 +172,27 @@ TEST_F(InstallPty, GivesTheTerminalBackWhenKilled) {
         ASSERT_TRUE(s->WaitFor("[exit " + std::to_string(128 + c.sig) + "]")) << s->Output();
         s->Wait();
         ExpectModeRestored();
+    }
+}
+
+// command.com asks before DEL *.* with the same console: the same deaths there.
+TEST_F(InstallPty, CommandComGivesTheTerminalBackWhenKilled) {
+    for (const SignalCase& c : kDeaths) {
+        SCOPED_TRACE(c.why);
+        WriteBytes(dir / "OLD.TXT", "x");
+        PtySession* s = Start(std::string(kDieQuietly) + "DOSDRIVE_C=\"$PWD\" \"$0\" /c \"DEL C:\\\\*.*\"",
+                              BinaryDir() / "bin" / "command.com");
+        ASSERT_TRUE(s->WaitFor("(Y/N)?")) << s->Output();
+        pid_t pid = InstallPid();
+        ASSERT_GT(pid, 0);
+        // The question is printed before the line is awaited in raw mode.
+        for (int i = 0; i < 250 && (s->Mode().c_lflag & ECHO); i++) usleep(20000);
+        EXPECT_EQ(s->Mode().c_lflag & ECHO, 0u);
+        kill(pid, c.sig);
+        ASSERT_TRUE(s->WaitFor("[exit " + std::to_string(128 + c.sig) + "]")) << s->Output();
+        s->Wait();
+        ExpectModeRestored();
+        EXPECT_TRUE(fs::exists(dir / "OLD.TXT"));
     }
 }
 
