@@ -58,6 +58,7 @@ int16_t DoAction(char* action, int16_t* section) {
         char* label = pBlank ? pBlank + 1 : szNoLabel;
         szNoLabel[0] = '\0';
         int16_t k = FindLabel(label);
+        DosIdle();  // a jump that no key asked for may go round for ever
         *section = static_cast<int16_t>(k >= 0 ? k - 1 : -1);
         return k >= 0 ? 1 : 0;
     }

@@ -157,3 +157,30 @@ TEST_F(InterpreterTest, ChecksALinesLengthWhereTheLineIsUsed) {
         EXPECT_EQ(out, c.expected);
     }
 }
+
+TEST_F(InterpreterTest, WaitsBetweenJumpsOnlyWhenNoKeyIsReadForLong) {
+    struct IdleCase {
+        const char* why;
+        std::string script;
+        std::string keys;
+        long cSectionStarts;
+        bool fWaits;
+    };
+    const std::string kWaitForFile = "[CONFIRM]:WAIT\n&X\nN :G WAIT\n";
+    const IdleCase cases[] = {
+        {"a test that jumps back to its own section goes round slowly", kWaitForFile, "", 1000, true},
+        {"a few jumps in a row go at full speed", kWaitForFile, "", 20, false},
+        {"a loop that reads a key every round never waits", "[CONFIRM]:AGAIN\n?\nY :G AGAIN\n", std::string(999, 'y'),
+         1000, false},
+    };
+    for (const IdleCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        out.clear();
+        ResetInterpreter();
+        long cWaits = 0;
+        dos::CountIdleWaits(&cWaits);
+        LimitSectionStarts(c.cSectionStarts);
+        Run(c.script, c.keys);
+        EXPECT_EQ(cWaits > 0, c.fWaits) << cWaits;
+    }
+}

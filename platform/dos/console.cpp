@@ -37,9 +37,14 @@ static int chPushedBack = -1;     // a byte read ahead and given back, or -1
 static bool fSkipLf;              // a CR from a pipe ended a key or line: an LF next is its pair
 static bool fNewlinePending;      // a typed line's Enter, not yet echoed (see EmitPendingNewline)
 static std::string* pCapture;     // test output sink (CaptureConsoleOutput), or none
+static long cIdleSinceInput;      // DosIdle calls since a key or a line was last read
+static long* pcIdleWaits;         // test counter of idle waits (CountIdleWaits), or none
 
 // How long the rest of an escape sequence may take to arrive after its ESC.
 static const int kEscapeWaitMs = 50;
+// Idle calls in a row that go at full speed, and the wait of each one after them.
+static const long kIdleCallsFree = 100;
+static const int kIdleWaitMs = 10;
 
 // ---- Terminal mode ---------------------------------------------------------------
 
@@ -346,6 +351,7 @@ static void Echo(const char* sz) {
 }  // namespace dos
 
 int DosGetKey() {
+    dos::cIdleSinceInput = 0;
     // Raw before the prompt shows, so a key typed the moment it appears is not echoed.
     bool fTty = dos::fInputIsTty && !dos::fMemInput;
     if (fTty) dos::EnterRaw();
@@ -361,6 +367,7 @@ int DosGetKey() {
 // take back the last one; Escape clears the line; Enter ends it. Every other key
 // stores nothing, so no control byte ever reaches a path.
 int DosGetLine(char* szLine, int cb) {
+    dos::cIdleSinceInput = 0;
     bool fTty = dos::fInputIsTty && !dos::fMemInput;
     if (fTty) dos::EnterRaw();
     DosFlush();
@@ -401,6 +408,17 @@ int DosGetLine(char* szLine, int cb) {
     return fOver ? -2 : cch;
 }
 
+// A program going round without asking anything may be waiting for something
+// outside it (a file that appears): past the first calls it gives the processor
+// away between its rounds, and a signal still ends it at once.
+void DosIdle() {
+    if (++dos::cIdleSinceInput <= dos::kIdleCallsFree) return;
+    if (dos::pcIdleWaits)
+        ++*dos::pcIdleWaits;
+    else
+        poll(nullptr, 0, dos::kIdleWaitMs);
+}
+
 // ---- Test hooks --------------------------------------------------------------------
 
 namespace dos {
@@ -419,6 +437,11 @@ void CaptureConsoleOutput(std::string* pOut) {
     pCapture = pOut;
 }
 
+void CountIdleWaits(long* pc) {
+    pcIdleWaits = pc;
+    cIdleSinceInput = 0;
+}
+
 void ResetConsole() {
     strInput.clear();
     iInput = 0;
@@ -429,6 +452,8 @@ void ResetConsole() {
     fNewlinePending = false;
     pCapture = nullptr;
     fUtf8 = -1;
+    cIdleSinceInput = 0;
+    pcIdleWaits = nullptr;
 }
 
 }  // namespace dos

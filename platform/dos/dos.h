@@ -45,6 +45,10 @@ int DosGetKey();
 // at the end of the input before any key; -2 when characters did not fit (they
 // were dropped).
 int DosGetLine(char* szLine, int cb);
+// The program goes round again without asking anything (DOS's idle call): after
+// many such calls with no key or line read in between, each one waits a moment,
+// so a loop that waits for something outside the program holds no processor.
+void DosIdle();
 // Clears a terminal screen and homes the cursor; does nothing when the output is not a terminal.
 void DosClearScreen();
 // BIOS video functions 03h and 02h on page 0: keep the cursor position, go back to it.

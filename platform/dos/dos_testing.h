@@ -16,6 +16,8 @@ void SetConsoleInput(const char* pb, size_t cb, bool fTyped = false);
 // What the console prints (already converted to UTF-8) is appended to *pOut
 // instead of going to standard output; a screen clear appears as a form feed.
 void CaptureConsoleOutput(std::string* pOut);
+// From now, DosIdle counts its waits in *pc instead of waiting (nullptr: it waits again).
+void CountIdleWaits(long* pc);
 // Back to standard input and output, nothing pending.
 void ResetConsole();
 

@@ -214,3 +214,63 @@ TEST_F(InstallPty, GivesTheTerminalBackWhileSuspended) {
     EXPECT_EQ(s.Wait(), 0) << s.Output();
     EXPECT_NE(s.Mode().c_lflag & ECHO, 0u) << "echo back at the end";
 }
+
+// Processor time (user and system, in clock ticks) a process has used so far.
+static long CpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t i = stat.rfind(')');
+    if (i == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(i + 2));
+    std::string field;
+    long utime = -1, stime = -1;
+    for (int k = 3; k <= 15 && fields >> field; k++) {
+        if (k == 14) utime = std::stol(field);
+        if (k == 15) stime = std::stol(field);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// A script that goes round until a file appears, asking nothing on the way.
+static const char kWaitForFlag[] =
+    "[QUESTIONS]\r\n%F: \"Flag file: \r\nC:\\\\FLAG.TXT\r\n"
+    "[CONFIRM]:WAIT\r\n&F\r\nN :G WAIT\r\n"
+    "[DOS]\r\n\"\\nThe flag is there.\\n\r\n";
+
+TEST_F(InstallPty, WaitsForAFileInALoopWithoutHoldingAProcessor) {
+    WriteBytes(dir / "install.inf", kWaitForFlag);
+    PtySession* s = Start("DOSDRIVE_C=\"$PWD\" \"$0\"");
+    ASSERT_TRUE(s->WaitFor("Flag file: "));
+    pid_t pid = InstallPid();
+    ASSERT_GT(pid, 0);
+    s->Type("\r");
+    // Well past the jumps that go at full speed; then a wall interval in which a
+    // spinning loop would use the processor all along, and a waiting one hardly.
+    // The screen is read all the while, so the loop never waits for the terminal.
+    const char kNeverShown[] = "\x01never shown";
+    s->WaitFor(kNeverShown, 500);
+    long cBefore = CpuTicks(pid);
+    const long kWallTicks = 2 * sysconf(_SC_CLK_TCK);
+    s->WaitFor(kNeverShown, 2000);
+    long cAfter = CpuTicks(pid);
+    ASSERT_GE(cBefore, 0);
+    ASSERT_GE(cAfter, cBefore);
+    EXPECT_LT(cAfter - cBefore, kWallTicks / 4) << "processor time in a 2 s interval";
+    WriteBytes(dir / "FLAG.TXT", "here\r\n");
+    ASSERT_TRUE(s->WaitFor("[exit 0]")) << s->Output();
+    EXPECT_NE(s->Output().find("The flag is there."), std::string::npos) << s->Output();
+    ExpectModeRestored();
+}
+
+TEST_F(InstallPty, CtrlCEndsALoopThatAsksNothing) {
+    WriteBytes(dir / "install.inf", kWaitForFlag);
+    // The shell keeps running to note the mode after: it catches the interrupt
+    // itself, and the installer starts with the default action as always.
+    PtySession* s = Start("trap 'echo' INT; DOSDRIVE_C=\"$PWD\" \"$0\"");
+    ASSERT_TRUE(s->WaitFor("Flag file: "));
+    s->Type("\r");
+    s->WaitFor("\x01never shown", 500);  // going round, the screen read meanwhile
+    s->Type("\x03");
+    ASSERT_TRUE(s->WaitFor("[exit " + std::to_string(128 + SIGINT) + "]")) << s->Output();
+    ExpectModeRestored();
+}
