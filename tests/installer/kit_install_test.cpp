@@ -306,3 +306,14 @@ TEST_F(KitInstall, ADriveChangeAndCdHoldForTheNextLines) {
     EXPECT_FALSE(fs::exists(drive / "quillhlp.qhl"));
     EXPECT_NE(s.Output().find("C:\\APPS\\KIT"), std::string::npos) << s.Output();
 }
+
+// Every line, comments too, fits the installer's 79-character work buffer, so
+// the kit's script also runs where long lines are refused as the script loads.
+TEST(KitScript, KeepsEveryLineWithinTheWorkBuffer) {
+    std::istringstream in(ReadBytes(SourceDir() / "kit" / "install.inf"));
+    std::string line;
+    for (int iLine = 1; std::getline(in, line); iLine++) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_LE(line.size(), 79u) << "line " << iLine << ": " << line;
+    }
+}
