@@ -3,7 +3,6 @@
 
 #include "script_fixture.h"
 
-using InterpreterTest = ScriptFixture;
 
 // A box as the user sees it on a UTF-8 terminal.
 static std::string Box(const std::string& text, const char* opening = "\n\n") {
@@ -21,6 +20,21 @@ struct RunCase {
     std::string script;
     std::string keys;
     std::string expected;  // the console output; "\f" is a screen clear
+};
+
+class InterpreterTest : public ScriptFixture {
+protected:
+    // Runs each script from a fresh interpreter with its keys and checks what the console shows.
+    template <size_t N>
+    void ExpectRuns(const RunCase (&cases)[N]) {
+        for (const RunCase& c : cases) {
+            SCOPED_TRACE(c.why);
+            out.clear();
+            ResetInterpreter();
+            Run(c.script, c.keys);
+            EXPECT_EQ(out, c.expected);
+        }
+    }
 };
 
 TEST_F(InterpreterTest, RunsSectionsAnswersAndJumps) {
@@ -80,13 +94,7 @@ TEST_F(InterpreterTest, RunsSectionsAnswersAndJumps) {
         {"the end of input at a question ends the run cleanly", "[CONFIRM]\n\"Go? \n?\nY :Q\n", "",
          "\fGo? \nERROR: NO MORE INPUT, THE INSTALLATION STOPS HERE\n"},
     };
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        out.clear();
-        ResetInterpreter();
-        Run(c.script, c.keys);
-        EXPECT_EQ(out, c.expected);
-    }
+    ExpectRuns(cases);
 }
 
 TEST_F(InterpreterTest, FindLabelUpperCasesAndComparesExactly) {
@@ -149,13 +157,7 @@ TEST_F(InterpreterTest, ChecksALinesLengthWhereTheLineIsUsed) {
         {"the number counts the file's lines, empty ones and headers too",
          "; head\n\n[DOS]\n\n\"" + kLong + "\n", "", Refused(5)},
     };
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        out.clear();
-        ResetInterpreter();
-        Run(c.script, c.keys);
-        EXPECT_EQ(out, c.expected);
-    }
+    ExpectRuns(cases);
 }
 
 TEST_F(InterpreterTest, WaitsBetweenJumpsOnlyWhenNoKeyIsReadForLong) {
