@@ -333,4 +333,43 @@ TEST_F(ViewerWindowTest, OnADenseDisplayEverythingIsLargerAndClicksStillHit) {
     EXPECT_EQ(TitleBecomes(wid, std::string("QHlp: ") + label), std::string("QHlp: ") + label);
 }
 
+// Waits up to a few seconds for a viewer to end; its wait status, or -1 while it runs.
+int WaitForEnd(pid_t p) {
+    int status = -1;
+    for (int k = 0; k < 100; k++) {
+        if (waitpid(p, &status, WNOHANG) == p) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+TEST_F(ViewerWindowTest, TheEndSignalsEndTheViewerAsQuitDoes) {
+    struct Case {
+        int sig;
+        bool withBox;
+        const char* why;
+    } cases[] = {
+        {SIGTERM, false, "kill and timeout send SIGTERM"},
+        {SIGINT, false, "Ctrl+C in the terminal that started it"},
+        {SIGHUP, false, "the session ends"},
+        {SIGTERM, true, "a question that is up answers No first"},
+    };
+    for (const Case& c : cases) {
+        std::string before = ReadBytes(dir_ + "/quillhlp.qhl");
+        pid_t p = StartViewer({"quillhlp.qhl", "0"});
+        std::string wid = FindWindow("^QHlp: ");
+        ASSERT_FALSE(wid.empty()) << c.why;
+        if (c.withBox) {
+            Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid +
+               " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+            ASSERT_FALSE(FindBox("HELP Warning").empty()) << c.why;
+        }
+        kill(p, c.sig);
+        int status = WaitForEnd(p);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.why << ": status " << status;
+        EXPECT_TRUE(ReadBytes(dir_ + "/quillhlp.qhl") == before) << c.why;
+    }
+}
+
 }  // namespace
