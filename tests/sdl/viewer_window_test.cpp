@@ -128,10 +128,11 @@ protected:
     }
 
     // Starts quillhlp in the test folder with these arguments.
-    pid_t StartViewer(const std::vector<std::string>& args, const char* scale = nullptr) {
+    pid_t StartViewer(const std::vector<std::string>& args, const char* scale = nullptr, const char* display = nullptr) {
         pid_t p = fork();
         if (p == 0) {
             if (scale) setenv("QUILL_SCALE", scale, 1);
+            if (display) setenv("DISPLAY", display, 1);
             if (chdir(dir_.c_str()) != 0) _exit(126);
             std::vector<std::string> all{Bin("quillhlp")};
             all.insert(all.end(), args.begin(), args.end());
@@ -370,6 +371,48 @@ TEST_F(ViewerWindowTest, TheEndSignalsEndTheViewerAsQuitDoes) {
             << c.why << ": status " << status;
         EXPECT_TRUE(ReadBytes(dir_ + "/quillhlp.qhl") == before) << c.why;
     }
+}
+
+TEST_F(ViewerWindowTest, TheSameBareNameOfAnotherFileNeverHandsOver) {
+    // Paths with a blank are opened by their bare name, which both share.
+    for (const char* folder : {"/dir A", "/dir B"}) {
+        fs::create_directory(dir_ + folder);
+        fs::copy_file(dir_ + "/quillhlp.qhl", dir_ + folder + "/guide.qhl");
+    }
+    pid_t first = StartViewer({dir_ + "/dir A/guide.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty());
+    pid_t other = StartViewer({dir_ + "/dir B/guide.qhl", "The menu"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(waitpid(other, nullptr, WNOHANG), 0) << "the start on another file handed over and ended";
+    EXPECT_EQ(Title(wid), "QuillHlp: Index") << "the first viewer showed the other file's topic";
+    EXPECT_EQ(VisibleViewers(), 2);
+    // The same file by the same path still hands over.
+    pid_t again = StartViewer({dir_ + "/dir A/guide.qhl", "The menu"});
+    int status = WaitForEnd(again);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the same file did not hand over";
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: The menu"), "QHlp: The menu");
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+}
+
+TEST_F(ViewerWindowTest, AStartOnAnotherDisplayRunsItsOwnViewer) {
+    StartViewer({"quillhlp.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty());
+    pid_t firstServer = g_xvfb;
+    std::string other = StartXvfb();
+    pid_t otherServer = g_xvfb;
+    g_xvfb = firstServer;
+    if (other.empty()) GTEST_SKIP() << "a second virtual display could not start";
+    pid_t second = StartViewer({"quillhlp.qhl", "The menu"}, nullptr, other.c_str());
+    std::string there = Shell("DISPLAY=" + other + " timeout 10 xdotool search --sync --onlyvisible --name '^QHlp: The menu$' 2>/dev/null | head -1");
+    EXPECT_FALSE(there.empty()) << "no viewer of its own on the second display";
+    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
+    EXPECT_EQ(Title(wid), "QuillHlp: Index") << "the viewer on the first display took the topic";
+    kill(second, SIGTERM);
+    WaitForEnd(second);
+    kill(otherServer, SIGTERM);
+    waitpid(otherServer, nullptr, 0);
 }
 
 }  // namespace

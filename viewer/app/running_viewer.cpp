@@ -1,9 +1,25 @@
 // One viewer per help file: a second start on the same name hands its topic to
-// the viewer that runs already and ends.
+// the viewer that runs already and ends. The name as written is what is
+// compared; the file it names must be the same file too, so that two different
+// files of one bare name (a path shortened at start-up, two folders) never
+// share a viewer.
 #include "startup.h"
+#include "topic_table.h"
 
 static char szSavedHelpFile[CCHHELPFILE];   // this instance's help file name while others' are read
+static OFSTRUCT ofWanted;                   // the file this instance would open, found as OpenHelpFile finds it
+static OFSTRUCT ofTheirs;                   // another instance's ofHelp, read over
 static HWND hwndRunning;                    // the viewer found by the enumeration
+
+// Whether the viewer of this instance shows the file this start would open:
+// its ofHelp holds the full path through which it reopens its file.
+static BOOL ShowsWantedFile(HINSTANCE hInstance) {
+    if (GetInstanceData(hInstance, reinterpret_cast<BYTE*>(&ofHelp), sizeof ofHelp) != sizeof ofHelp) return FALSE;
+    ofTheirs = ofHelp;
+    ofHelp = OFSTRUCT{};
+    ofTheirs.szPathName[OFS_MAXPATHNAME - 1] = '\0';   // another program's bytes end here, whatever they hold
+    return IsSameFile(ofTheirs.szPathName, ofWanted.szPathName);
+}
 
 BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
     char szClass[40];
@@ -14,6 +30,7 @@ BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
     if (GetInstanceData(hInstance, reinterpret_cast<BYTE*>(szHelpFile), CCHHELPFILE) != CCHHELPFILE) return TRUE;
     szHelpFile[CCHHELPFILE - 1] = '\0';   // another program's bytes end here, whatever they hold
     if (lstrcmp(szHelpFile, reinterpret_cast<LPCSTR>(lParam)) != 0) return TRUE;
+    if (!ShowsWantedFile(hInstance)) return TRUE;
     hwndRunning = hwnd;
     return FALSE;
 }
@@ -21,6 +38,8 @@ BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
 HWND FindRunningViewer(HINSTANCE, HINSTANCE) {
     lstrcpy(szSavedHelpFile, szHelpFile);
     hwndRunning = NULL;
+    // A file that cannot be found is shown by nobody; this start reports it.
+    if (OpenFile(szHelpFile, &ofWanted, OF_EXIST) == HFILE_ERROR) return NULL;
     if (!EnumWindows(EnumViewerProc, reinterpret_cast<LPARAM>(szSavedHelpFile))) return hwndRunning;
     lstrcpy(szHelpFile, szSavedHelpFile);
     return NULL;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -50,6 +51,7 @@ std::thread g_listener;
 std::string g_socketPath;
 int g_lockFd = -1;
 bool g_atexit = false;
+std::string g_displayFolder;              // the display's folder name inside the user's; "" for none
 
 // ---- Framing ------------------------------------------------------------------
 void Put32(std::string& s, uint32_t v) {
@@ -283,6 +285,39 @@ std::vector<int> RunningPids() {
 
 }  // namespace
 
+void SetDisplay(const std::string& display) {
+    // Letters, digits, dot, dash and underscore stay; anything else becomes
+    // "%" and two hex digits, so no display name can reach outside the folder.
+    std::string out;
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned char c : display.substr(0, 64)) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (out == "." || out == "..") out = "%2e" + out.substr(1);
+    g_displayFolder = out;
+}
+
+// A folder of this user's own with mode 0700, created if needed.
+static bool PrivateFolder(const std::string& path, std::string* error) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st{};
+    // Someone else's folder, a link or a folder others can write must not be trusted.
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        if (error) *error = path + " is not a private folder of this user (owner and mode 0700 required)";
+        return false;
+    }
+    return true;
+}
+
 std::string RegistryFolder(std::string* error) {
     std::string base;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -291,17 +326,10 @@ std::string RegistryFolder(std::string* error) {
     } else {
         base = "/tmp/quill-" + std::to_string(geteuid());
     }
-    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = "cannot create " + base + ": " + std::strerror(errno);
-        return std::string();
-    }
-    struct stat st{};
-    // Someone else's folder, a link or a folder others can write must not be trusted.
-    if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        if (error) *error = base + " is not a private folder of this user (owner and mode 0700 required)";
-        return std::string();
-    }
-    return base;
+    if (!PrivateFolder(base, error)) return std::string();
+    if (g_displayFolder.empty()) return base;
+    std::string folder = base + "/" + g_displayFolder;
+    return PrivateFolder(folder, error) ? folder : std::string();
 }
 
 void HoldStartLock() {

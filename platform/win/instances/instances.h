@@ -9,6 +9,20 @@
 // nobody answers, which the next enumeration removes. A lock file makes the
 // look-up of running programs and the publishing of a new window one step, so
 // that programs starting at once do not both miss each other.
+//
+// Programs see only those on the same display: the registry has one folder per
+// display (SetDisplay), so a program started on another display finds none
+// there and runs on its own.
+//
+// While a program shows a message box, it still answers every request at once;
+// a message sent to one of its windows is then answered as accepted (result 1)
+// and delivered when the box has closed (the window manager's side, LocalSide).
+//
+// The requests (one frame each, a 32-bit little-endian length and at most
+// 4096 bytes): enumerate the top-level windows, read bytes of the program's
+// static data (the viewer reads another viewer's help file name, 80 bytes,
+// and its open-file record, which holds the full path of the file it shows),
+// raise a window, send a message with a text, list the window classes.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +39,13 @@ struct RemoteWindow {
     std::string className;
 };
 
-// The private folder, created if needed; empty with a reason when it is unsafe.
+// Names the display this program's windows are on (set before the first
+// look-up or publishing; empty, the default, shares one folder for all). Any
+// text: it is made into a safe folder name.
+void SetDisplay(const std::string& display);
+
+// The private folder of this display, created if needed; empty with a reason
+// when it is unsafe.
 std::string RegistryFolder(std::string* error);
 
 // Serialises look-ups with publishing: taken by the first enumeration, released

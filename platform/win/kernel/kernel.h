@@ -116,6 +116,9 @@ HFILE _lcreat(LPCSTR path, int attribute);
 BOOL SetFileSizeToPosition(HFILE h);
 // Deletes a file by name; TRUE when it is gone (also when there was none).
 BOOL DeleteFile(LPCSTR path);
+// Whether two paths name one and the same file (the same device and inode,
+// through symbolic links and hard links). FALSE when either cannot be found.
+BOOL IsSameFile(LPCSTR pathA, LPCSTR pathB);
 
 // Safe replacement of a file, for programs that rewrite a document in place:
 // a new temporary file is created exclusively in the folder of `target` (of

@@ -33,6 +33,9 @@ LRESULT DeliverFromOtherProgram(HWND top, UINT msg, WPARAM wParam, LPCSTR text);
 // Lets this program see and answer the user's other programs (off until asked,
 // so that tests and tools stay on their own).
 void EnableInstances(bool enable);
+// The display this program's windows are on: only programs on the same display
+// see each other (a start on another display runs on its own).
+void SetInstanceDisplay(const char* display);
 // When another instance of this same program runs, registers the window classes
 // it registered (as the first instance's classes serve every instance) and
 // returns a handle for it, to be passed to WinMain as the previous instance;

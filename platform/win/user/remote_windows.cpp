@@ -112,6 +112,8 @@ void StartInstances() {
 
 void EnableInstances(bool enable) { g_enabled = enable; }
 
+void SetInstanceDisplay(const char* display) { instances::SetDisplay(display ? display : ""); }
+
 void PublishTopLevelWindows() {
     if (!g_enabled) return;
     StartInstances();

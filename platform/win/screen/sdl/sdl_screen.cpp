@@ -338,6 +338,26 @@ private:
 
 SdlScreen* g_screen = nullptr;
 
+// The display's name as the host's clients know it: the X display without its
+// screen number (":0", ":0.0" and "unix:0" are one server), or the Wayland socket.
+std::string DisplayName(const char* driver) {
+    if (driver && std::strcmp(driver, "wayland") == 0) {
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        return std::string("wayland:") + (w && *w ? w : "wayland-0");
+    }
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        std::string d = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        size_t colon = d.rfind(':');
+        if (colon != std::string::npos) {
+            size_t dot = d.find('.', colon);
+            if (dot != std::string::npos) d.erase(dot);
+            if (d.compare(0, colon, "unix") == 0) d.erase(0, colon);
+        }
+        return "x11:" + d;
+    }
+    return driver ? driver : "";
+}
+
 // An integer scale for high-density displays: QUILL_SCALE, or from the display's DPI.
 int ChooseScale() {
     if (const char* env = std::getenv("QUILL_SCALE")) {
@@ -377,6 +397,7 @@ bool Install(std::string* error) {
         SDL_Quit();
         return false;
     }
+    SetInstanceDisplay(DisplayName(driver).c_str());
     g_screen = new SdlScreen();
     g_screen->scale_ = ChooseScale();
     SetScreen(g_screen);
