@@ -44,7 +44,7 @@ std::string g_skip;
 class ViewerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "compare"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "compare", "convert"})
             if (!HaveCommand(tool)) {
                 g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
                 return;
@@ -371,6 +371,32 @@ TEST_F(ViewerWindowTest, TheEndSignalsEndTheViewerAsQuitDoes) {
             << c.why << ": status " << status;
         EXPECT_TRUE(ReadBytes(dir_ + "/quillhlp.qhl") == before) << c.why;
     }
+}
+
+TEST_F(ViewerWindowTest, TheQuestionIsAWindowOfTheViewersOwnAndAHandOverDuringItIsShownAfter) {
+    pid_t viewer = StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid +
+       " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+    std::string box = FindBox("HELP Warning");
+    ASSERT_FALSE(box.empty()) << "no confirmation box";
+    // The viewer's own window, kept above the viewer's, in its black on white look.
+    std::string props = Shell("xprop -id " + box + " _NET_WM_PID WM_TRANSIENT_FOR");
+    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(viewer)), std::string::npos) << props;
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "0x%lx", std::strtoul(wid.c_str(), nullptr, 10));
+    EXPECT_NE(props.find(std::string("window id # ") + owner), std::string::npos) << props << " owner " << owner;
+    double white = std::atof(Shell("convert " + Snapshot(box, "box") + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
+    EXPECT_GT(white, 0.75) << "the box is not drawn in the viewer's look";
+    // A second start while the question is up hands over at once and ends.
+    pid_t second = StartViewer({"quillhlp.qhl", "The menu"});
+    int status = WaitForEnd(second);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the hand-over waited for the box";
+    EXPECT_EQ(Title(wid), "QHlp: Welcome to Quill Help") << "the topic was shown under the question";
+    Do("key --window " + box + " Escape");   // No: the index, then the topic handed over
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: The menu"), "QHlp: The menu");
+    EXPECT_EQ(VisibleViewers(), 1);
 }
 
 TEST_F(ViewerWindowTest, TheSameBareNameOfAnotherFileNeverHandsOver) {
