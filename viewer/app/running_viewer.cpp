@@ -8,18 +8,7 @@
 
 static char szSavedHelpFile[CCHHELPFILE];   // this instance's help file name while others' are read
 static OFSTRUCT ofWanted;                   // the file this instance would open, found as OpenHelpFile finds it
-static OFSTRUCT ofTheirs;                   // another instance's ofHelp, read over
 static HWND hwndRunning;                    // the viewer found by the enumeration
-
-// Whether the viewer of this instance shows the file this start would open:
-// its ofHelp holds the full path through which it reopens its file.
-static BOOL ShowsWantedFile(HINSTANCE hInstance) {
-    if (GetInstanceData(hInstance, reinterpret_cast<BYTE*>(&ofHelp), sizeof ofHelp) != sizeof ofHelp) return FALSE;
-    ofTheirs = ofHelp;
-    ofHelp = OFSTRUCT{};
-    ofTheirs.szPathName[OFS_MAXPATHNAME - 1] = '\0';   // another program's bytes end here, whatever they hold
-    return IsSameFile(ofTheirs.szPathName, ofWanted.szPathName);
-}
 
 BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
     char szClass[40];
@@ -30,7 +19,7 @@ BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
     if (GetInstanceData(hInstance, reinterpret_cast<BYTE*>(szHelpFile), CCHHELPFILE) != CCHHELPFILE) return TRUE;
     szHelpFile[CCHHELPFILE - 1] = '\0';   // another program's bytes end here, whatever they hold
     if (lstrcmp(szHelpFile, reinterpret_cast<LPCSTR>(lParam)) != 0) return TRUE;
-    if (!ShowsWantedFile(hInstance)) return TRUE;
+    if (!IsInstanceFile(hInstance, ofWanted.szPathName)) return TRUE;
     hwndRunning = hwnd;
     return FALSE;
 }

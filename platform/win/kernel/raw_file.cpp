@@ -102,10 +102,3 @@ BOOL DeleteFile(LPCSTR path) {
     if (unlink(path) == 0) return TRUE;
     return (errno == ENOENT) ? TRUE : FALSE;
 }
-
-BOOL IsSameFile(LPCSTR pathA, LPCSTR pathB) {
-    if (!pathA || !pathB || !*pathA || !*pathB) return FALSE;
-    struct stat a, b;
-    if (stat(pathA, &a) != 0 || stat(pathB, &b) != 0) return FALSE;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? TRUE : FALSE;
-}

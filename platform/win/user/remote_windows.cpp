@@ -32,9 +32,18 @@ std::deque<DeferredMessage> g_deferred;   // sent by other programs while a mess
 HandleTable<RemoteInstance> g_remoteInstances(HandleKind::RemoteInstance);
 bool g_enabled = false;   // EnableInstances
 
+// Only within this program's shared block: the other program shares the same one.
 int ReadRemoteInstance(HINSTANCE h, BYTE* pData, int cb) {
     RemoteInstance* ri = g_remoteInstances.Get(HandleValue(h));
-    return ri && instances::ReadRemoteData(ri->pid, pData, pData, cb) ? cb : 0;
+    const BYTE* shared = nullptr;
+    int cbShared = SharedInstanceData(&shared);
+    if (!ri || !shared || pData < shared || cb > cbShared || pData - shared > cbShared - cb) return 0;
+    return instances::ReadRemoteData(ri->pid, static_cast<uint32_t>(pData - shared), pData, cb) ? cb : 0;
+}
+
+bool TestRemoteFile(HINSTANCE h, uint64_t device, uint64_t inode) {
+    RemoteInstance* ri = g_remoteInstances.Get(HandleValue(h));
+    return ri && instances::RemoteShowsFile(ri->pid, device, inode);
 }
 
 // ---- Answering other programs --------------------------------------------------
@@ -99,15 +108,23 @@ void WakeScreen() {
     if (Screen* s = CurrentScreen()) s->Wake();
 }
 
+std::string LocalSharedData() {
+    const BYTE* shared = nullptr;
+    int cb = SharedInstanceData(&shared);
+    return shared ? std::string(reinterpret_cast<const char*>(shared), static_cast<size_t>(cb)) : std::string();
+}
+
 }  // namespace
 
 void StartInstances() {
     static bool started = false;
     if (started) return;
     started = true;
-    instances::SetLocalSide(instances::LocalSide{LocalTopLevel, RaiseLocal, SendLocal, WakeScreen});
+    instances::SetLocalSide(
+        instances::LocalSide{LocalTopLevel, RaiseLocal, SendLocal, WakeScreen, LocalSharedData, ShowsFile});
     instances::SetLocalClasses(LocalClasses);
     SetRemoteInstanceReader(ReadRemoteInstance);
+    SetRemoteFileTester(TestRemoteFile);
 }
 
 void EnableInstances(bool enable) { g_enabled = enable; }
