@@ -195,15 +195,25 @@ protected:
         return std::atol(out.c_str());
     }
 
+    // An xdotool window id as xwininfo and xprop write it.
+    static std::string Hex(const std::string& wid) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(wid.c_str(), nullptr, 10));
+        return hex;
+    }
+
     // The menu bar's height and the window's client size for qhltool render.
     static constexpr int kMenuHeight = 20;
     static constexpr int kClientCx = 640 - 17, kClientCy = 480 - kMenuHeight;
 
     // A message box by its caption. Boxes are plain X windows that xdotool's
     // search does not list, so the window tree is read instead.
-    static std::string FindBox(const std::string& caption) {
+    // A box may have its owner's caption: `besides` (an xdotool id) is not taken.
+    static std::string FindBox(const std::string& caption, const std::string& besides = "") {
+        std::string skip = besides.empty() ? "none" : Hex(besides);
         for (int i = 0; i < 100; i++) {
-            std::string id = Shell("xwininfo -root -tree | grep -F " + Quote("\"" + caption + "\"") + " | awk '{print $1}' | head -1");
+            std::string id = Shell("xwininfo -root -tree | grep -F " + Quote("\"" + caption + "\"") +
+                                   " | awk '{print $1}' | grep -vx " + skip + " | head -1");
             if (!id.empty()) return id;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -373,30 +383,52 @@ TEST_F(ViewerWindowTest, TheEndSignalsEndTheViewerAsQuitDoes) {
     }
 }
 
-TEST_F(ViewerWindowTest, TheQuestionIsAWindowOfTheViewersOwnAndAHandOverDuringItIsShownAfter) {
-    pid_t viewer = StartViewer({"quillhlp.qhl", "0"});
-    std::string wid = FindWindow("^QHlp: ");
-    ASSERT_FALSE(wid.empty());
-    Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid +
-       " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
-    std::string box = FindBox("HELP Warning");
-    ASSERT_FALSE(box.empty()) << "no confirmation box";
-    // The viewer's own window, kept above the viewer's, in its black on white look.
-    std::string props = Shell("xprop -id " + box + " _NET_WM_PID WM_TRANSIENT_FOR");
-    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(viewer)), std::string::npos) << props;
-    char owner[32];
-    std::snprintf(owner, sizeof owner, "0x%lx", std::strtoul(wid.c_str(), nullptr, 10));
-    EXPECT_NE(props.find(std::string("window id # ") + owner), std::string::npos) << props << " owner " << owner;
-    double white = std::atof(Shell("convert " + Snapshot(box, "box") + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
-    EXPECT_GT(white, 0.75) << "the box is not drawn in the viewer's look";
-    // A second start while the question is up hands over at once and ends.
-    pid_t second = StartViewer({"quillhlp.qhl", "The menu"});
-    int status = WaitForEnd(second);
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the hand-over waited for the box";
-    EXPECT_EQ(Title(wid), "QHlp: Welcome to Quill Help") << "the topic was shown under the question";
-    Do("key --window " + box + " Escape");   // No: the index, then the topic handed over
-    EXPECT_EQ(TitleBecomes(wid, "QHlp: The menu"), "QHlp: The menu");
-    EXPECT_EQ(VisibleViewers(), 1);
+TEST_F(ViewerWindowTest, BoxesAreWindowsOfTheViewersOwnAndAHandOverDuringOneIsShownAfter) {
+    // Error 1 at start-up: the first topic's index entry is more than 30 lines off.
+    std::string filler;
+    for (int i = 0; i < 30; i++) filler += "filler\r\n";
+    WriteBytes(dir_ + "/far.qhl", "00000040 <P>Far away\r\n00000299 <P>Near\r\n" + filler +
+                                      "<P>Far away\r\ntext\r\n<P>Near\r\nclose by\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool rebuild;              // the box is the rebuild question, asked by a Ctrl double click
+        const char* caption;
+        const char* close;         // the key that closes it
+        const char* handedOver;    // the topic a second start hands over meanwhile
+        const char* why;
+    } cases[] = {
+        {{"quillhlp.qhl", "0"}, true, "HELP Warning", "Escape", "The menu", "the rebuild question"},
+        {{"far.qhl", "0"}, false, "QuillHlp", "Return", "Near", "error 1 at start-up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        pid_t viewer = StartViewer(c.args);
+        std::string wid = FindWindow("^(QHlp: .*|QuillHlp)$", false);   // boxes are not listed
+        ASSERT_FALSE(wid.empty());
+        std::string before = Title(wid);
+        if (c.rebuild)
+            Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid +
+               " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+        std::string box = FindBox(c.caption, wid);
+        ASSERT_FALSE(box.empty()) << "no box";
+        // The viewer's own window, kept above the viewer's, in its black on white look.
+        std::string props = Shell("xprop -id " + box + " _NET_WM_PID WM_TRANSIENT_FOR");
+        EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(viewer)), std::string::npos) << props;
+        EXPECT_NE(props.find("window id # " + Hex(wid)), std::string::npos) << props << ", owner " << Hex(wid);
+        std::string shot = Snapshot(box, "box");
+        double white = std::atof(Shell("convert " + shot + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
+        EXPECT_GT(white, 0.75) << "the box is not drawn in the viewer's look";
+        // A second start while the box is up hands over at once and ends.
+        pid_t second = StartViewer({c.args[0], c.handedOver});
+        int status = WaitForEnd(second);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the hand-over waited for the box";
+        EXPECT_EQ(Title(wid), before) << "the topic was shown under the box";
+        Do(std::string("key --window ") + box + " " + c.close);
+        EXPECT_EQ(TitleBecomes(wid, std::string("QHlp: ") + c.handedOver), std::string("QHlp: ") + c.handedOver);
+        EXPECT_EQ(VisibleViewers(), 1);
+        kill(viewer, SIGTERM);
+        WaitForEnd(viewer);
+    }
 }
 
 TEST_F(ViewerWindowTest, TheSameBareNameOfAnotherFileNeverHandsOver) {
