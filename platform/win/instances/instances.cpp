@@ -152,20 +152,25 @@ struct Incoming {
     std::chrono::steady_clock::time_point deadline;
 };
 
+// The length a frame's first four bytes announce.
+uint32_t FrameLength(const std::string& got) {
+    uint32_t n = 0;
+    for (int i = 0; i < 4; i++) n |= static_cast<uint32_t>(static_cast<uint8_t>(got[i])) << (8 * i);
+    return n;
+}
+
 // The frame is complete (true), or more must come (false); *bad when it cannot be one.
 bool FrameComplete(const std::string& got, bool* bad) {
     if (got.size() < 4) return false;
-    uint32_t n = 0;
-    for (int i = 0; i < 4; i++) n |= static_cast<uint32_t>(static_cast<uint8_t>(got[i])) << (8 * i);
+    uint32_t n = FrameLength(got);
     if (n == 0 || n > kMaxFrame) *bad = true;
     return got.size() == 4 + static_cast<size_t>(n);
 }
 
+// The bytes still to read of a frame within its bound.
 size_t FrameWanted(const std::string& got) {
     if (got.size() < 4) return 4 - got.size();
-    uint32_t n = 0;
-    for (int i = 0; i < 4; i++) n |= static_cast<uint32_t>(static_cast<uint8_t>(got[i])) << (8 * i);
-    return 4 + std::min<uint32_t>(n, kMaxFrame) - got.size();
+    return 4 + std::min<uint32_t>(FrameLength(got), kMaxFrame) - got.size();
 }
 
 void AcceptWaiting(int listenFd, std::vector<Incoming>* conns) {
@@ -480,6 +485,7 @@ void Publish() {
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0 ||
         pipe2(g_stopFds, O_CLOEXEC) != 0) {
         close(fd);
+        unlink(path.c_str());   // nobody will answer on it
         return;
     }
     chmod(path.c_str(), 0600);
