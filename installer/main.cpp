@@ -30,8 +30,13 @@ static const char kUsage[] =
     "\n"
     "Environment: DOSDRIVE_A ... DOSDRIVE_Z map drive letters to folders (without\n"
     "them A is the program's own folder and C a per-user folder); DOSCURDRIVE names\n"
-    "the current drive (C); COMSPEC names the command interpreter, else command.com\n"
+    "the current drive; COMSPEC names the command interpreter, else command.com\n"
     "is looked for in the current folder and along PATH.\n"
+    "\n"
+    "The current folder, where the script and command.com are looked for as above\n"
+    "and where the script's commands start, is the host's current folder when it\n"
+    "lies inside a mapped drive (as that drive and folder), else C:\\; DOSCURDRIVE\n"
+    "names another drive.\n"
     "\n"
     "Exit status: 0 at every end of the run, 255 when install.inf cannot be opened.\n";
 

@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos::ResetDrives();  // every current directory back at its root
     dos::CaptureConsoleOutput(&out);
     dos::SetConsoleInput("", 0);
+    long cIdleWaits = 0;
+    dos::CountIdleWaits(&cIdleWaits);  // a circle of jumps runs at full speed here
     LimitSectionStarts(50);
     if (LoadScript("C:\\") == 1) RunScript();
     EndRun();

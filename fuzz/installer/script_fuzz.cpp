@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos::ResetConsole();
     dos::CaptureConsoleOutput(&out);
     dos::SetConsoleInput(reinterpret_cast<const char*>(data + 2), cKeys);
+    long cIdleWaits = 0;
+    dos::CountIdleWaits(&cIdleWaits);  // a circle of jumps runs at full speed here
     LimitSectionStarts(200);  // scripts may jump in a circle without asking anything
     if (LoadScript("C:\\") == 1) RunScript();
     EndRun();

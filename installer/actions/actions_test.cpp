@@ -116,6 +116,7 @@ TEST_F(ActionsTest, TestsAnswerYesOrNo) {
         {"&D\\\\RO.TXT", 'N'},
         {"&D\\\\APPS", 'Y'},
         {"&D\\\\MISSING", 'N'},
+        {"&X", 'N'},  // a variable never entered names nothing, not the current folder
     };
     for (const auto& c : cases) {
         out.clear();
@@ -263,6 +264,19 @@ TEST_F(MergeTest, LeavesAReadOnlyWinIniAlone) {
     EXPECT_EQ(out, "ERROR: WIN.INI NOT FOUND\n");
     EXPECT_EQ(Ini(), kOldIni);
     EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.BAK"));
+}
+
+TEST_F(MergeTest, LeavesAReadOnlyWinBakAndWinIniAlone) {
+    Write("WINDOWS/WIN.INI", kOldIni);
+    Write("WINDOWS/WIN.BAK", "kept backup");
+    chmod((dir / "WINDOWS" / "WIN.BAK").c_str(), 0444);
+    Merge();
+    EXPECT_EQ(out, "ERROR: WIN.BAK IS READ-ONLY, WIN.INI NOT CHANGED\n");
+    EXPECT_EQ(Ini(), kOldIni);
+    EXPECT_EQ(Ini("WIN.BAK"), "kept backup");
+    EXPECT_EQ(std::filesystem::status(dir / "WINDOWS" / "WIN.BAK").permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    EXPECT_FALSE(std::filesystem::exists(dir / "WINDOWS" / "WIN.TMP"));
 }
 
 TEST_F(MergeTest, ErasingTheExtensionsSectionWritesNoEntry) {

@@ -139,6 +139,7 @@ int16_t RunExistenceTest() {
         FailIn("ChrStr");
         return 0;
     }
-    chAnswer = DosAccess(szWork, 6) == 0 ? 'Y' : 'N';
+    // An empty name (a variable never entered) names nothing, not the current folder.
+    chAnswer = szWork[0] && DosAccess(szWork, 6) == 0 ? 'Y' : 'N';
     return 1;
 }

@@ -217,9 +217,12 @@ int16_t MergeWinIni() {
         cErase++;
     }
     if (cErase > kMaxEraseKeys) return RefuseMerge("ERROR: MERGE SECTION WITH MORE THAN FIVE ERASE LINES\n");
+    // The merge reads all of its lines at once: each must fit, before anything is opened.
+    for (int16_t i = pRec->iFirst; i <= pRec->iLast; i++)
+        if (LineTable[i][0] != ';' && !LineFitsWork(i)) return 0;
 
     char szEntryLine[cchWork];
-    CopyLineToWork(pRec->iFirst);
+    if (!CopyLineToWork(pRec->iFirst)) return 0;
     common::CopyBounded(szEntryLine, sizeof szEntryLine, LineTable[pRec->iFirst + 1]);
     if (!ChrStr(szWork) || !ChrStr(szEntryLine)) {
         FailIn("ChrStr");
@@ -235,6 +238,11 @@ int16_t MergeWinIni() {
     std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
     std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
     std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
+    // A WIN.BAK marked read-only is kept, as the attribute is kept everywhere: nothing changes.
+    if (DosAccess(szBak, 0) == 0 && DosAccess(szBak, 2) != 0) {
+        CloseFiles();
+        return RefuseMerge("ERROR: WIN.BAK IS READ-ONLY, WIN.INI NOT CHANGED\n");
+    }
     // The file written is the very name that later replaces WIN.INI: with two
     // spellings a stale WIN.TMP beside a new WIN.tmp could take WIN.INI's place.
     pfTmp = DosOpen(szTmp, "w");

@@ -114,7 +114,7 @@ int16_t AskPath() {
         return 0;
     }
     if (cch == 0) {
-        CopyLineToWork(static_cast<int16_t>(iLine + 1));
+        if (!CopyLineToWork(static_cast<int16_t>(iLine + 1))) return 0;
         if (!ChrStr(szWork)) {
             FailIn("ChrStr");
             return 0;

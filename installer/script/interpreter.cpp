@@ -58,6 +58,7 @@ int16_t DoAction(char* action, int16_t* section) {
         char* label = pBlank ? pBlank + 1 : szNoLabel;
         szNoLabel[0] = '\0';
         int16_t k = FindLabel(label);
+        DosIdle();  // a jump that no key asked for may go round for ever
         *section = static_cast<int16_t>(k >= 0 ? k - 1 : -1);
         return k >= 0 ? 1 : 0;
     }
@@ -79,29 +80,30 @@ int16_t RunAnswer(char* action, int16_t* section) {
 
 // ---- Section loops ----------------------------------------------------------------------
 
-void CopyLineToWork(int16_t i) {
+int16_t CopyLineToWork(int16_t i) {
     std::memset(szWork, 0, sizeof szWork);
+    if (!LineFitsWork(i)) return 0;
     common::CopyBounded(szWork, sizeof szWork, LineTable[i]);
+    return 1;
 }
 
 // An answer line at iLine: 1 no match, 2 matched and the run goes on, 0 the run ends.
 static int AnswerLine() {
-    CopyLineToWork(iLine);
+    if (!CopyLineToWork(iLine)) return 0;
     const char* pToken = FirstToken(szWork, "\n :");
     if (!pToken || chAnswer == '\0' || pToken[0] != chAnswer) return 1;
     return RunAnswer(szWork + 3, &iSection) ? 2 : 0;
 }
 
 static int16_t Question() {
-    CopyLineToWork(iLine);
+    if (!CopyLineToWork(iLine)) return 0;
     if (ReadAnswer(szWork, &chAnswer)) return 1;
     ReportEndOfInput();
     return 0;
 }
 
 static int16_t Text() {
-    CopyLineToWork(iLine);
-    return ShowText(szWork);
+    return CopyLineToWork(iLine) && ShowText(szWork);
 }
 
 // CONFIRM and QUESTIONS share their loop; they differ in the lines they know and
@@ -118,14 +120,11 @@ static int16_t RunAsking(bool fConfirm) {
         } else if (ch == '?') {
             fGoOn = Question();
         } else if (fConfirm && ch == '@') {
-            CopyLineToWork(iLine);
-            fGoOn = pActions->RunSpaceTest();
+            fGoOn = CopyLineToWork(iLine) && pActions->RunSpaceTest();
         } else if (fConfirm && ch == '&') {
-            CopyLineToWork(iLine);
-            fGoOn = pActions->RunExistenceTest();
+            fGoOn = CopyLineToWork(iLine) && pActions->RunExistenceTest();
         } else if (!fConfirm && ch == '%') {
-            CopyLineToWork(iLine);
-            fGoOn = pActions->AskPath();
+            fGoOn = CopyLineToWork(iLine) && pActions->AskPath();
         } else {
             int r = AnswerLine();
             if (r == 0) return 0;
@@ -140,7 +139,7 @@ static int16_t RunDos() {
     for (iLine = SectionTable[iSection]->iFirst; iLine <= iSectionLast; iLine++) {
         char ch = LineTable[iLine][0];
         if (ch == ';') continue;
-        CopyLineToWork(iLine);
+        if (!CopyLineToWork(iLine)) return 0;
         int16_t fGoOn = ch == '"' ? ShowText(szWork) : pActions->RunDosLine();
         if (!fGoOn) return 0;
     }

@@ -46,8 +46,9 @@ int16_t FindLabel(char* label);
 // Frees every line, section record and variable value; the program's exit status.
 int EndRun();
 
-// Copies LineTable[i] into szWork, the rest of the buffer cleared.
-void CopyLineToWork(int16_t i);
+// Copies LineTable[i] into szWork, the rest of the buffer cleared. 0 (the run
+// ends) when the line is longer than 79 characters, after LineFitsWork's message.
+int16_t CopyLineToWork(int16_t i);
 
 // ---- Messages: every failure of a run goes through these -------------------------
 

@@ -3,7 +3,6 @@
 
 #include "script_fixture.h"
 
-using InterpreterTest = ScriptFixture;
 
 // A box as the user sees it on a UTF-8 terminal.
 static std::string Box(const std::string& text, const char* opening = "\n\n") {
@@ -21,6 +20,21 @@ struct RunCase {
     std::string script;
     std::string keys;
     std::string expected;  // the console output; "\f" is a screen clear
+};
+
+class InterpreterTest : public ScriptFixture {
+protected:
+    // Runs each script from a fresh interpreter with its keys and checks what the console shows.
+    template <size_t N>
+    void ExpectRuns(const RunCase (&cases)[N]) {
+        for (const RunCase& c : cases) {
+            SCOPED_TRACE(c.why);
+            out.clear();
+            ResetInterpreter();
+            Run(c.script, c.keys);
+            EXPECT_EQ(out, c.expected);
+        }
+    }
 };
 
 TEST_F(InterpreterTest, RunsSectionsAnswersAndJumps) {
@@ -80,13 +94,7 @@ TEST_F(InterpreterTest, RunsSectionsAnswersAndJumps) {
         {"the end of input at a question ends the run cleanly", "[CONFIRM]\n\"Go? \n?\nY :Q\n", "",
          "\fGo? \nERROR: NO MORE INPUT, THE INSTALLATION STOPS HERE\n"},
     };
-    for (const RunCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        out.clear();
-        ResetInterpreter();
-        Run(c.script, c.keys);
-        EXPECT_EQ(out, c.expected);
-    }
+    ExpectRuns(cases);
 }
 
 TEST_F(InterpreterTest, FindLabelUpperCasesAndComparesExactly) {
@@ -123,4 +131,58 @@ TEST_F(InterpreterTest, MemoryBoxClearsTheScreenFirst) {
                        "\t\t│  PC may not have enough memory to   │\n"
                        "\t\t│  run the install.                   │\n"
                        "\t\t└" + rule + "┘\n");
+}
+
+TEST_F(InterpreterTest, ChecksALinesLengthWhereTheLineIsUsed) {
+    const std::string kLong = std::string(80, 'x');  // one more than the work buffer holds
+    const std::string kAsk = "[CONFIRM]\n\"Go? \n?\nY :G LONG\nN :G SHORT\n";
+    auto Refused = [](int iLineNo) {
+        return "ERROR: install.inf line " + std::to_string(iLineNo) + ": line longer than 79 characters\n";
+    };
+    const RunCase cases[] = {
+        {"a long text in a branch not taken runs",
+         kAsk + "[DOS]:SHORT\n\"short\n[DOS]\n\"end\n[FATALERROR]:LONG\n\"" + kLong + "\n", "N", "\fGo? shortend"},
+        {"the same branch taken ends the run with the line's number",
+         kAsk + "[DOS]:SHORT\n\"short\n[DOS]\n\"end\n[FATALERROR]:LONG\n\"" + kLong + "\n", "Y",
+         "\fGo? " + Refused(11)},
+        {"an answer line is used when it is met", "[CONFIRM]\n?\nN :G " + kLong + "\n\"after\n", "N",
+         "\f" + Refused(3)},
+        {"a DOS line stops before it runs", "[DOS]\n\"before \nREM " + kLong + "\n\"after\n", "",
+         "before " + Refused(3)},
+        {"a path prompt's default is used only when taken", "[QUESTIONS]\n%D: \"Dir: \n" + kLong + "\n", "C:\\A\n",
+         "\fDir: "},
+        {"the default taken", "[QUESTIONS]\n%D: \"Dir: \n" + kLong + "\n", "\n", "\fDir: " + Refused(3)},
+        {"a MERGE section checks its lines before it opens anything",
+         "[MERGE]\nC:\\WINDOWS\\WIN.INI\nqvw=x\nADD:" + kLong + "\n", "", Refused(4)},
+        {"the number counts the file's lines, empty ones and headers too",
+         "; head\n\n[DOS]\n\n\"" + kLong + "\n", "", Refused(5)},
+    };
+    ExpectRuns(cases);
+}
+
+TEST_F(InterpreterTest, WaitsBetweenJumpsOnlyWhenNoKeyIsReadForLong) {
+    struct IdleCase {
+        const char* why;
+        std::string script;
+        std::string keys;
+        long cSectionStarts;
+        bool fWaits;
+    };
+    const std::string kWaitForFile = "[CONFIRM]:WAIT\n&X\nN :G WAIT\n";
+    const IdleCase cases[] = {
+        {"a test that jumps back to its own section goes round slowly", kWaitForFile, "", 1000, true},
+        {"a few jumps in a row go at full speed", kWaitForFile, "", 20, false},
+        {"a loop that reads a key every round never waits", "[CONFIRM]:AGAIN\n?\nY :G AGAIN\n", std::string(999, 'y'),
+         1000, false},
+    };
+    for (const IdleCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        out.clear();
+        ResetInterpreter();
+        long cWaits = 0;
+        dos::CountIdleWaits(&cWaits);
+        LimitSectionStarts(c.cSectionStarts);
+        Run(c.script, c.keys);
+        EXPECT_EQ(cWaits > 0, c.fWaits) << cWaits;
+    }
 }

@@ -18,6 +18,9 @@ char SectionNames[kSectionNames][256];
 char* VarTable[256];
 char szInstallDir[cchWork];
 
+static char szScriptPath[cchWork + 16];  // the script as opened, for messages about its lines
+static int rgLineNo[kMaxLines];          // the file's line number of each stored line
+
 static const char* const rgszNames[kSectionNames] = {
     "[QUESTIONS", "[DOS", "[CONFIRM", "[MERGE", "[FATALERROR"};
 static const int iFatalName = 4;
@@ -78,12 +81,11 @@ static int16_t ReadScript(DOSFILE* pf, const char* szPath) {
         if (iName < 0) {
             if (nLines >= kMaxLines)
                 return Refuse(szPath, iThisLine, "more than 1000 script lines");
-            if (nSections > 0 && szLine[0] != ';' && cch >= cchWork)
-                return Refuse(szPath, iThisLine, "line longer than 79 characters");
             char* pCopy = static_cast<char*>(std::malloc(cch + 1));
             if (!pCopy) return -1;
             std::memcpy(pCopy, szLine, cch + 1);
             LineTable[nLines] = pCopy;
+            rgLineNo[nLines] = iThisLine;
             if (nSections > 0) SectionTable[nSections - 1]->iLast = nLines;
             nLines++;
             continue;
@@ -121,6 +123,7 @@ int16_t LoadScript(const char* szDir) {
     else
         common::CopyBounded(szPath, sizeof szPath, "install.inf");
 
+    common::CopyBounded(szScriptPath, sizeof szScriptPath, szPath);
     DOSFILE* pf = DosOpen(szPath, "r");
     if (!pf) {
         DosPrint("ERROR: INSTALL.INF NOT FOUND\n");
@@ -129,6 +132,16 @@ int16_t LoadScript(const char* szDir) {
     int16_t r = ReadScript(pf, szPath);
     DosClose(pf);
     return r;
+}
+
+// A stored line is only checked against the work buffer when it is used, so a
+// long line in a branch never taken does not stop a script that runs.
+int16_t LineFitsWork(int16_t i) {
+    if (std::strlen(LineTable[i]) < static_cast<size_t>(cchWork)) return 1;
+    char sz[sizeof szScriptPath + 80];
+    std::snprintf(sz, sizeof sz, "ERROR: %s line %d: line longer than 79 characters\n", szScriptPath, rgLineNo[i]);
+    DosPrint(sz);
+    return 0;
 }
 
 void FreeScript() {

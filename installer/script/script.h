@@ -35,5 +35,9 @@ extern char szInstallDir[cchWork];        // the installer's folder; later the e
 // (message printed).
 int16_t LoadScript(const char* szDir);
 
+// 1 when stored line i fits the 80-byte work buffer; 0 after one line naming the
+// script and the line's number in it.
+int16_t LineFitsWork(int16_t i);
+
 // Frees every stored line, section record and variable value and empties the tables.
 void FreeScript();

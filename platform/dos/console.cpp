@@ -1,7 +1,7 @@
 // The DOS console on a POSIX terminal: code page 437 output, keys without echo in
-// raw mode, line input with the terminal's own editing, screen clear and cursor
-// keep/restore. The terminal is in raw mode only while a key is awaited, and every
-// way out (end, error, signal, suspend) gives it back as it was.
+// raw mode, line input with DOS's own editing (echoed by us), screen clear and
+// cursor keep/restore. The terminal is in raw mode only while a key or a line is
+// awaited, and every way out (end, error, signal, suspend) gives it back as it was.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -32,11 +32,19 @@ static int fUtf8 = -1;            // output encoding: 1 UTF-8, 0 ASCII stand-ins
 static std::string strInput;      // test input (SetConsoleInput); used while fMemInput
 static size_t iInput;             //   next byte of it
 static bool fMemInput;
+static bool fMemTyped;            //   as typed at a terminal (echo, Alt chords), else as piped
 static int chPushedBack = -1;     // a byte read ahead and given back, or -1
+static bool fSkipLf;              // a CR from a pipe ended a key or line: an LF next is its pair
+static bool fNewlinePending;      // a typed line's Enter, not yet echoed (see EmitPendingNewline)
 static std::string* pCapture;     // test output sink (CaptureConsoleOutput), or none
+static long cIdleSinceInput;      // DosIdle calls since a key or a line was last read
+static long* pcIdleWaits;         // test counter of idle waits (CountIdleWaits), or none
 
 // How long the rest of an escape sequence may take to arrive after its ESC.
 static const int kEscapeWaitMs = 50;
+// Idle calls in a row that go at full speed, and the wait of each one after them.
+static const long kIdleCallsFree = 100;
+static const int kIdleWaitMs = 10;
 
 // ---- Terminal mode ---------------------------------------------------------------
 
@@ -66,6 +74,8 @@ static void EnterRaw() {
     ApplyRawMode();
 }
 
+static void Catch(int sig, void (*handler)(int));
+
 // The signal's own default action, now: a handler runs with its signal blocked,
 // and raising it then would only leave it pending for when the handler returns.
 static void RaiseDefault(int sig) {
@@ -77,7 +87,9 @@ static void RaiseDefault(int sig) {
     raise(sig);
 }
 
-// Give the terminal back, then die of the signal as if we had no handler.
+// Give the terminal back, then die of the signal as if we had no handler (with
+// the core dump the signal makes). A fault raised again by its own instruction
+// dies the same way.
 static void OnFatalSignal(int sig) {
     GiveBackMode();
     RaiseDefault(sig);
@@ -85,12 +97,14 @@ static void OnFatalSignal(int sig) {
 
 // Suspend: give the terminal back, stop, and take raw mode again when resumed.
 static void OnSuspend(int sig) {
+    int nErrno = errno;
     int fWasRaw = fRaw;
     GiveBackMode();
     RaiseDefault(sig);
     // Running again here after SIGCONT (or at once where stopping is not allowed).
-    signal(sig, OnSuspend);
+    Catch(sig, OnSuspend);
     if (fWasRaw && fHaveSavedMode) ApplyRawMode();
+    errno = nErrno;
 }
 
 static void RestoreAtExit() {
@@ -98,12 +112,47 @@ static void RestoreAtExit() {
     LeaveRaw();
 }
 
+// Every signal whose default is to end the program, the real-time ones besides.
+static const int kFatalSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// A fault from a stack that has run out still gets its handler: it runs on this one.
+static char abSignalStack[64 * 1024];  // bound: the handler only calls tcsetattr and raise
+
+// Takes sig over with handler, unless the program was started with it ignored
+// (nohup, a background job) or a run-time of the build already handles it (a
+// sanitizer's report is worth more than our restore).
+static void Catch(int sig, void (*handler)(int)) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sa.sa_flags = SA_ONSTACK | SA_RESTART;
+    // A second death while the first is being handled waits until its default is back.
+    sigemptyset(&sa.sa_mask);
+    for (int sigOther : kFatalSignals) sigaddset(&sa.sa_mask, sigOther);
+    sigaction(sig, &sa, nullptr);
+}
+
 void InitConsole() {
     fInputIsTty = isatty(0);
     if (fInputIsTty && tcgetattr(0, &tmSaved) == 0) fHaveSavedMode = true;
     std::atexit(RestoreAtExit);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnFatalSignal);
-    signal(SIGTSTP, OnSuspend);
+    stack_t st = {};
+    st.ss_sp = abSignalStack;
+    st.ss_size = sizeof abSignalStack;
+    sigaltstack(&st, nullptr);
+    for (int sig : kFatalSignals) Catch(sig, OnFatalSignal);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) Catch(sig, OnFatalSignal);
+    Catch(SIGTSTP, OnSuspend);
 }
 
 // ---- Output ----------------------------------------------------------------------
@@ -137,9 +186,19 @@ static void Emit(const std::string& s) {
         std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
+// The line end echoed for a typed line waits for the next output: a default
+// printed at the kept cursor then still stands on the prompt's row, even when
+// that row is the last one and the line end would have scrolled the screen.
+static void EmitPendingNewline() {
+    if (!fNewlinePending) return;
+    fNewlinePending = false;
+    Emit("\r\n");
+}
+
 }  // namespace dos
 
 void DosPrint(const char* sz) {
+    dos::EmitPendingNewline();
     std::string out;
     bool fUtf8 = dos::OutputIsUtf8();
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sz); *p; p++) {
@@ -154,10 +213,12 @@ void DosPrint(const char* sz) {
 }
 
 void DosFlush() {
+    dos::EmitPendingNewline();
     std::fflush(stdout);
 }
 
 void DosClearScreen() {
+    dos::fNewlinePending = false;  // the screen goes: nothing left to move down from
     if (dos::pCapture)
         *dos::pCapture += '\f';
     else if (isatty(1))
@@ -166,16 +227,29 @@ void DosClearScreen() {
 
 // The terminal keeps the position itself (DEC save and restore cursor).
 void BiosSaveCursor() {
+    dos::EmitPendingNewline();
     if (!dos::pCapture && isatty(1)) std::fputs("\x1b" "7", stdout);
 }
 
+// The Enter of an empty line has not moved the cursor yet (EmitPendingNewline),
+// so going back is exact even when the prompt stands on the last row.
 void BiosRestoreCursor() {
+    dos::fNewlinePending = false;
     if (!dos::pCapture && isatty(1)) std::fputs("\x1b" "8", stdout);
 }
 
 // ---- Input -----------------------------------------------------------------------
 
 namespace dos {
+
+// Keys that deliver no character code of their own, as ReadKey gives them.
+static const int kKeyLeft = 0x100;   // the cursor key that edits a line like Backspace
+static const int kKeyOther = 0x101;  // any other cursor, function or Alt key: nothing to store
+
+// Keys are typed at a terminal (raw mode, echo is ours) rather than piped bytes.
+static bool InputIsTyped() {
+    return fMemInput ? fMemTyped : fInputIsTty;
+}
 
 // The next input byte, or -1 at the end of the input. With msWait >= 0, also -1
 // when nothing arrives within that time (a byte that is already there is taken).
@@ -204,101 +278,182 @@ static int ReadByte(int msWait) {
     }
 }
 
-// After an ESC: swallows the rest of a cursor or function key's sequence.
-// Returns true when one followed, false for an ESC key pressed alone.
-static bool SwallowEscapeSequence() {
-    int ch = ReadByte(kEscapeWaitMs);
-    if (ch < 0) return false;
-    if (ch == '[') {
-        // Control sequence: parameters and intermediates up to a final byte 0x40..0x7E.
-        for (;;) {
-            ch = ReadByte(kEscapeWaitMs);
-            if (ch < 0 || (ch >= 0x40 && ch <= 0x7E)) break;
-        }
-    } else if (ch == 'O') {
-        ReadByte(kEscapeWaitMs);  // SS3: one final byte (F1..F4, keypad)
-    }
-    // Anything else after ESC is an Alt chord: also no character code.
-    return true;
+// A byte of an escape sequence. A terminal sends a key's bytes together, so one
+// late by more than a moment belongs to the next key; a pipe's bytes may come in
+// any number of reads, and the next one decides.
+static int ReadSequenceByte() {
+    return ReadByte(InputIsTyped() ? kEscapeWaitMs : -1);
 }
 
+// The rest of a control sequence after ESC [ or ESC O: parameter and
+// intermediate bytes up to a final byte. A byte that cannot be part of it (a
+// control character) ends it and is given back, so a broken sequence never
+// swallows the Enter after it.
+static int SwallowControlSequence(int chIntro) {
+    int chFinal = -1;
+    bool fFirst = true;
+    for (;;) {
+        int ch = ReadSequenceByte();
+        if (ch < 0) break;
+        // The Linux console's F1..F5 are ESC [ [ and one letter.
+        if (fFirst && chIntro == '[' && ch == '[') {
+            chFinal = ReadSequenceByte();
+            break;
+        }
+        fFirst = false;
+        if (ch >= 0x20 && ch <= 0x3F) continue;
+        if (ch >= 0x40 && ch <= 0x7E) chFinal = ch;
+        else chPushedBack = ch;
+        break;
+    }
+    return chFinal == 'D' ? kKeyLeft : kKeyOther;
+}
+
+// After an ESC: the key it begins. A terminal's ESC followed at once by another
+// byte is an Alt chord; from a pipe only ESC [ and ESC O begin a sequence, and an
+// ESC before anything else is the Escape key itself.
+static int KeyAfterEscape() {
+    int ch = ReadSequenceByte();
+    if (ch < 0) return 27;
+    if (ch == '[' || ch == 'O') return SwallowControlSequence(ch);
+    if (InputIsTyped()) return kKeyOther;
+    chPushedBack = ch;
+    return 27;
+}
+
+// One key: a byte, Enter as 13, or kKeyLeft / kKeyOther; -1 at the end of the input.
+// A CR from a pipe or a file may have its LF after it, in the same read or a later
+// one: the pair is one Enter. A terminal in raw mode sends CR alone.
 static int ReadKey() {
     for (;;) {
         int ch = ReadByte(-1);
+        bool fAfterCr = fSkipLf;
+        fSkipLf = false;
         if (ch < 0) return -1;
-        if (ch == 27) {
-            if (SwallowEscapeSequence()) continue;
-            return 27;
-        }
+        if (ch == '\n' && fAfterCr) continue;
+        if (ch == 27) return KeyAfterEscape();
         if (ch == '\n') return 13;
         if (ch == '\r') {
-            // CR LF from a pipe or a file is one Enter; a terminal sends CR alone.
-            if (!fInputIsTty || fMemInput) {
-                int chNext = ReadByte(0);
-                if (chNext >= 0 && chNext != '\n') chPushedBack = chNext;
-            }
+            fSkipLf = !InputIsTyped();
             return 13;
         }
         return ch;
     }
 }
 
+// What a typed key shows, at once: the terminal's own echo is off.
+static void Echo(const char* sz) {
+    if (!InputIsTyped()) return;
+    Emit(sz);
+    if (!pCapture) std::fflush(stdout);
+}
+
 }  // namespace dos
 
 int DosGetKey() {
+    dos::cIdleSinceInput = 0;
     // Raw before the prompt shows, so a key typed the moment it appears is not echoed.
     bool fTty = dos::fInputIsTty && !dos::fMemInput;
     if (fTty) dos::EnterRaw();
     DosFlush();
-    int ch = dos::ReadKey();
+    int ch;
+    do ch = dos::ReadKey();
+    while (ch == dos::kKeyLeft || ch == dos::kKeyOther);
     if (fTty) dos::LeaveRaw();
     return ch;
 }
 
+// DOS line input: printable characters are stored and echoed; Backspace and Left
+// take back the last one; Escape clears the line; Enter ends it. Every other key
+// stores nothing, so no control byte ever reaches a path.
 int DosGetLine(char* szLine, int cb) {
+    dos::cIdleSinceInput = 0;
+    bool fTty = dos::fInputIsTty && !dos::fMemInput;
+    if (fTty) dos::EnterRaw();
     DosFlush();
     int cch = 0;
-    bool fAny = false, fOver = false;
+    bool fAny = false, fOver = false, fEnd = false;
     for (;;) {
-        int ch = dos::ReadByte(-1);
+        int ch = dos::ReadKey();
         if (ch < 0) {
-            if (!fAny) return -1;
+            fEnd = !fAny;
             break;
         }
         fAny = true;
-        if (ch == '\n') break;
-        if (cch < cb - 1)
-            szLine[cch++] = static_cast<char>(ch);
-        else
-            fOver = true;
+        if (ch == 13) {
+            if (dos::InputIsTyped()) dos::fNewlinePending = true;
+            break;
+        }
+        if (ch == 8 || ch == 127 || ch == dos::kKeyLeft) {
+            if (cch > 0) {
+                cch--;
+                dos::Echo("\b \b");
+            }
+        } else if (ch == 27) {
+            for (; cch > 0; cch--) dos::Echo("\b \b");
+        } else if (ch >= 0x20 && ch <= 0x7E) {
+            if (cch < cb - 1) {
+                szLine[cch++] = static_cast<char>(ch);
+                char sz[2] = {static_cast<char>(ch), '\0'};
+                dos::Echo(sz);
+            } else {
+                fOver = true;  // the buffer is full: DOS beeps and keeps what it has
+                dos::Echo("\a");
+            }
+        }
     }
-    if (cch > 0 && szLine[cch - 1] == '\r') cch--;  // a CR LF line end from a pipe
-    szLine[cch] = '\0';
+    if (cb > 0) szLine[cch] = '\0';
+    if (fTty) dos::LeaveRaw();
+    if (fEnd) return -1;
     return fOver ? -2 : cch;
+}
+
+// A program going round without asking anything may be waiting for something
+// outside it (a file that appears): past the first calls it gives the processor
+// away between its rounds, and a signal still ends it at once.
+void DosIdle() {
+    if (++dos::cIdleSinceInput <= dos::kIdleCallsFree) return;
+    if (dos::pcIdleWaits)
+        ++*dos::pcIdleWaits;
+    else
+        poll(nullptr, 0, dos::kIdleWaitMs);
 }
 
 // ---- Test hooks --------------------------------------------------------------------
 
 namespace dos {
 
-void SetConsoleInput(const char* pb, size_t cb) {
+void SetConsoleInput(const char* pb, size_t cb, bool fTyped) {
     strInput.assign(pb, cb);
     iInput = 0;
     fMemInput = true;
+    fMemTyped = fTyped;
     chPushedBack = -1;
+    fSkipLf = false;
+    fNewlinePending = false;
 }
 
 void CaptureConsoleOutput(std::string* pOut) {
     pCapture = pOut;
 }
 
+void CountIdleWaits(long* pc) {
+    pcIdleWaits = pc;
+    cIdleSinceInput = 0;
+}
+
 void ResetConsole() {
     strInput.clear();
     iInput = 0;
     fMemInput = false;
+    fMemTyped = false;
     chPushedBack = -1;
+    fSkipLf = false;
+    fNewlinePending = false;
     pCapture = nullptr;
     fUtf8 = -1;
+    cIdleSinceInput = 0;
+    pcIdleWaits = nullptr;
 }
 
 }  // namespace dos

@@ -34,13 +34,21 @@ void DosPrint(const char* sz);
 // Sends what was printed to the screen now (before waiting for input or running a command).
 void DosFlush();
 // One key without echo (DOS function 08h): its character code 0..255, Enter as 13.
-// Keys that deliver no character code (cursor and function keys) are swallowed
-// whole. Returns -1 at the end of the input.
+// Keys that deliver no character code (cursor, function and, at a terminal, Alt
+// keys) are swallowed whole; a CR LF from a pipe is one Enter, however it
+// arrives. Returns -1 at the end of the input.
 int DosGetKey();
-// One line with the terminal's echo and editing, without its line end, into
-// szLine (cb bytes). Returns the length; -1 at the end of the input before any
-// character; -2 when the line did not fit (the rest of the line is read and dropped).
+// One line with DOS's editing, without its line end, into szLine (cb bytes):
+// printable characters are stored (and echoed when typed at a terminal),
+// Backspace and Left take back the last, Escape clears the line, Enter (CR, LF
+// or CR LF) ends it, and every other key stores nothing. Returns the length; -1
+// at the end of the input before any key; -2 when characters did not fit (they
+// were dropped).
 int DosGetLine(char* szLine, int cb);
+// The program goes round again without asking anything (DOS's idle call): after
+// many such calls with no key or line read in between, each one waits a moment,
+// so a loop that waits for something outside the program holds no processor.
+void DosIdle();
 // Clears a terminal screen and homes the cursor; does nothing when the output is not a terminal.
 void DosClearScreen();
 // BIOS video functions 03h and 02h on page 0: keep the cursor position, go back to it.

@@ -155,6 +155,8 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     EXPECT_NE(pf, nullptr);
     DosClose(pf);
     EXPECT_EQ(DosOpen("C:\\OUT.TXT", "rb"), nullptr) << "only the modes the run-time knows";
+    fs::create_directories(root / "c" / "DIR.INF");
+    for (const char* szMode : {"r", "r+", "w"}) EXPECT_EQ(DosOpen("C:\\DIR.INF", szMode), nullptr) << "a folder, " << szMode;
 }
 
 TEST_F(DosTest, PrintsCodePage437AsUtf8OrAsciiStandIns) {
@@ -171,21 +173,78 @@ TEST_F(DosTest, PrintsCodePage437AsUtf8OrAsciiStandIns) {
     setenv("LANG", "C.UTF-8", 1);
 }
 
-TEST_F(DosTest, KeysAndLinesFromInput) {
-    const struct { const char* why; std::string in; std::string keys; } cases[] = {
-        {"letters as they come", "aZ", "aZ"},
-        {"Enter as 13 from CR, LF or CR LF", "\r\n\n\r", "\r\r\r"},
-        {"cursor and function keys swallowed", "\x1b[A\x1b[1;5C\x1bOP\x1b[15~x", "x"},
-        {"an Alt chord swallowed", "\x1bqy", "y"},
-        {"ESC alone stays a key", "\x1b", "\x1b"},
+TEST_F(DosTest, KeysFromATerminalAndFromAPipe) {
+    const struct { const char* why; bool fTyped; std::string in; std::string keys; } cases[] = {
+        {"letters as they come", false, "aZ", "aZ"},
+        {"Enter as 13 from CR, LF or CR LF", false, "\r\n\n\r", "\r\r\r"},
+        {"cursor and function keys swallowed", false, "\x1b[A\x1b[1;5C\x1bOP\x1b[15~\x1b[[Ax", "x"},
+        {"a broken sequence gives back the Enter after it", false, "\x1b[1\ry", "\ry"},
+        {"from a pipe ESC and a letter are two keys", false, "\x1bqy", "\x1bqy"},
+        {"at a terminal ESC and a letter are an Alt chord", true, "\x1bqy", "y"},
+        {"ESC alone stays a key", false, "\x1b", "\x1b"},
+        {"ESC alone stays a key at a terminal", true, "\x1b", "\x1b"},
+        {"a terminal's CR and LF are two Enters", true, "\r\n", "\r\r"},
     };
     for (const auto& c : cases) {
-        dos::SetConsoleInput(c.in.data(), c.in.size());
+        dos::SetConsoleInput(c.in.data(), c.in.size(), c.fTyped);
         std::string keys;
         for (int ch; (ch = DosGetKey()) >= 0;) keys += static_cast<char>(ch);
         EXPECT_EQ(keys, c.keys) << c.why;
     }
+}
 
+TEST_F(DosTest, TheLfOfAPipedCrLfIsNeverAnEnterOfItsOwn) {
+    // The CR ends the answer; its LF is not an empty line for the next prompt.
+    std::string in = "y\r\nC:\\APPS\r\n\r\nn";
+    dos::SetConsoleInput(in.data(), in.size());
+    EXPECT_EQ(DosGetKey(), 'y');
+    EXPECT_EQ(DosGetKey(), 13);
+    char sz[256];
+    EXPECT_EQ(DosGetLine(sz, sizeof sz), 7);
+    EXPECT_STREQ(sz, "C:\\APPS");
+    EXPECT_EQ(DosGetKey(), 13) << "one Enter for the CR LF after the line's own";
+    EXPECT_EQ(DosGetKey(), 'n');
+}
+
+TEST_F(DosTest, LinesWithDosEditingTypedOrPiped) {
+    const struct { const char* why; std::string in; const char* line; const char* echo; } cases[] = {
+        {"printable characters", "C:\\QUILL\r", "C:\\QUILL", "C:\\QUILL"},
+        {"Left takes back the last character", "C:\\QUILL2\x1b[D\r", "C:\\QUILL", "C:\\QUILL2\b \b"},
+        {"Left with SS3 and parameters too", "ab\x1bOD\x1b[1;2Dc\r", "c", "ab\b \b\b \bc"},
+        {"Backspace as DEL or Ctrl-H", "abc\x7f\x08x\r", "ax", "abc\b \b\b \bx"},
+        {"Backspace on an empty line does nothing", "\x7f" "a\r", "a", "a"},
+        // At a terminal the Escape key comes alone: a letter right after it is an Alt chord.
+        {"Escape clears the line", "junk\x1b" "[2~\x1b", "", "junk\b \b\b \b\b \b\b \b"},
+        {"function and cursor keys store nothing", "C:\x1bOP\x1b[15~\x1b[A\x1b[1;5C\\Q\r", "C:\\Q", "C:\\Q"},
+        {"control bytes store nothing", "a\tb\x01\r", "ab", "ab"},
+        {"LF ends a line too", "abc\nrest", "abc", "abc"},
+    };
+    for (bool fTyped : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.why) + (fTyped ? ", typed" : ", piped"));
+            out.clear();
+            dos::SetConsoleInput(c.in.data(), c.in.size(), fTyped);
+            char sz[256];
+            EXPECT_EQ(DosGetLine(sz, sizeof sz), static_cast<int>(std::strlen(c.line)));
+            EXPECT_STREQ(sz, c.line);
+            EXPECT_EQ(out, fTyped ? std::string(c.echo) : "") << "echo only for typed keys";
+            bool fEnter = c.in.find_first_of("\r\n") != std::string::npos;
+            DosFlush();
+            EXPECT_EQ(out, fTyped ? std::string(c.echo) + (fEnter ? "\r\n" : "") : "")
+                << "the Enter shows with the next output";
+        }
+    }
+}
+
+TEST_F(DosTest, EscapeFromAPipeClearsTheLineAndTheNextKeysCount) {
+    std::string in = "junk\x1b" "C:\\Q\r";
+    dos::SetConsoleInput(in.data(), in.size());
+    char sz[256];
+    EXPECT_EQ(DosGetLine(sz, sizeof sz), 4);
+    EXPECT_STREQ(sz, "C:\\Q");
+}
+
+TEST_F(DosTest, LinesFromAPipeEndAndOverflowCleanly) {
     std::string lines = "first\r\n\n" + std::string(300, 'x') + "\nlast";
     dos::SetConsoleInput(lines.data(), lines.size());
     char sz[256];
@@ -193,9 +252,24 @@ TEST_F(DosTest, KeysAndLinesFromInput) {
     EXPECT_STREQ(sz, "first");
     EXPECT_EQ(DosGetLine(sz, sizeof sz), 0);
     EXPECT_EQ(DosGetLine(sz, sizeof sz), -2) << "longer than the buffer";
+    EXPECT_EQ(std::strlen(sz), 255u);
     EXPECT_EQ(DosGetLine(sz, sizeof sz), 4) << "the rest of the long line was dropped";
     EXPECT_STREQ(sz, "last");
     EXPECT_EQ(DosGetLine(sz, sizeof sz), -1);
+}
+
+TEST_F(DosTest, AnEmptyTypedLineLeavesTheCursorForTheDefault) {
+    // Enter on an empty line, then the default printed at the kept position: on
+    // the prompt's row, with no line end between them.
+    dos::SetConsoleInput("\r", 1, true);
+    DosPrint("Folder: ");
+    BiosSaveCursor();
+    char sz[16];
+    EXPECT_EQ(DosGetLine(sz, sizeof sz), 0);
+    BiosRestoreCursor();
+    DosPrint("C:\\QUILL");
+    DosPrint("\n");
+    EXPECT_EQ(out, "Folder: C:\\QUILL\n");
 }
 
 TEST_F(DosTest, RunsTheInterpreterOrSaysItCouldNot) {

@@ -9,11 +9,15 @@
 namespace dos {
 
 // Keys and typed lines come from these bytes instead of standard input; the end of
-// them is the end of the input. The bytes are copied.
-void SetConsoleInput(const char* pb, size_t cb);
+// them is the end of the input. The bytes are copied. With fTyped they are taken
+// as keys typed at a terminal (a line's keys echoed, ESC and a letter an Alt
+// chord), otherwise as bytes from a pipe.
+void SetConsoleInput(const char* pb, size_t cb, bool fTyped = false);
 // What the console prints (already converted to UTF-8) is appended to *pOut
 // instead of going to standard output; a screen clear appears as a form feed.
 void CaptureConsoleOutput(std::string* pOut);
+// From now, DosIdle counts its waits in *pc instead of waiting (nullptr: it waits again).
+void CountIdleWaits(long* pc);
 // Back to standard input and output, nothing pending.
 void ResetConsole();
 

@@ -29,6 +29,11 @@ DOSFILE* DosOpen(const char* szPath, const char* szMode) {
         if (stat(szHost, &st) == 0 && !(st.st_mode & 0222)) return nullptr;
     FILE* pf = std::fopen(szHost, szHostMode);
     if (!pf) return nullptr;
+    // A folder is no file to DOS, in any mode (the host would read it as empty).
+    if (fstat(fileno(pf), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(pf);
+        return nullptr;
+    }
     return new DOSFILE{pf, false, false};
 }
 

@@ -231,4 +231,104 @@ TEST_F(ViewerDisplayTest, AFarIndexEntryIsReportedBeforeThePaintAndItsBoxCannotS
     });
 }
 
+TEST_F(ViewerDisplayTest, AFarIndexEntryIsReportedOnceForEachTimeItsTopicIsShown) {
+    std::string body;
+    for (int i = 0; i < 30; i++) body += "filler\r\n";
+    std::string path = HelpFile("far.qhl", "00000022 <P>Far away\r\n" + body + "<P>Far away\r\ntext\r\n");
+    auto cFar = [] {
+        return std::count_if(headless::Boxes().begin(), headless::Boxes().end(), [](const headless::BoxRecord& b) {
+            return b.text == "index entry too far off (>30 lines)";
+        });
+    };
+    RunViewer(path + " 0", [&] {
+        EXPECT_EQ(cFar(), 1);
+        // Resizing, restoring and exposing paint the topic again, but it is the same showing.
+        headless::Resize(hwndMain, 400, 300);
+        headless::SetIconic(hwndMain, true);
+        headless::SetIconic(hwndMain, false);
+        InvalidateRect(hwndMain, NULL, TRUE);
+        headless::Pump();
+        EXPECT_EQ(cFar(), 1);
+        Menu('I');
+        Menu('F');   // Forward from the index is grayed; Enter opens the entry
+        headless::Press(VK_DOWN);
+        headless::Press(VK_RETURN);
+        EXPECT_EQ(Caption(), "QHlp: Far away");
+        EXPECT_EQ(cFar(), 2);
+    });
+}
+
+TEST_F(ViewerDisplayTest, TabAndShiftTabScrollTheSelectedHotspotIntoView) {
+    RunViewer(KitGuide() + " Welcome to Quill Help", [&] {
+        headless::Resize(hwndMain, 400, 110);
+        headless::Pump();
+        ASSERT_GT(nSpots, 3);
+        bool fScrolled = false;
+        auto expectVisible = [&](const char* what) {
+            RECT rc;
+            GetClientRect(hwndMain, &rc);
+            ASSERT_LT(iSpotSel, nSpots) << what;
+            EXPECT_GE(rcSpot[iSpotSel].top, 0) << what << " " << iSpotSel;
+            EXPECT_LE(rcSpot[iSpotSel].bottom, rc.bottom) << what << " " << iSpotSel;
+            EXPECT_TRUE(Framed(iSpotSel)) << what << " " << iSpotSel;
+            if (iTopLine != 0) fScrolled = true;
+        };
+        int cLabelled = 0;
+        for (int i = 0; i < nSpots; i++)
+            if (szSpotLabel[i][0]) cLabelled++;
+        for (int k = 0; k < cLabelled; k++) {
+            headless::Press(VK_TAB);
+            expectVisible("Tab");
+        }
+        EXPECT_TRUE(fScrolled) << "no hotspot of the topic lay outside the low window";
+        for (int k = 0; k < cLabelled + 1; k++) {
+            headless::PressWith(VK_SHIFT, VK_TAB);
+            expectVisible("Shift+Tab");
+        }
+    });
+}
+
+TEST_F(ViewerDisplayTest, TheIndexViewIgnoresTheWheelAndScrollMessages) {
+    RunViewer(KitGuide() + " Pictures", [&] {
+        headless::Resize(hwndMain, 500, 200);
+        headless::Press(VK_END);
+        ASSERT_GT(iTopLine, 3);
+        Menu('I');
+        ASSERT_EQ(iTopLine, 0);
+        const win::Surface* s = headless::SurfaceOf(hwndMain);
+        std::vector<uint32_t> before;
+        for (int y = 0; y < s->cy; y++) before.insert(before.end(), s->Row(y), s->Row(y) + s->cx);
+        headless::Wheel(hwndMain, 3, 3, -2);   // outside the list box, on the main window
+        SendMessage(hwndMain, WM_VSCROLL, SB_PAGEDOWN, 0);
+        SendMessage(hwndMain, WM_KEYDOWN, VK_END, 0);
+        headless::Pump();
+        EXPECT_EQ(iTopLine, 0);
+        std::vector<uint32_t> after;
+        for (int y = 0; y < s->cy; y++) after.insert(after.end(), s->Row(y), s->Row(y) + s->cx);
+        EXPECT_TRUE(before == after) << "the index view changed on the screen";
+    });
+}
+
+TEST_F(ViewerDisplayTest, EnlargingTheWindowBringsTheTopLineBackWithinTheTopic) {
+    RunViewer(KitGuide() + " Pictures", [&] {
+        headless::Resize(hwndMain, 500, 200);
+        headless::Press(VK_END);
+        int16_t nEndLow = iTopLine;
+        ASSERT_GT(nEndLow, 2);
+        headless::Resize(hwndMain, 500, 200 + 2 * cyLine);
+        headless::Pump();
+        int nEnd = std::max(0, cTotalLines - cLinesPerPage + 2);
+        EXPECT_EQ(iTopLine, nEnd);
+        EXPECT_EQ(iTopLine, nEndLow - 2);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), nEnd);
+        headless::Resize(hwndMain, 500, 760);
+        headless::Pump();
+        EXPECT_EQ(iTopLine, std::max(0, cTotalLines - cLinesPerPage + 2));
+        // Shrinking keeps the position: the text under the top stays.
+        int16_t nTop = iTopLine;
+        headless::Resize(hwndMain, 500, 150);
+        EXPECT_EQ(iTopLine, nTop);
+    });
+}
+
 }  // namespace

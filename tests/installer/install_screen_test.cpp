@@ -116,3 +116,35 @@ TEST(InstallScreen, ShowsATakenDefaultOnThePromptLineAsIfTyped) {
     EXPECT_EQ(lines[0], "Folder: C:\\QUILL") << screen;
     EXPECT_EQ(lines[1], "Next line") << screen;
 }
+
+TEST(InstallScreen, ShowsATakenDefaultOnThePromptLineAtTheBottomOfTheScreen) {
+    // Enough lines that the prompt stands on the last row: the Enter's line end
+    // would scroll the screen under a kept position.
+    ScratchFolder scratch("quill-screen");
+    ASSERT_TRUE(scratch.Made());
+    fs::path dir = scratch.Path();
+    std::string script = "[QUESTIONS]\r\n";
+    for (int i = 0; i < 3 * 34; i++) script += i % 34 ? "\\n" : "\r\n\"";
+    script += "\r\n";
+    script += "%D: \"Folder: \r\nC:\\\\QUILL\r\n\"\\nNext line\\n\r\n?\r\n";
+    WriteBytes(dir / "install.inf", script);
+    fs::copy_file(BinaryDir() / "bin/install", dir / "install");
+    std::string screen;
+    {
+        Tmux t("cd " + dir.string() + " && DOSDRIVE_C=" + dir.string() + " ./install");
+        screen = t.WaitFor("Folder:");
+        std::vector<std::string> before = Lines(screen);
+        ASSERT_EQ(before.size(), 30u) << screen;
+        ASSERT_EQ(before.back(), "Folder:") << "the prompt is on the last row" << screen;
+        t.Keys("Enter");
+        screen = t.WaitFor("Next line");
+        t.Keys("q");
+        t.WaitFor("EXIT=");
+    }
+    std::vector<std::string> lines = Lines(screen);
+    size_t i = 0;
+    while (i < lines.size() && lines[i].find("Folder:") == std::string::npos) i++;
+    ASSERT_LT(i + 1, lines.size()) << screen;
+    EXPECT_EQ(lines[i], "Folder: C:\\QUILL") << screen;
+    EXPECT_EQ(lines[i + 1], "Next line") << screen;
+}

@@ -45,12 +45,31 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+    std::vector<std::string> Env() const {
+        return {"DOSDRIVE_C=" + drive.string(), "COMSPEC=A:\\COMMAND.COM"};
+    }
     PtySession& Start() {
-        session = std::make_unique<PtySession>(
-            std::vector<std::string>{(disk / "install").string()}, root.string(),
-            std::vector<std::string>{"DOSDRIVE_C=" + drive.string(), "COMSPEC=A:\\COMMAND.COM"});
+        session = std::make_unique<PtySession>(std::vector<std::string>{(disk / "install").string()}, root.string(),
+                                               Env());
         return *session;
     }
+    // The installer with its keys from a pipe: szFeed is a shell command that writes them.
+    PtySession& StartPiped(const std::string& szFeed) {
+        session = std::make_unique<PtySession>(
+            std::vector<std::string>{"/bin/sh", "-c", "(" + szFeed + ") | \"$0\"", (disk / "install").string()},
+            root.string(), Env());
+        return *session;
+    }
+    // Types a path, then answers the question after it.
+    int Install(const std::string& szPath, const char* szAnswer = "y") {
+        PtySession& s = Start();
+        if (!s.WaitFor("(Enter for C:\\QUILL): ")) return -1;
+        s.Type(szPath + "\r");
+        if (!s.WaitFor("Q quits) ")) return -1;
+        s.Type(szAnswer);
+        return s.Wait();
+    }
+    bool Printed(const std::string& text) const { return session->Output().find(text) != std::string::npos; }
     fs::path root, disk, drive;
     std::unique_ptr<PtySession> session;
 };
@@ -124,6 +143,117 @@ TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
     }
 }
 
+static const char kRegistered[] =
+    "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n"
+    "qvw=c:\\apps\\quillkit\\quillhlp ^.qhl\r\n[intl]\r\nsCountry=USA\r\n"
+    "[Quill]\r\nDir=C:\\APPS\\QUILLKIT\r\n\r\n";
+
+TEST_F(KitInstall, EditsATypedPathAsDosDoes) {
+    // Escape clears a wrong start; a function key stores nothing; Left and
+    // Backspace each take back the last character.
+    PtySession& s = Start();
+    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
+    s.Type("x:\\junk");
+    usleep(200000);  // the Escape key comes alone: a letter right after it would make an Alt chord
+    s.Type("\x1b");
+    usleep(200000);
+    s.Type("c:\\apps\\quil\x1bOPlkitX\x1b[Dtz\x7f\r");
+    ASSERT_TRUE(s.WaitFor("Q quits) ")) << s.Output();
+    EXPECT_TRUE(Printed("Install to C:\\APPS\\QUILLKIT?")) << s.Output();
+    EXPECT_FALSE(Printed("\x1b[D")) << "the key is not echoed as typed";
+    s.Type("y");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_TRUE(fs::is_directory(drive / "APPS" / "QUILLKIT"));
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kRegistered);
+    for (const auto& e : fs::recursive_directory_iterator(drive))
+        for (char ch : e.path().filename().string()) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << e.path();
+}
+
+TEST_F(KitInstall, EditsAPipedPathByTheSameRules) {
+    // The same keys as bytes; an ESC from a pipe is the Escape key even with a letter after it.
+    PtySession& s = StartPiped("printf 'x:\\\\junk\\033c:\\\\apps\\\\quil\\033OPlkitX\\033[Dtz\\177\\r\\ny'");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_TRUE(Printed("Install to C:\\APPS\\QUILLKIT?")) << s.Output();
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kRegistered);
+}
+
+struct KitBranch {
+    const char* why;
+    const char* typed;
+    const char* message;
+};
+
+TEST_F(KitInstall, TellsADriveThatIsNotReadyFromAFullOne) {
+    const KitBranch cases[] = {
+        {"a name without its drive letter", "quill", "The drive of Q:UILL is not ready."},
+        {"a drive that is not there", "e:\\quill", "The drive of E:\\QUILL is not ready."},
+    };
+    for (const KitBranch& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Install(c.typed), 0) << session->Output();
+        EXPECT_TRUE(Printed(c.message)) << session->Output();
+        EXPECT_FALSE(Printed("free space")) << session->Output();
+        EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+    }
+}
+
+TEST_F(KitInstall, StopsWithTheNoSpaceBranchOnADriveThatIsFull) {
+    // A real small drive: a 1 MB memory file system, mounted in a mount namespace
+    // of its own (the user's own, where the system allows one).
+    fs::path small = root / "small";
+    fs::create_directories(small);
+    std::string mount = "mount -t tmpfs -o size=1m quill-small \"$1\"";
+    if (std::system(("unshare -rm sh -c '" + mount + "' sh " + small.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no memory file system can be mounted here";
+    std::vector<std::string> env = Env();
+    env.push_back("DOSDRIVE_D=" + small.string());
+    session = std::make_unique<PtySession>(
+        std::vector<std::string>{"/usr/bin/env", "unshare", "-rm", "sh", "-c", mount + " && exec \"$0\"",
+                                 (disk / "install").string(), small.string()},
+        root.string(), env);
+    PtySession& s = *session;
+    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+    s.Type("d:\\quill\r");
+    ASSERT_TRUE(s.WaitFor("Q quits) "));
+    s.Type("y");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_TRUE(Printed("Not enough free space for D:\\QUILL.")) << s.Output();
+    EXPECT_FALSE(Printed("not ready")) << s.Output();
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+}
+
+TEST_F(KitInstall, SaysWhatAFolderNameMayHoldWhenTheCopyFails) {
+    EXPECT_EQ(Install("c:\\my quill"), 0) << session->Output();
+    EXPECT_TRUE(Printed("Could not copy the kit to C:\\MY QUILL.")) << session->Output();
+    EXPECT_TRUE(Printed("A DOS folder name holds no blanks and at most eight characters,")) << session->Output();
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+    EXPECT_FALSE(fs::exists(drive / "WINDOWS" / "WIN.BAK"));
+}
+
+TEST_F(KitInstall, InstallsWithoutWinIniAndSaysTheViewerWasNotRegistered) {
+    fs::remove(drive / "WINDOWS" / "WIN.INI");
+    EXPECT_EQ(Install("c:\\apps\\quillkit"), 0) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\APPS\\QUILLKIT,")) << session->Output();
+    EXPECT_TRUE(Printed("but the viewer was not registered")) << session->Output();
+    EXPECT_FALSE(Printed("ERROR")) << session->Output();
+    EXPECT_EQ(ReadBytes(drive / "APPS" / "QUILLKIT" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
+    EXPECT_FALSE(fs::exists(drive / "WINDOWS" / "WIN.INI"));
+    EXPECT_FALSE(fs::exists(drive / "WINDOWS" / "WIN.BAK"));
+    EXPECT_FALSE(fs::exists(drive / "WINDOWS" / "WIN.TMP"));
+}
+
+TEST_F(KitInstall, LeavesAReadOnlyWinBakAndWinIniAsTheyWere) {
+    WriteBytes(drive / "WINDOWS" / "WIN.BAK", "kept backup\r\n");
+    chmod((drive / "WINDOWS" / "WIN.BAK").c_str(), 0444);
+    EXPECT_EQ(Install("c:\\apps\\quillkit"), 0) << session->Output();
+    EXPECT_TRUE(Printed("ERROR: WIN.BAK IS READ-ONLY, WIN.INI NOT CHANGED\r\n")) << session->Output();
+    EXPECT_FALSE(Printed("registered in")) << session->Output();
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.BAK"), "kept backup\r\n");
+    EXPECT_EQ(PermissionBits(drive / "WINDOWS" / "WIN.BAK") & 0222, 0);
+    EXPECT_FALSE(fs::exists(drive / "WINDOWS" / "WIN.TMP"));
+}
+
 // A package or a read-only medium: every file of the disk read-only. The copies
 // are new files of the drive's own mode, so the existence test finds them
 // writable and the run registers the viewer.
@@ -175,4 +305,15 @@ TEST_F(KitInstall, ADriveChangeAndCdHoldForTheNextLines) {
     EXPECT_TRUE(ReadBytes(drive / "APPS" / "KIT" / "quillhlp.qhl") == ReadBytes(disk / "quillhlp.qhl")) << s.Output();
     EXPECT_FALSE(fs::exists(drive / "quillhlp.qhl"));
     EXPECT_NE(s.Output().find("C:\\APPS\\KIT"), std::string::npos) << s.Output();
+}
+
+// Every line, comments too, fits the installer's 79-character work buffer, so
+// the kit's script also runs where long lines are refused as the script loads.
+TEST(KitScript, KeepsEveryLineWithinTheWorkBuffer) {
+    std::istringstream in(ReadBytes(SourceDir() / "kit" / "install.inf"));
+    std::string line;
+    for (int iLine = 1; std::getline(in, line); iLine++) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_LE(line.size(), 79u) << "line " << iLine << ": " << line;
+    }
 }

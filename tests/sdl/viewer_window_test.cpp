@@ -44,7 +44,7 @@ std::string g_skip;
 class ViewerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "compare"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "compare", "convert"})
             if (!HaveCommand(tool)) {
                 g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
                 return;
@@ -128,10 +128,11 @@ protected:
     }
 
     // Starts quillhlp in the test folder with these arguments.
-    pid_t StartViewer(const std::vector<std::string>& args, const char* scale = nullptr) {
+    pid_t StartViewer(const std::vector<std::string>& args, const char* scale = nullptr, const char* display = nullptr) {
         pid_t p = fork();
         if (p == 0) {
             if (scale) setenv("QUILL_SCALE", scale, 1);
+            if (display) setenv("DISPLAY", display, 1);
             if (chdir(dir_.c_str()) != 0) _exit(126);
             std::vector<std::string> all{Bin("quillhlp")};
             all.insert(all.end(), args.begin(), args.end());
@@ -194,15 +195,25 @@ protected:
         return std::atol(out.c_str());
     }
 
+    // An xdotool window id as xwininfo and xprop write it.
+    static std::string Hex(const std::string& wid) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(wid.c_str(), nullptr, 10));
+        return hex;
+    }
+
     // The menu bar's height and the window's client size for qhltool render.
     static constexpr int kMenuHeight = 20;
     static constexpr int kClientCx = 640 - 17, kClientCy = 480 - kMenuHeight;
 
     // A message box by its caption. Boxes are plain X windows that xdotool's
     // search does not list, so the window tree is read instead.
-    static std::string FindBox(const std::string& caption) {
+    // A box may have its owner's caption: `besides` (an xdotool id) is not taken.
+    static std::string FindBox(const std::string& caption, const std::string& besides = "") {
+        std::string skip = besides.empty() ? "none" : Hex(besides);
         for (int i = 0; i < 100; i++) {
-            std::string id = Shell("xwininfo -root -tree | grep -F " + Quote("\"" + caption + "\"") + " | awk '{print $1}' | head -1");
+            std::string id = Shell("xwininfo -root -tree | grep -F " + Quote("\"" + caption + "\"") +
+                                   " | awk '{print $1}' | grep -vx " + skip + " | head -1");
             if (!id.empty()) return id;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -331,6 +342,135 @@ TEST_F(ViewerWindowTest, OnADenseDisplayEverythingIsLargerAndClicksStillHit) {
     Do("mousemove --window " + wid + " " + std::to_string(l + r) + " " + std::to_string(t + b + 2 * kMenuHeight) +
        " click 1");
     EXPECT_EQ(TitleBecomes(wid, std::string("QHlp: ") + label), std::string("QHlp: ") + label);
+}
+
+// Waits up to a few seconds for a viewer to end; its wait status, or -1 while it runs.
+int WaitForEnd(pid_t p) {
+    int status = -1;
+    for (int k = 0; k < 100; k++) {
+        if (waitpid(p, &status, WNOHANG) == p) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+TEST_F(ViewerWindowTest, TheEndSignalsEndTheViewerAsQuitDoes) {
+    struct Case {
+        int sig;
+        bool withBox;
+        const char* why;
+    } cases[] = {
+        {SIGTERM, false, "kill and timeout send SIGTERM"},
+        {SIGINT, false, "Ctrl+C in the terminal that started it"},
+        {SIGHUP, false, "the session ends"},
+        {SIGTERM, true, "a question that is up answers No first"},
+    };
+    for (const Case& c : cases) {
+        std::string before = ReadBytes(dir_ + "/quillhlp.qhl");
+        pid_t p = StartViewer({"quillhlp.qhl", "0"});
+        std::string wid = FindWindow("^QHlp: ");
+        ASSERT_FALSE(wid.empty()) << c.why;
+        if (c.withBox) {
+            Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid +
+               " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+            ASSERT_FALSE(FindBox("HELP Warning").empty()) << c.why;
+        }
+        kill(p, c.sig);
+        int status = WaitForEnd(p);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.why << ": status " << status;
+        EXPECT_TRUE(ReadBytes(dir_ + "/quillhlp.qhl") == before) << c.why;
+    }
+}
+
+TEST_F(ViewerWindowTest, BoxesAreWindowsOfTheViewersOwnAndAHandOverDuringOneIsShownAfter) {
+    // Error 1 at start-up: the first topic's index entry is more than 30 lines off.
+    std::string filler;
+    for (int i = 0; i < 30; i++) filler += "filler\r\n";
+    WriteBytes(dir_ + "/far.qhl", "00000040 <P>Far away\r\n00000299 <P>Near\r\n" + filler +
+                                      "<P>Far away\r\ntext\r\n<P>Near\r\nclose by\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool rebuild;              // the box is the rebuild question, asked by a Ctrl double click
+        const char* caption;
+        const char* close;         // the key that closes it
+        const char* handedOver;    // the topic a second start hands over meanwhile
+        const char* why;
+    } cases[] = {
+        {{"quillhlp.qhl", "0"}, true, "HELP Warning", "Escape", "The menu", "the rebuild question"},
+        {{"far.qhl", "0"}, false, "QuillHlp", "Return", "Near", "error 1 at start-up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        pid_t viewer = StartViewer(c.args);
+        std::string wid = FindWindow("^(QHlp: .*|QuillHlp)$", false);   // boxes are not listed
+        ASSERT_FALSE(wid.empty());
+        std::string before = Title(wid);
+        if (c.rebuild)
+            Do("mousemove --window " + wid + " 200 " + std::to_string(kMenuHeight) + " keydown --window " + wid +
+               " ctrl click --repeat 2 --delay 60 1 keyup --window " + wid + " ctrl");
+        std::string box = FindBox(c.caption, wid);
+        ASSERT_FALSE(box.empty()) << "no box";
+        // The viewer's own window, kept above the viewer's, in its black on white look.
+        std::string props = Shell("xprop -id " + box + " _NET_WM_PID WM_TRANSIENT_FOR");
+        EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(viewer)), std::string::npos) << props;
+        EXPECT_NE(props.find("window id # " + Hex(wid)), std::string::npos) << props << ", owner " << Hex(wid);
+        std::string shot = Snapshot(box, "box");
+        double white = std::atof(Shell("convert " + shot + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
+        EXPECT_GT(white, 0.75) << "the box is not drawn in the viewer's look";
+        // A second start while the box is up hands over at once and ends.
+        pid_t second = StartViewer({c.args[0], c.handedOver});
+        int status = WaitForEnd(second);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the hand-over waited for the box";
+        EXPECT_EQ(Title(wid), before) << "the topic was shown under the box";
+        Do(std::string("key --window ") + box + " " + c.close);
+        EXPECT_EQ(TitleBecomes(wid, std::string("QHlp: ") + c.handedOver), std::string("QHlp: ") + c.handedOver);
+        EXPECT_EQ(VisibleViewers(), 1);
+        kill(viewer, SIGTERM);
+        WaitForEnd(viewer);
+    }
+}
+
+TEST_F(ViewerWindowTest, TheSameBareNameOfAnotherFileNeverHandsOver) {
+    // Paths with a blank are opened by their bare name, which both share.
+    for (const char* folder : {"/dir A", "/dir B"}) {
+        fs::create_directory(dir_ + folder);
+        fs::copy_file(dir_ + "/quillhlp.qhl", dir_ + folder + "/guide.qhl");
+    }
+    pid_t first = StartViewer({dir_ + "/dir A/guide.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty());
+    pid_t other = StartViewer({dir_ + "/dir B/guide.qhl", "The menu"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(waitpid(other, nullptr, WNOHANG), 0) << "the start on another file handed over and ended";
+    EXPECT_EQ(Title(wid), "QuillHlp: Index") << "the first viewer showed the other file's topic";
+    EXPECT_EQ(VisibleViewers(), 2);
+    // The same file by the same path still hands over.
+    pid_t again = StartViewer({dir_ + "/dir A/guide.qhl", "The menu"});
+    int status = WaitForEnd(again);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the same file did not hand over";
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: The menu"), "QHlp: The menu");
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);
+}
+
+TEST_F(ViewerWindowTest, AStartOnAnotherDisplayRunsItsOwnViewer) {
+    StartViewer({"quillhlp.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty());
+    pid_t firstServer = g_xvfb;
+    std::string other = StartXvfb();
+    pid_t otherServer = g_xvfb;
+    g_xvfb = firstServer;
+    if (other.empty()) GTEST_SKIP() << "a second virtual display could not start";
+    pid_t second = StartViewer({"quillhlp.qhl", "The menu"}, nullptr, other.c_str());
+    std::string there = Shell("DISPLAY=" + other + " timeout 10 xdotool search --sync --onlyvisible --name '^QHlp: The menu$' 2>/dev/null | head -1");
+    EXPECT_FALSE(there.empty()) << "no viewer of its own on the second display";
+    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), 0);
+    EXPECT_EQ(Title(wid), "QuillHlp: Index") << "the viewer on the first display took the topic";
+    kill(second, SIGTERM);
+    WaitForEnd(second);
+    kill(otherServer, SIGTERM);
+    waitpid(otherServer, nullptr, 0);
 }
 
 }  // namespace

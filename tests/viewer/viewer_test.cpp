@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "history.h"
+#include "user/host_input.h"
 #include "main_window.h"
 #include "startup.h"
 #include "topic_table.h"
@@ -393,6 +394,45 @@ TEST_F(HiddenRebuildTest, OnlyACtrlDoubleClickOnTheTopRowAsks) {
         EXPECT_EQ(headless::Boxes()[0].flags & 0x0F, static_cast<UINT>(MB_YESNO));
     });
     EXPECT_EQ(ReadBytes(path), kThree);   // the headless box answers No
+}
+
+TEST_F(HiddenRebuildTest, InputGivenWhileTheQuestionIsUpReachesNothing) {
+    std::string path = HelpFile("three.qhl", kThree);
+    int cBoxesSeen = 0;
+    headless::SetMessageBoxResponder([&](const headless::BoxRecord&) {
+        cBoxesSeen++;
+        // Index! on the menu bar, Quit! by its letter, a second rebuild click pair, a key.
+        headless::ClickWindowPoint(hwndMain, 10, 5);
+        headless::PressWith(VK_MENU, 'Q');
+        CtrlDoubleClick(hwndMain, 3, 0);
+        headless::Press(VK_DOWN);
+        EXPECT_EQ(Caption(), "QHlp: Two");
+        return IDNO;
+    });
+    RunViewer(path + " 1", [&] {
+        CtrlDoubleClick(hwndMain, 3, 0);
+        headless::Pump();
+        EXPECT_EQ(cBoxesSeen, 1) << "a second question was opened";
+        EXPECT_FALSE(headless::QuitReceived()) << "Quit! given to the question ended the viewer";
+        EXPECT_EQ(Caption(), "QuillHlp: Index");
+        EXPECT_EQ(SendMessage(hwndList, LB_GETCURSEL, 0, 0), -1) << "the key reached the list";
+    });
+}
+
+TEST_F(HiddenRebuildTest, AHandOverDuringTheQuestionIsShownAfterIt) {
+    std::string path = HelpFile("three.qhl", kThree);
+    headless::SetMessageBoxResponder([&](const headless::BoxRecord&) {
+        EXPECT_EQ(win::DeliverFromOtherProgram(hwndMain, HM_SHOWTOPIC, 0, "Three"), 1);
+        headless::Pump();
+        EXPECT_EQ(Caption(), "QHlp: One");
+        return IDNO;
+    });
+    RunViewer(path + " 0", [&] {
+        CtrlDoubleClick(hwndMain, 3, 0);
+        headless::Pump();
+        EXPECT_EQ(Caption(), "QHlp: Three");   // after No showed the index
+        EXPECT_EQ(iCurTopic, 2);
+    });
 }
 
 TEST_F(HiddenRebuildTest, AnswerNoReloadsAndShowsTheIndex) {

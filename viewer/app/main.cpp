@@ -20,8 +20,9 @@ static const char kUsage[] =
     "  TOPIC     a topic number or a topic title to start on (the rest of the\n"
     "            line, blanks included); without one the topic index is shown\n"
     "\n"
-    "A second quillhlp started on the same HELPFILE name hands its TOPIC to the\n"
-    "running viewer, brings it to the top and ends.\n"
+    "A second quillhlp started on the same HELPFILE name, for the same file and on\n"
+    "the same display, hands its TOPIC to the running viewer, brings it to the top\n"
+    "and ends.\n"
     "\n"
     "In the viewer: the menu commands Index, Forward, Backward, Previous and Quit\n"
     "(Alt with the underlined letter, or F10); Enter or a double click opens the\n"
@@ -29,7 +30,8 @@ static const char kUsage[] =
     "or a click follows one; Up, Down, Page Up, Page Down, Home and End scroll.\n"
     "\n"
     "Environment: QUILL_SCREEN=headless runs without a display (for scripts);\n"
-    "QUILL_SCALE=N draws everything N times larger.\n";
+    "QUILL_SCALE=N draws everything N times larger. SIGINT, SIGTERM and SIGHUP\n"
+    "end the viewer as Quit does.\n";
 
 // The command line carries a help file name up to its first blank and at most
 // CCHHELPFILE - 1 characters. A file manager passes whole paths, often longer or

@@ -42,13 +42,15 @@ static void OnDestroy(void) {
     PostQuitMessage(0);
 }
 
-// An icon shows the help file's name; any other size places the list box.
-static void OnSize(HWND hwnd, WPARAM wParam) {
+// An icon shows the help file's name; any other size places the list box and
+// keeps the top line within the topic.
+static void OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (wParam == SIZEICONIC) {
         snprintf(szCaption, sizeof szCaption, "Help: %.*s", CCHCAPTION - 7, szHelpFile);
         SetWindowText(hwnd, szCaption);
     } else {
         SizeTopicList(hwnd);
+        ClampTopLine(HIWORD(lParam));
     }
 }
 
@@ -122,7 +124,7 @@ static void OnShowTopic(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_DESTROY: OnDestroy(); return 1;
-    case WM_SIZE: OnSize(hwnd, wParam); return 1;
+    case WM_SIZE: OnSize(hwnd, wParam, lParam); return 1;
     case WM_SETFOCUS:
         if (iCurTopic < 0 && IsWindow(hwndList)) SetFocus(hwndList);
         return 1;

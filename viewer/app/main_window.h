@@ -23,5 +23,9 @@ void RebuildIndex(HWND hwnd);
 // WM_PAINT while the index is shown: the list box paints itself, the scroll bar goes.
 void PaintIndex(HWND hwnd);
 // Moves iTopLine by a scroll code (SB_...) and scrolls the client area; the thumb
-// position is not used, so dragging the scroll box does nothing.
+// position is not used, so dragging the scroll box does nothing. The index view
+// has no scroll bar and does not scroll.
 void ScrollTopic(int nCode, int nThumb);
+// After a resize to a client height of cyClient: a top line past the new end of
+// the topic comes back to it (scroll box and whole client area redrawn).
+void ClampTopLine(int cyClient);

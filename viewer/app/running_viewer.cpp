@@ -1,8 +1,13 @@
 // One viewer per help file: a second start on the same name hands its topic to
-// the viewer that runs already and ends.
+// the viewer that runs already and ends. The name as written is what is
+// compared; the file it names must be the same file too, so that two different
+// files of one bare name (a path shortened at start-up, two folders) never
+// share a viewer.
 #include "startup.h"
+#include "topic_table.h"
 
 static char szSavedHelpFile[CCHHELPFILE];   // this instance's help file name while others' are read
+static OFSTRUCT ofWanted;                   // the file this instance would open, found as OpenHelpFile finds it
 static HWND hwndRunning;                    // the viewer found by the enumeration
 
 BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
@@ -14,6 +19,7 @@ BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
     if (GetInstanceData(hInstance, reinterpret_cast<BYTE*>(szHelpFile), CCHHELPFILE) != CCHHELPFILE) return TRUE;
     szHelpFile[CCHHELPFILE - 1] = '\0';   // another program's bytes end here, whatever they hold
     if (lstrcmp(szHelpFile, reinterpret_cast<LPCSTR>(lParam)) != 0) return TRUE;
+    if (!IsInstanceFile(hInstance, ofWanted.szPathName)) return TRUE;
     hwndRunning = hwnd;
     return FALSE;
 }
@@ -21,6 +27,8 @@ BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
 HWND FindRunningViewer(HINSTANCE, HINSTANCE) {
     lstrcpy(szSavedHelpFile, szHelpFile);
     hwndRunning = NULL;
+    // A file that cannot be found is shown by nobody; this start reports it.
+    if (OpenFile(szHelpFile, &ofWanted, OF_EXIST) == HFILE_ERROR) return NULL;
     if (!EnumWindows(EnumViewerProc, reinterpret_cast<LPARAM>(szSavedHelpFile))) return hwndRunning;
     lstrcpy(szHelpFile, szSavedHelpFile);
     return NULL;

@@ -71,6 +71,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     SetErrorReporter(ShowErrorBox, NULL);
     RegisterViewerResources(hInstance);
     ParseCommandLine(lpszCmdLine);
+    // Other viewers read the name and may ask whether this one shows their file; nothing else.
+    ShareInstanceData(reinterpret_cast<const BYTE*>(szHelpFile), CCHHELPFILE);
     if (!hPrevInstance) {
         if (!RegisterViewerClasses(hInstance)) return 0;
     } else {
@@ -82,6 +84,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     }
     hInst = hInstance;
     if (!OpenHelpFile(&ofHelp)) return 0;
+    SetInstanceFile(ofHelp.szPathName);
     CreateViewerWindows(hInstance);
     if (LoadIndex(&ofHelp)) FillTopicList();
     iCurTopic = FindTopic(szStartTopic);

@@ -200,13 +200,37 @@ static void SelectPreviousSpot() {
     if (iSpotSel > nSpots) iSpotSel = static_cast<uint16_t>(nSpots - 1);
 }
 
+// Scrolls the topic by whole lines so that the selected hotspot (both parts of
+// a wrapped one) is on screen, its top first when it is taller than the page;
+// the repaint draws its frame. False when it is on screen already.
+static bool ScrollSpotIntoView() {
+    if (iCurTopic < 0 || iSpotSel >= nSpots || cyLine <= 0) return false;
+    RECT rc = RectOf(rcSpot[iSpotSel]);
+    if (iSpotSel + 1 < nSpots && IsSecondPart(iSpotSel + 1u)) rc.bottom = rcSpot[iSpotSel + 1].bottom;
+    RECT rcClient;
+    GetClientRect(hwndMain, &rcClient);
+    int cLines = 0;
+    if (rc.bottom > rcClient.bottom) cLines = (rc.bottom - rcClient.bottom + cyLine - 1) / cyLine;
+    if (rc.top - cLines * cyLine < 0) cLines = rc.top >= 0 ? rc.top / cyLine : -((cyLine - 1 - rc.top) / cyLine);
+    int cMax = cTotalLines - rcClient.bottom / cyLine + 2;
+    int iTop = iTopLine + cLines;
+    if (iTop > cMax) iTop = cMax;
+    if (iTop < 0) iTop = 0;
+    if (iTop == iTopLine) return false;
+    iTopLine = static_cast<int16_t>(iTop);
+    SetScrollPos(hwndMain, SB_VERT, iTopLine, TRUE);
+    InvalidateRect(hwndMain, NULL, TRUE);
+    return true;
+}
+
 static void MoveSelection() {
     UpdateSpotFrame(FRAME_HIDE);
     if (fShiftDown)
         SelectPreviousSpot();
     else
         SelectNextSpot();
-    UpdateSpotFrame(FRAME_SHOW);
+    // Enter follows the selection: it must be where the user can see it.
+    if (!ScrollSpotIntoView()) UpdateSpotFrame(FRAME_SHOW);
 }
 
 static void FollowSelectedSpot() {

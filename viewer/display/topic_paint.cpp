@@ -18,12 +18,15 @@ int16_t cxClient;
 // ---- Paint state ----------------------------------------------------------------
 static bool fInPaint;       // a topic paint is running
 static bool fPaintAgain;    // a paint was asked for while one was running, before it began
+static bool fFarReported;   // error 1 was shown for the topic on screen; cleared by ShowTopic
 
 void ResetTopicDisplay() {
     cxChar = cxClient = 0;
-    fInPaint = fPaintAgain = false;
+    fInPaint = fPaintAgain = fFarReported = false;
     SetLayoutWatcher(NULL, NULL);
 }
+
+void ForgetFarIndexReport() { fFarReported = false; }
 
 static bool IsHeadingOf(const char* line, const char* lpszTitle) {
     return IsHeadingLine(line) && strstr(line, lpszTitle) != NULL;
@@ -46,8 +49,11 @@ int FindHeadingLine(FILE* fp, int16_t n) {
 
 void SeekTopic(FILE* fp, int16_t n) {
     // The end of the file is not reported; 31 lines without the heading leave
-    // the layout to start with the 32nd.
-    if (FindHeadingLine(fp, n) > CSEEKLINES) ReportError(IDS_FARINDEX);
+    // the layout to start with the 32nd. Every resize and restore paints the
+    // topic again; the user hears of its far entry once, not with every paint.
+    if (FindHeadingLine(fp, n) <= CSEEKLINES || fFarReported) return;
+    fFarReported = true;
+    ReportError(IDS_FARINDEX);
 }
 
 FILE* ReopenHelpFile() {

@@ -13,8 +13,11 @@
 // The WM_PAINT handling of the main window while a topic is shown.
 void PaintTopic(HWND hwnd);
 // Positions the stream at the line after topic n's heading line; reports error 1
-// when the heading is not among the first CSEEKLINES lines from its offset.
+// when the heading is not among the first CSEEKLINES lines from its offset, once
+// for each topic shown.
 void SeekTopic(FILE* fp, int16_t n);
+// A topic (or the same one again) is being shown: its far entry is reported anew.
+void ForgetFarIndexReport();
 
 // The help file, reopened through the path start-up found in ofHelp, as a read
 // stream; NULL when it can no longer be opened.

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     win::EnableInstances(true);
     hl::Install();
     std::snprintf(g_name, sizeof g_name, "%s", argv[1]);
+    ShareInstanceData((const BYTE*)g_name, sizeof g_name);
     std::memcpy(g_saved, g_name, sizeof g_saved);
     EnumWindows(FindProbe, 0);
     if (g_found) {

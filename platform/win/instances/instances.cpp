@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,18 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
-// The start and end of this program's static data, from the linker.
-extern "C" char __data_start[];
-extern "C" char _end[];
-// The start and end of this program's code.
+// The start and end of this program's code, from the linker.
 extern "C" char __executable_start[];
 extern "C" char etext[];
 // The linker's symbols bound regions, not objects, so they are compared as addresses.
@@ -34,7 +34,10 @@ namespace {
 const uint32_t kMaxFrame = 4096;          // bytes of one request or answer
 const uint32_t kMaxText = 1024;           // bytes of a message's text
 const int kAnswerTimeoutMs = 3000;        // how long a sender waits for an answer
-enum Request : uint8_t { kEnum = 1, kRead = 2, kRaise = 3, kSend = 4, kClasses = 5 };
+const int kRequestDeadlineMs = 500;       // how long a connection may take to send its request
+const int kAnswerWriteMs = 500;           // how long the message loop may wait to write an answer
+const size_t kMaxConnections = 32;        // read at once; beyond it the oldest is dropped
+enum Request : uint8_t { kEnum = 1, kRead = 2, kRaise = 3, kSend = 4, kClasses = 5, kSameFile = 6 };
 
 struct Pending {
     int fd;
@@ -46,10 +49,13 @@ std::deque<Pending> g_pending;            // requests waiting for the main threa
 LocalSide g_local{};
 std::vector<SharedClass> (*g_localClasses)() = nullptr;
 int g_listenFd = -1;
+int g_stopFds[2] = {-1, -1};              // a pipe: a byte written ends the listener
 std::thread g_listener;
 std::string g_socketPath;
 int g_lockFd = -1;
 bool g_atexit = false;
+std::string g_displayFolder;              // the display's folder name inside the user's; "" for none
+bool g_toldUnsafe = false;                // the unsafe folder has been reported on standard error
 
 // ---- Framing ------------------------------------------------------------------
 void Put32(std::string& s, uint32_t v) {
@@ -139,25 +145,113 @@ bool PeerIsOurs(int fd, int expectPid) {
 std::string SocketPathFor(const std::string& folder, int pid) { return folder + "/" + std::to_string(pid) + ".sock"; }
 
 // ---- Serving --------------------------------------------------------------------
-void ListenLoop(int listenFd) {
+// A connection whose request is still coming in.
+struct Incoming {
+    int fd;
+    std::string got;   // the bytes of its frame so far
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// The length a frame's first four bytes announce.
+uint32_t FrameLength(const std::string& got) {
+    uint32_t n = 0;
+    for (int i = 0; i < 4; i++) n |= static_cast<uint32_t>(static_cast<uint8_t>(got[i])) << (8 * i);
+    return n;
+}
+
+// The frame is complete (true), or more must come (false); *bad when it cannot be one.
+bool FrameComplete(const std::string& got, bool* bad) {
+    if (got.size() < 4) return false;
+    uint32_t n = FrameLength(got);
+    if (n == 0 || n > kMaxFrame) *bad = true;
+    return got.size() == 4 + static_cast<size_t>(n);
+}
+
+// The bytes still to read of a frame within its bound.
+size_t FrameWanted(const std::string& got) {
+    if (got.size() < 4) return 4 - got.size();
+    return 4 + std::min<uint32_t>(FrameLength(got), kMaxFrame) - got.size();
+}
+
+void AcceptWaiting(int listenFd, std::vector<Incoming>* conns) {
     for (;;) {
-        int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;   // the socket was shut down
+            return;   // none waiting (or the socket is gone)
         }
-        SetTimeouts(fd, kAnswerTimeoutMs);
-        std::string payload;
-        if (!PeerIsOurs(fd, 0) || !ReceiveFrame(fd, &payload) || payload.empty()) {
+        if (!PeerIsOurs(fd, 0)) {
             close(fd);
             continue;
         }
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            g_pending.push_back(Pending{fd, std::move(payload)});
+        if (conns->size() >= kMaxConnections) {
+            close(conns->front().fd);
+            conns->erase(conns->begin());
         }
-        if (g_local.wake) g_local.wake();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestDeadlineMs);
+        conns->push_back(Incoming{fd, std::string(), deadline});
     }
+}
+
+// Reads what a connection has sent; false when it is done with (queued or dropped).
+bool ReadIncoming(Incoming& c) {
+    char buf[kMaxFrame + 4];
+    size_t want = FrameWanted(c.got);
+    ssize_t n = recv(c.fd, buf, std::min(want, sizeof buf), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    if (n <= 0) {
+        close(c.fd);
+        return false;
+    }
+    c.got.append(buf, static_cast<size_t>(n));
+    bool bad = false;
+    bool complete = FrameComplete(c.got, &bad);
+    if (bad) {
+        close(c.fd);
+        return false;
+    }
+    if (!complete) return true;
+    // The answer is written by the message loop, which must not wait long for it.
+    fcntl(c.fd, F_SETFL, fcntl(c.fd, F_GETFL) & ~O_NONBLOCK);
+    SetTimeouts(c.fd, kAnswerWriteMs);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_pending.push_back(Pending{c.fd, c.got.substr(4)});
+    }
+    if (g_local.wake) g_local.wake();
+    return false;
+}
+
+// Accepts connections and reads their requests side by side, each within its
+// own deadline, and queues every complete one for the message loop.
+void ListenLoop(int listenFd, int stopFd) {
+    std::vector<Incoming> conns;
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        std::vector<Incoming> live;
+        for (Incoming& c : conns) {
+            if (c.deadline <= now) close(c.fd);   // too slow: it may not hold up the others
+            else live.push_back(std::move(c));
+        }
+        conns = std::move(live);
+        int timeout = -1;
+        for (const Incoming& c : conns) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count() + 1;
+            if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+        }
+        std::vector<pollfd> fds{{listenFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        for (const Incoming& c : conns) fds.push_back(pollfd{c.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        if (fds[1].revents != 0) break;
+        std::vector<Incoming> still;
+        for (size_t i = 0; i < conns.size(); i++) {
+            if (fds[i + 2].revents == 0 || ReadIncoming(conns[i])) still.push_back(std::move(conns[i]));
+        }
+        conns = std::move(still);
+        if (fds[0].revents & POLLIN) AcceptWaiting(listenFd, &conns);
+        else if (fds[0].revents != 0) break;   // the socket is gone
+    }
+    for (Incoming& c : conns) close(c.fd);
 }
 
 std::string Answer(const std::string& payload) {
@@ -180,13 +274,20 @@ std::string Answer(const std::string& payload) {
         return out + list;
     }
     case kRead: {
+        // Only the shared block, whole: nothing else of the program is given out.
         uint32_t offset = static_cast<uint32_t>(r.Take(4));
         uint32_t cb = static_cast<uint32_t>(r.Take(4));
-        uint64_t size = Address(_end) - Address(__data_start);
-        if (!r.ok || cb > kMaxFrame - 8 || static_cast<uint64_t>(offset) + cb > size) return std::string(1, '\0');
-        out += '\1';
-        out.append(__data_start + offset, cb);
-        return out;
+        std::string block = g_local.sharedData ? g_local.sharedData() : std::string();
+        if (!r.ok || r.at != payload.size() || block.empty() || block.size() > kMaxFrame - 8 || offset != 0 ||
+            cb != block.size())
+            return std::string(1, '\0');
+        return '\1' + block;
+    }
+    case kSameFile: {
+        uint64_t device = r.Take(8);
+        uint64_t inode = r.Take(8);
+        bool same = r.ok && r.at == payload.size() && g_local.showsFile && g_local.showsFile(device, inode);
+        return std::string(1, same ? '\1' : '\0');
     }
     case kClasses: {
         std::vector<SharedClass> classes = g_localClasses ? g_localClasses() : std::vector<SharedClass>();
@@ -283,6 +384,54 @@ std::vector<int> RunningPids() {
 
 }  // namespace
 
+void SetDisplay(const std::string& display) {
+    // Letters, digits, dot, dash and underscore stay; anything else becomes
+    // "%" and two hex digits, so no display name can reach outside the folder.
+    std::string out;
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned char c : display.substr(0, 64)) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (out == "." || out == "..") out = "%2e" + out.substr(1);
+    g_displayFolder = out;
+}
+
+// A folder of this user's own with mode 0700, created if needed; else why not.
+static std::string PrivateFolderFault(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return "cannot create " + path + ": " + std::strerror(errno);
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) return "cannot read " + path + ": " + std::strerror(errno);
+    // Someone else's folder, a link or a folder others can enter must not be trusted.
+    if (S_ISLNK(st.st_mode)) return path + " is a symbolic link, not a private folder";
+    if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
+    if (st.st_uid != geteuid()) return path + " belongs to another user";
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return path + " has mode " + mode + ", not 0700";
+    }
+    return std::string();
+}
+
+static bool PrivateFolder(const std::string& path, std::string* error) {
+    std::string fault = PrivateFolderFault(path);
+    if (fault.empty()) return true;
+    if (error) *error = fault;
+    // Said once: without the folder this program neither finds the others nor is found.
+    if (!g_toldUnsafe) {
+        g_toldUnsafe = true;
+        std::fprintf(stderr, "%s: %s; running without finding or being found by other programs\n",
+                     program_invocation_short_name, fault.c_str());
+    }
+    return false;
+}
+
 std::string RegistryFolder(std::string* error) {
     std::string base;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -291,17 +440,10 @@ std::string RegistryFolder(std::string* error) {
     } else {
         base = "/tmp/quill-" + std::to_string(geteuid());
     }
-    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = "cannot create " + base + ": " + std::strerror(errno);
-        return std::string();
-    }
-    struct stat st{};
-    // Someone else's folder, a link or a folder others can write must not be trusted.
-    if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        if (error) *error = base + " is not a private folder of this user (owner and mode 0700 required)";
-        return std::string();
-    }
-    return base;
+    if (!PrivateFolder(base, error)) return std::string();
+    if (g_displayFolder.empty()) return base;
+    std::string folder = base + "/" + g_displayFolder;
+    return PrivateFolder(folder, error) ? folder : std::string();
 }
 
 void HoldStartLock() {
@@ -337,17 +479,19 @@ void Publish() {
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path) return;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return;
     unlink(path.c_str());   // a dead program of the same number left it
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0 ||
+        pipe2(g_stopFds, O_CLOEXEC) != 0) {
         close(fd);
+        unlink(path.c_str());   // nobody will answer on it
         return;
     }
     chmod(path.c_str(), 0600);
     g_listenFd = fd;
     g_socketPath = path;
-    g_listener = std::thread(ListenLoop, fd);
+    g_listener = std::thread(ListenLoop, fd, g_stopFds[0]);
     if (!g_atexit) {
         g_atexit = true;
         std::atexit([] { Withdraw(); });
@@ -357,10 +501,12 @@ void Publish() {
 void Withdraw() {
     if (g_listenFd < 0) return;
     unlink(g_socketPath.c_str());
-    shutdown(g_listenFd, SHUT_RDWR);
+    (void)!write(g_stopFds[1], "", 1);
     if (g_listener.joinable()) g_listener.join();
     close(g_listenFd);
-    g_listenFd = -1;
+    close(g_stopFds[0]);
+    close(g_stopFds[1]);
+    g_listenFd = g_stopFds[0] = g_stopFds[1] = -1;
     std::lock_guard<std::mutex> lock(g_mutex);
     for (Pending& p : g_pending) close(p.fd);
     g_pending.clear();
@@ -383,18 +529,23 @@ std::vector<RemoteWindow> EnumRemote() {
     return out;
 }
 
-bool ReadRemoteData(int pid, const void* local, void* out, int cb) {
-    const char* p = static_cast<const char*>(local);
-    if (cb <= 0 || Address(p) < Address(__data_start) || Address(p) + cb > Address(_end) ||
-        static_cast<uint32_t>(cb) > kMaxFrame - 8)
-        return false;
+bool ReadRemoteData(int pid, uint32_t offset, void* out, int cb) {
+    if (cb <= 0 || static_cast<uint32_t>(cb) > kMaxFrame - 8) return false;
     std::string req(1, static_cast<char>(kRead));
-    Put32(req, static_cast<uint32_t>(Address(p) - Address(__data_start)));
+    Put32(req, offset);
     Put32(req, static_cast<uint32_t>(cb));
     std::string answer;
     if (!Ask(pid, req, &answer) || answer.size() != static_cast<size_t>(cb) + 1 || answer[0] != '\1') return false;
     std::memcpy(out, answer.data() + 1, cb);
     return true;
+}
+
+bool RemoteShowsFile(int pid, uint64_t device, uint64_t inode) {
+    std::string req(1, static_cast<char>(kSameFile));
+    Put64(req, device);
+    Put64(req, inode);
+    std::string answer;
+    return Ask(pid, req, &answer) && answer == std::string(1, '\1');
 }
 
 bool RaiseRemote(int pid, uint32_t id) {

@@ -9,6 +9,27 @@
 // nobody answers, which the next enumeration removes. A lock file makes the
 // look-up of running programs and the publishing of a new window one step, so
 // that programs starting at once do not both miss each other.
+//
+// Programs see only those on the same display: the registry has one folder per
+// display (SetDisplay), so a program started on another display finds none
+// there and runs on its own.
+//
+// While a program shows a message box, it still answers every request at once;
+// a message sent to one of its windows is then answered as accepted (result 1)
+// and delivered when the box has closed (the window manager's side, LocalSide).
+//
+// The requests (one frame each, a 32-bit little-endian length and at most
+// 4096 bytes): enumerate the top-level windows, read the one block of data the
+// program shares (the viewer shares its help file name, 80 bytes, and the read
+// must ask for exactly that block), ask whether the program shows the file of a
+// device and inode (answered yes or no, nothing else of it given out), raise a
+// window, send a message with a text, list the window classes.
+//
+// Each connection is read on its own with a deadline far below the asker's
+// wait, so a client that connects and stalls holds up nobody else.
+//
+// When the folder is unsafe (another owner, a mode other than 0700, a symbolic
+// link) the program says so in one line on standard error and runs on its own.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +46,13 @@ struct RemoteWindow {
     std::string className;
 };
 
-// The private folder, created if needed; empty with a reason when it is unsafe.
+// Names the display this program's windows are on (set before the first
+// look-up or publishing; empty, the default, shares one folder for all). Any
+// text: it is made into a safe folder name.
+void SetDisplay(const std::string& display);
+
+// The private folder of this display, created if needed; empty with a reason
+// when it is unsafe.
 std::string RegistryFolder(std::string* error);
 
 // Serialises look-ups with publishing: taken by the first enumeration, released
@@ -40,9 +67,11 @@ void Withdraw();
 
 // Top-level windows of the user's other programs.
 std::vector<RemoteWindow> EnumRemote();
-// Bytes of another program's data at the same place as `local` in this
-// program's data; false when it cannot be read.
-bool ReadRemoteData(int pid, const void* local, void* out, int cb);
+// Bytes of the block another program shares, from `offset` into it; false when
+// they cannot be read (the other program gives out only its whole block).
+bool ReadRemoteData(int pid, uint32_t offset, void* out, int cb);
+// Whether another program shows the file of this device and inode.
+bool RemoteShowsFile(int pid, uint64_t device, uint64_t inode);
 bool RaiseRemote(int pid, uint32_t id);
 // Sends a message whose lParam is a zero-terminated text (or 0), waiting a
 // bounded time for the answer; false when it could not be delivered.
@@ -80,6 +109,8 @@ struct LocalSide {
     bool (*raise)(uint32_t id);
     bool (*send)(uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* result);
     void (*wake)();   // wakes the message loop from another thread
+    std::string (*sharedData)();                              // the block other programs may read
+    bool (*showsFile)(uint64_t device, uint64_t inode);       // whether the program shows that file
 };
 void SetLocalSide(const LocalSide& side);
 

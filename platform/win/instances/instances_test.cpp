@@ -82,6 +82,7 @@ protected:
         p.pid = fork();
         if (p.pid == 0) {
             dup2(fds[1], 1);
+            dup2(fds[1], 2);
             close(fds[0]);
             setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
             std::string exe = ProbePath();
@@ -132,18 +133,38 @@ TEST_F(InstancesTest, AKilledProgramsEntryIsNoticedAndRemoved) {
     EXPECT_EQ(socks[0], std::to_string(b.pid) + ".sock");
 }
 
-TEST_F(InstancesTest, AFolderThatIsNotPrivateIsRefused) {
+// How often `text` occurs in `in`.
+int Count(const std::string& in, const std::string& text) {
+    int n = 0;
+    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) n++;
+    return n;
+}
+
+TEST_F(InstancesTest, AFolderThatIsNotPrivateIsRefusedWithOneLineSayingWhy) {
     struct Case {
         mode_t mode;
         uid_t owner;
+        bool link;
+        const char* said;
         const char* why;
-    } cases[] = {{0777, getuid(), "others may write into it"}, {0700, 65534, "it belongs to another user"}};
+    } cases[] = {
+        {0777, getuid(), false, "has mode 0777, not 0700", "others may write into it"},
+        {0750, getuid(), false, "has mode 0750, not 0700", "others may enter it"},
+        {0700, getuid(), true, "is a symbolic link", "a link may lead anywhere"},
+        {0700, 65534, false, "belongs to another user", "it belongs to another user"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fs::remove_all(Folder());
-        ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
-        chmod(Folder().c_str(), c.mode);
-        if (c.owner != getuid() && chown(Folder().c_str(), c.owner, c.owner) != 0) GTEST_SKIP() << "cannot chown";
+        fs::remove_all(runtime_ + "/elsewhere");
+        if (c.link) {
+            ASSERT_EQ(mkdir((runtime_ + "/elsewhere").c_str(), 0700), 0);
+            fs::create_directory_symlink(runtime_ + "/elsewhere", Folder());
+        } else {
+            ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+            chmod(Folder().c_str(), c.mode);
+            if (c.owner != getuid() && chown(Folder().c_str(), c.owner, c.owner) != 0) continue;   // needs root
+        }
         Probe a = Start("quillhlp.qhl", "x", "1");
         ASSERT_TRUE(a.WaitFor("serving"));
         Probe b = Start("quillhlp.qhl", "y", "1");
@@ -151,6 +172,10 @@ TEST_F(InstancesTest, AFolderThatIsNotPrivateIsRefused) {
         EXPECT_TRUE(Sockets().empty());
         a.Wait();
         b.Wait();
+        for (const Probe* p : {&a, &b}) {
+            EXPECT_EQ(Count(p->seen, Folder() + " " + c.said), 1) << p->seen;
+            EXPECT_EQ(Count(p->seen, "\n"), 3) << "one line of its own, no more: " << p->seen;
+        }
         started_.clear();
     }
 }
@@ -176,6 +201,90 @@ std::string Frame(const std::string& payload) {
     uint32_t n = static_cast<uint32_t>(payload.size());
     for (int i = 0; i < 4; i++) f += static_cast<char>((n >> (8 * i)) & 0xFF);
     return f + payload;
+}
+
+// One request on a fresh connection: the answer's payload, or "none" when the
+// connection ends without one.
+std::string AskRaw(const std::string& path, const std::string& frame) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    std::string got;
+    if (connect(fd, (sockaddr*)&addr, sizeof addr) == 0 && write(fd, frame.data(), frame.size()) == (ssize_t)frame.size()) {
+        timeval tv{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char buf[8192];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, n);
+    }
+    close(fd);
+    return got.size() < 4 ? "none" : got.substr(4);
+}
+
+std::string Le32(uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+TEST_F(InstancesTest, AReadGivesOutOnlyTheSharedNameWhole) {
+    Probe a = Start("quillhlp.qhl", "unused");
+    ASSERT_TRUE(a.WaitFor("serving"));
+    std::string sock = Folder() + "/" + std::to_string(a.pid) + ".sock";
+    std::string name = std::string("quillhlp.qhl") + std::string(80 - 12, '\0');
+    const std::string refused(1, '\0');
+    struct Case {
+        uint32_t offset, cb;
+        std::string extra;   // bytes after the request's own
+        std::string answer;
+        const char* why;
+    } cases[] = {
+        {0, 80, "", "\x01" + name, "the name, whole: all another viewer needs"},
+        {0, 79, "", refused, "part of the name"},
+        {0, 81, "", refused, "one byte past it"},
+        {1, 79, "", refused, "from inside it"},
+        {80, 80, "", refused, "what follows it"},
+        {0, 4088, "", refused, "as much as one frame holds"},
+        {0, 0, "", refused, "nothing"},
+        {0x6600, 2, "", refused, "anywhere else in the program"},
+        {0xFFFFFFF0u, 80, "", refused, "an offset that wraps"},
+        {0, 80, "x", refused, "a request longer than its fields"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string frame = Frame(std::string(1, '\x02') + Le32(c.offset) + Le32(c.cb) + c.extra);
+        EXPECT_EQ(AskRaw(sock, frame), c.answer);
+    }
+    // Cut short, it is refused too.
+    EXPECT_EQ(AskRaw(sock, Frame(std::string("\x02\0\0", 3))), refused);
+    // The program is unharmed and still hands over.
+    Probe b = Start("quillhlp.qhl", "still here");
+    EXPECT_EQ(b.Wait(), 0);
+    EXPECT_TRUE(a.WaitFor("got still here"));
+}
+
+TEST_F(InstancesTest, ClientsThatConnectAndStallNeverBreakAHandOver) {
+    Probe a = Start("quillhlp.qhl", "unused");
+    ASSERT_TRUE(a.WaitFor("serving"));
+    std::string sock = Folder() + "/" + std::to_string(a.pid) + ".sock";
+    // Each sends two bytes of a length and nothing more, and keeps the connection open;
+    // one after the other they would hold a hand-over up far past the asker's wait.
+    std::vector<int> stalled;
+    for (int i = 0; i < 4; i++) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+        ASSERT_EQ(connect(fd, (sockaddr*)&addr, sizeof addr), 0);
+        ASSERT_EQ(write(fd, "\x05\0", 2), 2);
+        stalled.push_back(fd);
+    }
+    Probe b = Start("quillhlp.qhl", "through");
+    EXPECT_EQ(b.Wait(), 0);
+    EXPECT_NE(b.seen.find("handed 1"), std::string::npos) << b.seen;
+    EXPECT_TRUE(a.WaitFor("got through"));
+    EXPECT_EQ(Sockets().size(), 1u) << "the second start opened a window of its own";
+    for (int fd : stalled) close(fd);
 }
 
 TEST_F(InstancesTest, OversizedAndMalformedRequestsAreIgnored) {

@@ -165,7 +165,20 @@ int lstrlen(LPCSTR s);   // 0 for NULL
 // address of this instance. For this instance it is a no-op copy; another
 // program's instance is read through the reader that the user layer installs
 // (SetRemoteInstanceReader). Returns the bytes copied, 0 when none could be.
+// Of another program only the block it shares (ShareInstanceData) can be
+// read, and only as a whole: pData and cb must be this program's own shared
+// block.
 int GetInstanceData(HINSTANCE hInstance, BYTE* pData, int cb);
+// Names the one block of this instance's data that other programs may read
+// with GetInstanceData (a later call replaces it); nothing else is given out.
+void ShareInstanceData(const BYTE* pData, int cb);
+// Names the file this instance shows, by its full path (NULL for none). Other
+// programs may ask whether it is a given file and learn nothing else of it.
+void SetInstanceFile(LPCSTR lpPathName);
+// Whether the instance hInstance shows the very file that lpPathName names (the
+// same device and inode, through symbolic and hard links); FALSE when either
+// cannot be found or the instance cannot be asked.
+BOOL IsInstanceFile(HINSTANCE hInstance, LPCSTR lpPathName);
 
 // ---- Resources ---------------------------------------------------------------
 // A program declares its resources in one C++ table and registers it once.
@@ -248,6 +261,14 @@ UINT CursorId(HCURSOR hCursor);
 HINSTANCE ProgramInstance();
 // How GetInstanceData reaches instances of other programs (set by the window manager).
 void SetRemoteInstanceReader(int (*reader)(HINSTANCE hInstance, BYTE* pData, int cb));
+// How IsInstanceFile asks another program whether it shows the file of this
+// device and inode (set by the window manager).
+void SetRemoteFileTester(bool (*tester)(HINSTANCE hInstance, uint64_t device, uint64_t inode));
+// This instance's shared block (ShareInstanceData): its size, 0 for none, and
+// its address in *pData.
+int SharedInstanceData(const BYTE** pData);
+// Whether the file this instance shows (SetInstanceFile) has this device and inode.
+bool ShowsFile(uint64_t device, uint64_t inode);
 // Frees every memory block, forgets the program instance (its handle goes
 // stale), its resources, icon and cursor handles and the program and data
 // folders. Open files are the program's and stay open. For tests.

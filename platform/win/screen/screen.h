@@ -22,8 +22,18 @@ public:
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Shows what changed on the surfaces since the last call.
     virtual void Present() = 0;
-    // A modal message box; returns the answer (IDOK, IDYES, IDNO...).
+    // The host's own modal message box, for where no window of the layer can be
+    // shown; returns the answer (IDOK, IDYES, IDNO...).
     virtual int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) = 0;
+    // The layer's message box window `box` is about to be shown over `owner`
+    // (its top-level window, or nullptr): place it and tie it to the owner.
+    virtual void PlaceBox(HWND /*box*/, HWND /*owner*/) {}
+    // The box is up and modal: a screen that answers boxes itself (a test's
+    // responder, the host's box where the window could not be shown) returns the
+    // answer; 0 lets the user answer it in the box's own message loop.
+    virtual int AnswerBox(HWND /*box*/, HWND /*owner*/, LPCSTR /*text*/, LPCSTR /*caption*/, UINT /*flags*/) {
+        return 0;
+    }
 
     // Notifications about top-level windows.
     virtual void WindowCreated(HWND, Surface*) {}

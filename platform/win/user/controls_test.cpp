@@ -312,6 +312,132 @@ TEST_F(ControlsTest, TheMessageBoxResponderSeesTheBoxAndItsAnswerIsReturned) {
     EXPECT_EQ(MessageBox(nullptr, "?", "Q", MB_YESNO), IDNO);   // unanswered: the safe default
 }
 
+TEST_F(ControlsTest, TheMessageBoxIsAWindowOfItsOwnAnsweredByItsKeysAndButtons) {
+    struct Case {
+        UINT flags;
+        std::vector<int> keys;   // pressed in turn; VK_MENU and VK_SHIFT hold on to the next key
+        int answer;
+        const char* why;
+    } cases[] = {
+        {MB_YESNO, {VK_RETURN}, IDYES, "Enter presses the default button, the first"},
+        {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO, "the second button as the default"},
+        {MB_YESNO, {VK_ESCAPE}, IDNO, "Escape is No where there is no Cancel"},
+        {MB_YESNO, {'N'}, IDNO, "the mnemonic letter"},
+        {MB_YESNO, {VK_MENU, 'Y'}, IDYES, "Alt with the mnemonic"},
+        {MB_YESNO, {VK_TAB, VK_SPACE}, IDNO, "Tab moves to the next button, Space presses it"},
+        {MB_YESNO, {VK_TAB, VK_SHIFT, VK_TAB, VK_RETURN}, IDYES, "Shift+Tab moves back"},
+        {MB_YESNO, {'Q'}, IDNO, "a letter of no button does nothing; the loop then ends unanswered"},
+        {MB_OK, {VK_ESCAPE}, IDOK, "a single OK"},
+        {MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL, "Escape is Cancel where there is one"},
+    };
+    for (const Case& c : cases) {
+        hl::SetMessageBoxResponder([](const hl::BoxRecord&) { return 0; });
+        size_t next = 0;
+        HWND seen = nullptr;
+        hl::SetIdleHandler([&] {
+            if (!seen) seen = GetFocus();
+            if (next >= c.keys.size()) return false;
+            int vk = c.keys[next++];
+            if ((vk == VK_MENU || vk == VK_SHIFT) && next < c.keys.size()) {
+                hl::KeyDown(vk);
+                hl::KeyDown(c.keys[next]);
+                hl::KeyUp(c.keys[next++]);
+                hl::KeyUp(vk);
+            } else {
+                hl::KeyDown(vk);
+                hl::KeyUp(vk);
+            }
+            return true;
+        });
+        EXPECT_EQ(MessageBox(main_, "Proceed with text recompile?", "HELP Warning", c.flags), c.answer) << c.why;
+        ASSERT_NE(seen, nullptr) << c.why;
+        EXPECT_NE(seen, main_) << c.why << ": the box has the focus";
+        EXPECT_FALSE(IsWindow(seen)) << c.why << ": the box is gone once answered";
+    }
+    hl::SetIdleHandler(nullptr);
+}
+
+TEST_F(ControlsTest, TheMessageBoxDrawsItsCaptionTextAndButtonsAndAClickAnswers) {
+    hl::SetMessageBoxResponder([](const hl::BoxRecord&) { return 0; });
+    HWND box = nullptr;
+    int step = 0;
+    hl::SetIdleHandler([&] {
+        if (step++ > 0) return false;
+        box = GetFocus();
+        EXPECT_EQ(hl::Title(box), "HELP Warning");
+        EXPECT_EQ(GetParent(box), nullptr);
+        RECT rc;
+        GetClientRect(box, &rc);
+        int cBlack = 0;
+        for (int y = 0; y < rc.bottom; y++)
+            for (int x = 0; x < rc.right; x++)
+                if (hl::PixelAt(box, x, y) == RGB(0, 0, 0)) cBlack++;
+        EXPECT_GT(cBlack, 100) << "no text or buttons drawn";
+        hl::SavePng(box, std::string(std::getenv("QUILL_BINARY_DIR") ? std::getenv("QUILL_BINARY_DIR") : ".") +
+                             "/message_box_demo.png");
+        // The buttons sit side by side, centred at the bottom: No is right of the middle.
+        hl::Click(box, rc.right / 2 + 30, rc.bottom - 25);
+        return true;
+    });
+    EXPECT_EQ(MessageBox(main_, "Proceed with text recompile?", "HELP Warning", MB_YESNO), IDNO);
+    hl::SetIdleHandler(nullptr);
+}
+
+TEST_F(ControlsTest, InputForOtherWindowsIsDroppedWhileABoxIsUpAndPaintsAndTimersGoOn) {
+    static int cTicks;
+    cTicks = 0;
+    SetTimer(main_, 7, 100, [](HWND, UINT, UINT, DWORD) { cTicks++; });
+    size_t cNotes = 0;
+    hl::SetMessageBoxResponder([&](const hl::BoxRecord&) {
+        g_notes.clear();
+        hl::ClickWindowPoint(main_, 10, 5);       // the menu bar's first command
+        hl::PressWith(VK_MENU, 'Q');              // Quit! by its letter
+        hl::Wheel(main_, 50, 50, -1);
+        InvalidateRect(main_, nullptr, TRUE);
+        hl::RunFor(300);
+        cNotes = g_notes.size();
+        return IDNO;
+    });
+    EXPECT_EQ(MessageBox(main_, "Proceed with text recompile?", "HELP Warning", MB_YESNO), IDNO);
+    EXPECT_EQ(cNotes, 0u) << "a command or scroll reached the window behind the box";
+    EXPECT_GE(cTicks, 2) << "the timer stopped while the box was up";
+    EXPECT_FALSE(GetUpdateRect(main_, nullptr, FALSE)) << "the paint did not run while the box was up";
+    hl::Pump();
+    EXPECT_TRUE(g_notes.empty()) << "input given during the box was replayed after it";
+    EXPECT_FALSE(hl::QuitReceived());
+}
+
+TEST_F(ControlsTest, AMessageFromAnotherProgramDuringABoxIsDeliveredWhenItCloses) {
+    static std::vector<std::string> got;
+    got.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER + 10) {
+            got.push_back(reinterpret_cast<LPCSTR>(l));
+            return 1;
+        }
+        return DefWindowProc(h, m, w, l);
+    };
+    wc.lpszClassName = "Receiver";
+    RegisterClass(&wc);
+    HWND receiver = CreateWindow("Receiver", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    hl::SetMessageBoxResponder([&](const hl::BoxRecord&) {
+        std::string text = "The menu";
+        EXPECT_EQ(win::DeliverFromOtherProgram(receiver, WM_USER + 10, 0, text.c_str()), 1);
+        text = "overwritten";   // the sender's text is copied
+        hl::Pump();
+        EXPECT_TRUE(got.empty()) << "delivered while the box was up";
+        return IDOK;
+    });
+    MessageBox(main_, "index entry too far off (>30 lines)", "QuillHlp", MB_OK);
+    EXPECT_TRUE(got.empty());
+    hl::Pump();
+    EXPECT_EQ(got, std::vector<std::string>{"The menu"});
+    // Without a box it is delivered at once.
+    EXPECT_EQ(win::DeliverFromOtherProgram(receiver, WM_USER + 10, 0, "Index"), 1);
+    EXPECT_EQ(got.size(), 2u);
+}
+
 TEST_F(ControlsTest, TheCaptionAndTheIconicStateReachTheHost) {
     SetWindowText(main_, "Help: quillhlp.qhl");
     EXPECT_EQ(hl::Title(main_), "Help: quillhlp.qhl");

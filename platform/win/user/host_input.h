@@ -20,10 +20,22 @@ void InjectClose(HWND top);
 // The host resized the window's surface, or made it an icon / restored it.
 void InjectResize(HWND top, int cx, int cy);
 void InjectIconic(HWND top, bool iconic);
+// The host asked the program to end (a signal, the end of the session): it ends
+// as its own Quit does, through WM_QUIT; a message box that is up answers its
+// safe default first (MessageBox).
+void InjectQuit();
+
+// A message another program sent to this program's top-level window, with its
+// text copied here: delivered at once, or, while a message box is up, when the
+// last box has closed (the answer is then 1, accepted).
+LRESULT DeliverFromOtherProgram(HWND top, UINT msg, WPARAM wParam, LPCSTR text);
 
 // Lets this program see and answer the user's other programs (off until asked,
 // so that tests and tools stay on their own).
 void EnableInstances(bool enable);
+// The display this program's windows are on: only programs on the same display
+// see each other (a start on another display runs on its own).
+void SetInstanceDisplay(const char* display);
 // When another instance of this same program runs, registers the window classes
 // it registered (as the first instance's classes serve every instance) and
 // returns a handle for it, to be passed to WinMain as the previous instance;

@@ -78,6 +78,8 @@ static HWND WindowAt(HWND hwnd, POINT pt) {
 }
 
 static HWND KeyboardTarget() {
+    // A message box that is up takes the keys, wherever the focus went meanwhile.
+    if (HWND box = ModalBox()) return g_focus && TopLevelOf(g_focus) == box ? g_focus : box;
     if (g_focus && IsWindow(g_focus)) return g_focus;
     for (HWND top : TopLevelWindows())
         if (IsWindowVisible(top)) return top;
@@ -182,6 +184,11 @@ void InjectKey(int vk, bool down, bool repeat) {
 void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
     Window* tw = FindWindowRecord(top);
     if (!tw || tw->parent || !IsVisibleOnScreen(tw)) return;
+    if (HWND box = ModalBox(); box && box != top) {
+        // The question waits for its answer; a click elsewhere shows where it is.
+        if (action == MouseAction::LeftDown || action == MouseAction::RightDown) BringWindowToTop(box);
+        return;
+    }
     POINT pt{x, y};
     if (action == MouseAction::LeftDown || action == MouseAction::RightDown) LeaveMenuMode();
     if (ScrollTrackingMouse(action == MouseAction::Move, action == MouseAction::LeftUp, pt)) {
@@ -246,6 +253,7 @@ void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
 }
 
 void InjectWheel(HWND top, int x, int y, int notches) {
+    if (ModalBox() && ModalBox() != top) return;
     HWND target = WindowAt(top, POINT{x, y});
     // The wheel scrolls the nearest window under the pointer that has a scroll bar.
     while (target && !(FindWindowRecord(target)->style & WS_VSCROLL)) target = GetParent(target);
@@ -255,7 +263,14 @@ void InjectWheel(HWND top, int x, int y, int notches) {
 }
 
 void InjectClose(HWND top) {
-    if (IsWindow(top) && !GetParent(top)) PostInputMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!IsWindow(top) || GetParent(top)) return;
+    if (HWND box = ModalBox(); box && box != top) {
+        // Closing the program's window while it asks: the box answers its safe
+        // default and the program ends, as on any other request to end.
+        InjectQuit();
+        return;
+    }
+    PostInputMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void InjectResize(HWND top, int cx, int cy) {
@@ -267,5 +282,7 @@ void InjectResize(HWND top, int cx, int cy) {
 void InjectIconic(HWND top, bool iconic) {
     if (IsWindow(top) && !GetParent(top)) ShowWindow(top, iconic ? SW_MINIMIZE : SW_RESTORE);
 }
+
+void InjectQuit() { PostQuitMessage(0); }
 
 }  // namespace win

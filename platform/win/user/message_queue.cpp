@@ -78,6 +78,23 @@ bool HasPendingWork() {
     return !g_queue.empty() || g_quitPosted || NextWindowToPaint() != nullptr || TimeToNextTimer() == 0;
 }
 
+bool QuitPending() { return g_quitPosted; }
+
+// Keyboard and mouse messages, the client's and the non-client's.
+static bool IsInputMessage(UINT msg) {
+    return (msg >= 0x0100 && msg <= 0x0109) || (msg >= 0x0200 && msg <= 0x020D) || (msg >= 0x00A0 && msg <= 0x00A9);
+}
+
+// While a message box is up, input that was queued for another window before it
+// opened is not acted on after the question, nor in its place.
+static void DropInputOutsideBox() {
+    HWND box = ModalBox();
+    if (!box) return;
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                                 [&](const MSG& m) { return IsInputMessage(m.message) && TopLevelOf(m.hwnd) != box; }),
+                  g_queue.end());
+}
+
 static bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
     if (hwnd && m.hwnd != hwnd) return false;
     if (first == 0 && last == 0) return true;
@@ -87,6 +104,8 @@ static bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
 // The next message in the platform's order: queued, quit, paint, timer.
 static bool TakeMessage(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) {
     ServeOtherPrograms();
+    DropInputOutsideBox();
+    if (!ModalBox()) DeliverDeferredMessages();
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
         if (!Matches(*it, hwnd, first, last)) continue;
         *out = *it;

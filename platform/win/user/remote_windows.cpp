@@ -2,6 +2,7 @@
 // stand-in handles that can be named, raised and sent a message with a text.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "../instances/instances.h"
 #include "../screen/screen.h"
@@ -20,12 +21,29 @@ struct RemoteInstance {
     int pid = 0;
 };
 HandleTable<RemoteProxy> g_proxies(HandleKind::RemoteWindow);
+struct DeferredMessage {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    bool hasText;
+    std::string text;
+};
+std::deque<DeferredMessage> g_deferred;   // sent by other programs while a message box was up
 HandleTable<RemoteInstance> g_remoteInstances(HandleKind::RemoteInstance);
 bool g_enabled = false;   // EnableInstances
 
+// Only within this program's shared block: the other program shares the same one.
 int ReadRemoteInstance(HINSTANCE h, BYTE* pData, int cb) {
     RemoteInstance* ri = g_remoteInstances.Get(HandleValue(h));
-    return ri && instances::ReadRemoteData(ri->pid, pData, pData, cb) ? cb : 0;
+    const BYTE* shared = nullptr;
+    int cbShared = SharedInstanceData(&shared);
+    if (!ri || !shared || pData < shared || cb > cbShared || pData - shared > cbShared - cb) return 0;
+    return instances::ReadRemoteData(ri->pid, static_cast<uint32_t>(pData - shared), pData, cb) ? cb : 0;
+}
+
+bool TestRemoteFile(HINSTANCE h, uint64_t device, uint64_t inode) {
+    RemoteInstance* ri = g_remoteInstances.Get(HandleValue(h));
+    return ri && instances::RemoteShowsFile(ri->pid, device, inode);
 }
 
 // ---- Answering other programs --------------------------------------------------
@@ -51,7 +69,7 @@ bool RaiseLocal(uint32_t id) {
 bool SendLocal(uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* result) {
     HWND h = LocalTopLevelById(id);
     if (!h || msg < WM_USER || msg > 0x7FFF) return false;
-    *result = SendMessage(h, msg, wParam, reinterpret_cast<LPARAM>(text));
+    *result = DeliverFromOtherProgram(h, msg, wParam, text);
     return true;
 }
 
@@ -59,7 +77,7 @@ std::vector<instances::SharedClass> LocalClasses() {
     std::vector<instances::SharedClass> out;
     for (const auto& c : RegisteredClasses()) {
         uint64_t offset = instances::ProcOffset(reinterpret_cast<const void*>(c->wc.lpfnWndProc));
-        if (offset == UINT64_MAX || lstrcmpi(c->name.c_str(), "listbox") == 0) continue;
+        if (offset == UINT64_MAX || lstrcmpi(c->name.c_str(), "listbox") == 0 || IsBoxClass(c->name.c_str())) continue;
         instances::SharedClass sc;
         sc.name = c->name;
         sc.style = c->wc.style;
@@ -90,18 +108,28 @@ void WakeScreen() {
     if (Screen* s = CurrentScreen()) s->Wake();
 }
 
+std::string LocalSharedData() {
+    const BYTE* shared = nullptr;
+    int cb = SharedInstanceData(&shared);
+    return shared ? std::string(reinterpret_cast<const char*>(shared), static_cast<size_t>(cb)) : std::string();
+}
+
 }  // namespace
 
 void StartInstances() {
     static bool started = false;
     if (started) return;
     started = true;
-    instances::SetLocalSide(instances::LocalSide{LocalTopLevel, RaiseLocal, SendLocal, WakeScreen});
+    instances::SetLocalSide(
+        instances::LocalSide{LocalTopLevel, RaiseLocal, SendLocal, WakeScreen, LocalSharedData, ShowsFile});
     instances::SetLocalClasses(LocalClasses);
     SetRemoteInstanceReader(ReadRemoteInstance);
+    SetRemoteFileTester(TestRemoteFile);
 }
 
 void EnableInstances(bool enable) { g_enabled = enable; }
+
+void SetInstanceDisplay(const char* display) { instances::SetDisplay(display ? display : ""); }
 
 void PublishTopLevelWindows() {
     if (!g_enabled) return;
@@ -175,6 +203,23 @@ LRESULT SendRemoteMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     instances::SendRemote(p->window.pid, p->window.id, msg, wParam, reinterpret_cast<const char*>(lParam), &result);
     return result;
 }
+
+LRESULT DeliverFromOtherProgram(HWND top, UINT msg, WPARAM wParam, LPCSTR text) {
+    if (!ModalBox()) return SendMessage(top, msg, wParam, reinterpret_cast<LPARAM>(text));
+    // The question that is up comes first; the sender need not wait for it.
+    g_deferred.push_back(DeferredMessage{top, msg, wParam, text != nullptr, text ? text : ""});
+    return 1;
+}
+
+void DeliverDeferredMessages() {
+    while (!g_deferred.empty() && !ModalBox()) {
+        DeferredMessage m = std::move(g_deferred.front());
+        g_deferred.pop_front();
+        if (IsWindow(m.hwnd)) SendMessage(m.hwnd, m.msg, m.wParam, m.hasText ? reinterpret_cast<LPARAM>(m.text.c_str()) : 0);
+    }
+}
+
+void ResetDeferredMessages() { g_deferred.clear(); }
 
 void ServeOtherPrograms() {
     if (g_enabled) instances::ServeRequests();

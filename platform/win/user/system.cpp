@@ -1,4 +1,4 @@
-// System colours and metrics, and the message box.
+// System colours and metrics, and the dotted focus frame.
 #include "../screen/screen.h"
 #include "window_internal.h"
 
@@ -42,13 +42,6 @@ int GetSystemMetrics(int index) {
     case SM_CYDOUBLECLK: return 4 * s;
     }
     return 0;
-}
-
-// Modal: the screen shows the box and returns only when it has been answered.
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
-    win::Screen* s = win::CurrentScreen();
-    if (!s) return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
-    return s->MessageBox(owner, text ? text : "", caption ? caption : "", flags);
 }
 
 namespace win {

@@ -132,6 +132,18 @@ bool ScrollTrackingMouse(bool move, bool up, POINT surfacePt);
 
 // ---- Queue -----------------------------------------------------------------
 void PostInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// PostQuitMessage was called and WM_QUIT not yet taken: the program is ending.
+bool QuitPending();
+
+// ---- Message boxes (message_box.cpp) --------------------------------------------
+// The innermost message box that is up, or nullptr: while there is one, input for
+// every other window of the program is dropped.
+HWND ModalBox();
+// What a box answers when nobody chose (Escape, its close button, the program ending).
+int SafeBoxAnswer(UINT flags);
+bool IsBoxClass(LPCSTR className);
+// Delivers what other programs sent while a box was up (remote_windows.cpp).
+void DeliverDeferredMessages();
 
 // ---- System controls and drawing ------------------------------------------------
 // Registers the layer's own classes ("listbox") when a program first names them.
@@ -158,5 +170,7 @@ void ResetWindows();
 void ResetQueue();
 void ResetInput();
 void ResetMenus();
+void ResetMessageBoxes();
+void ResetDeferredMessages();
 
 }  // namespace win

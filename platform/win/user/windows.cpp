@@ -351,6 +351,8 @@ BOOL BringWindowToTop(HWND hwnd) {
         InvalidateAll(w);
     } else if (Screen* s = CurrentScreen()) {
         s->WindowRaised(hwnd);
+        // A message box that is up stays above the window it asks for.
+        if (HWND box = ModalBox(); box && box != hwnd) s->WindowRaised(box);
     }
     return TRUE;
 }

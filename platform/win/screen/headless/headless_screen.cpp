@@ -29,12 +29,21 @@ public:
         if (any) presents++;
     }
 
+    // The responder runs while the layer's box is up and modal, so input it
+    // injects meets the box, and what it pumps is what the box's loop would run.
     int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
         BoxRecord rec{owner, caption, text, flags, 0};
-        if (responder)
-            rec.answer = responder(rec);
-        else
-            rec.answer = (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+        int answer = responder ? responder(rec) : 0;
+        rec.answer = answer > 0 ? answer : SafeBoxAnswer(flags);
+        boxes.push_back(rec);
+        return rec.answer;
+    }
+    // A responder that answers 0 leaves the box to its own loop, where the idle
+    // handler gives the input a user would.
+    int AnswerBox(HWND, HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
+        BoxRecord rec{owner, caption, text, flags, 0};
+        rec.answer = responder ? responder(rec) : SafeBoxAnswer(flags);
+        if (rec.answer < 0) rec.answer = 0;
         boxes.push_back(rec);
         return rec.answer;
     }
@@ -83,6 +92,8 @@ void Install() {
     ResetQueue();
     ResetInput();
     ResetMenus();
+    ResetMessageBoxes();
+    ResetDeferredMessages();
     ResetGdi();
     ResetKernel();
     delete g_screen;

@@ -63,7 +63,11 @@ struct BoxRecord {
     UINT flags;
     int answer;
 };
-// Answers every box; without a responder a box answers OK, or No for Yes/No.
+// Answers every box while it is up and modal (input the responder injects meets
+// the box; what it pumps is what the box's loop would run); without a responder
+// a box answers what Escape would (OK, No for Yes/No, Cancel where there is one).
+// A responder that returns 0 leaves the box to be answered in its own window by
+// the input the idle handler injects; its record's answer stays 0.
 void SetMessageBoxResponder(std::function<int(const BoxRecord&)> responder);
 const std::vector<BoxRecord>& Boxes();
 void ClearBoxes();

@@ -15,6 +15,7 @@
 #include "../../user/host_input.h"
 #include "../../user/window_internal.h"
 #include "../screen.h"
+#include "end_signals.h"
 #include "key_map.h"
 #include "text_common.h"
 
@@ -59,6 +60,7 @@ public:
             Handle(ev);
             while (SDL_PollEvent(&ev)) Handle(ev);
         }
+        if (TakeEndRequest()) InjectQuit();
         return !windows_.empty();
     }
 
@@ -124,12 +126,40 @@ public:
         return answer;
     }
 
+    // A message box of the layer is placed over its owner, kept above it (the
+    // owner is its transient-for window under X11) and not resizable.
+    void PlaceBox(HWND box, HWND owner) override {
+        SDL_Window* b = Find(box);
+        if (!b) return;
+        SDL_SetWindowResizable(b, SDL_FALSE);
+        int bw, bh;
+        SDL_GetWindowSize(b, &bw, &bh);
+        SDL_Window* o = owner ? Find(TopLevelOf(owner)) : nullptr;
+        if (o && !(SDL_GetWindowFlags(o) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
+            int ox, oy, ow, oh;
+            SDL_GetWindowPosition(o, &ox, &oy);
+            SDL_GetWindowSize(o, &ow, &oh);
+            SDL_SetWindowPosition(b, ox + (ow - bw) / 2, oy + (oh - bh) / 2);
+            SDL_SetWindowModalFor(b, o);
+        } else {
+            SDL_SetWindowPosition(b, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+
+    // The box is answered in its own window; only where that window could not
+    // be made does the host's box ask instead.
+    int AnswerBox(HWND box, HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
+        return Find(box) ? 0 : MessageBox(owner, text, caption, flags);
+    }
+
     void WindowCreated(HWND hwnd, Surface* surface) override {
         HostWindow host;
         host.surface = surface;
+        Window* rec = FindWindowRecord(hwnd);
+        bool popup = rec && (rec->style & WS_POPUP);
         host.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        std::max(1, surface->cx) * scale_, std::max(1, surface->cy) * scale_,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                       SDL_WINDOW_HIDDEN | (popup ? 0 : SDL_WINDOW_RESIZABLE));
         if (!host.window) {
             std::fprintf(stderr, "quill: cannot create a window: %s\n", SDL_GetError());
             return;
@@ -263,6 +293,9 @@ private:
         case SDL_WINDOWEVENT:
             HandleWindowEvent(ev.window);
             break;
+        case SDL_QUIT:
+            InjectQuit();   // the desktop session ends
+            break;
         }
     }
 
@@ -305,6 +338,26 @@ private:
 
 SdlScreen* g_screen = nullptr;
 
+// The display's name as the host's clients know it: the X display without its
+// screen number (":0", ":0.0" and "unix:0" are one server), or the Wayland socket.
+std::string DisplayName(const char* driver) {
+    if (driver && std::strcmp(driver, "wayland") == 0) {
+        const char* w = std::getenv("WAYLAND_DISPLAY");
+        return std::string("wayland:") + (w && *w ? w : "wayland-0");
+    }
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        std::string d = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        size_t colon = d.rfind(':');
+        if (colon != std::string::npos) {
+            size_t dot = d.find('.', colon);
+            if (dot != std::string::npos) d.erase(dot);
+            if (d.compare(0, colon, "unix") == 0) d.erase(0, colon);
+        }
+        return "x11:" + d;
+    }
+    return driver ? driver : "";
+}
+
 // An integer scale for high-density displays: QUILL_SCALE, or from the display's DPI.
 int ChooseScale() {
     if (const char* env = std::getenv("QUILL_SCALE")) {
@@ -329,6 +382,8 @@ bool Install(std::string* error) {
     // costs far more, and with a software GL it wakes a thread per core every frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The end signals are ours (end_signals.h): SDL's would only queue a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -342,14 +397,19 @@ bool Install(std::string* error) {
         SDL_Quit();
         return false;
     }
+    SetInstanceDisplay(DisplayName(driver).c_str());
     g_screen = new SdlScreen();
     g_screen->scale_ = ChooseScale();
     SetScreen(g_screen);
+    CatchEndSignals([] {
+        if (g_screen) g_screen->Wake();
+    });
     return true;
 }
 
 void Uninstall() {
     if (!g_screen) return;
+    ReleaseEndSignals();
     SetScreen(nullptr);
     delete g_screen;
     g_screen = nullptr;
