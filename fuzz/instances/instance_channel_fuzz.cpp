@@ -123,6 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)prepared;
+    // QUILL_FUZZ_SKIP_READ=1 leaves read requests out, so a known fault in
+    // answering them does not end every run before anything else is found.
+    static const bool skipRead = [] {
+        const char* v = std::getenv("QUILL_FUZZ_SKIP_READ");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    if (skipRead && size > 4 && data[4] == 2) return -1;   // -1: not kept in the corpus
     if (size > kMaxWrite) size = kMaxWrite;
 
     int fds[2];
