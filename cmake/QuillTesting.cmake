@@ -23,7 +23,8 @@ endfunction()
 
 # quill_add_fuzzer(NAME SOURCES... LIBS ... CORPUS dir)
 # Always builds NAME_replay, which runs the target over the corpus as a CTest test;
-# with QUILL_FUZZ and clang also builds NAME, the libFuzzer program.
+# with QUILL_FUZZ (clang, every library sanitized) also builds NAME, the libFuzzer
+# program, into the build's fuzzers/ folder, where fuzz/run finds every one of them.
 function(quill_add_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
@@ -31,10 +32,13 @@ function(quill_add_fuzzer name)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name}.corpus COMMAND ${name}_replay ${F_CORPUS})
   set_tests_properties(${name}.corpus PROPERTIES ENVIRONMENT "${QUILL_TEST_ENVIRONMENT}")
-  if(QUILL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(QUILL_FUZZ)
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+    set_property(GLOBAL APPEND PROPERTY QUILL_FUZZERS ${name})
+    set_property(GLOBAL PROPERTY QUILL_FUZZER_CORPUS_${name} ${F_CORPUS})
   endif()
 endfunction()

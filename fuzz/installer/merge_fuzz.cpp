@@ -1,8 +1,11 @@
 // The WIN.INI merge over arbitrary bytes. Input: two bytes giving the length of
 // the MERGE section's lines (little-endian), those lines, then the old WIN.INI.
 // Drives A and C are a scratch folder and no command interpreter can be found, so
-// nothing outside it is touched and nothing is run. Checked: the old WIN.INI is
-// never lost (it is WIN.INI still, or WIN.BAK byte for byte).
+// nothing outside it is touched and nothing is run. The lines may hold further
+// MERGE sections, so each merge is checked on its own: the WIN.INI it started
+// from is never lost (after it, that text is WIN.INI still, or WIN.BAK byte for
+// byte), a merge that ends the run leaves WIN.INI as it found it, and nothing
+// but a merge changes WIN.INI.
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +24,31 @@
 namespace fs = std::filesystem;
 
 static fs::path scratch;
+
+static fs::path WinIni() { return scratch / "c" / "WINDOWS" / "WIN.INI"; }
+static fs::path WinBak() { return scratch / "c" / "WINDOWS" / "WIN.BAK"; }
+
+static void Check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "merge_fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+// WIN.INI as the last merge left it (or as the input gave it).
+static std::string lastIni;
+
+static int16_t CheckedMerge() {
+    Check(ReadBytes(WinIni()) == lastIni, "WIN.INI changed between merges");
+    int16_t result = InstallActions.MergeWinIni();
+    std::string after = ReadBytes(WinIni());
+    if (result == 0) Check(after == lastIni, "a merge that ended the run changed WIN.INI");
+    Check(after == lastIni || ReadBytes(WinBak()) == lastIni, "the WIN.INI a merge started from is lost");
+    lastIni = after;
+    return result;
+}
+static const ScriptActions CheckedActions = {InstallActions.AskPath, InstallActions.RunSpaceTest,
+                                             InstallActions.RunExistenceTest, InstallActions.RunDosLine, CheckedMerge};
 
 static bool Prepare() {
     if (!scratch.empty()) return true;
@@ -42,13 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(scratch / "a", ec);
     fs::create_directories(scratch / "c" / "WINDOWS", ec);
     std::string oldIni(reinterpret_cast<const char*>(data + 2 + cLines), size - 2 - cLines);
-    WriteBytes(scratch / "c" / "WINDOWS" / "WIN.INI", oldIni);
+    WriteBytes(WinIni(), oldIni);
+    lastIni = oldIni;
     WriteBytes(scratch / "c" / "install.inf", "[MERGE]\r\n" + std::string(reinterpret_cast<const char*>(data + 2), cLines));
 
     std::string out;
     ResetInterpreter();
     ResetActions();
-    SetScriptActions(&InstallActions);
+    SetScriptActions(&CheckedActions);
     dos::ResetConsole();
     dos::ResetDrives();  // every current directory back at its root
     dos::CaptureConsoleOutput(&out);
@@ -60,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EndRun();
     dos::ResetConsole();
 
-    std::string newIni = ReadBytes(scratch / "c" / "WINDOWS" / "WIN.INI");
-    if (newIni != oldIni && ReadBytes(scratch / "c" / "WINDOWS" / "WIN.BAK") != oldIni) std::abort();
+    Check(ReadBytes(WinIni()) == lastIni, "WIN.INI changed after the last merge");
     return 0;
 }

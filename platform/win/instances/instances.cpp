@@ -1,4 +1,5 @@
 #include "instances.h"
+#include "instances_testing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -640,6 +641,12 @@ bool FindPreviousInstance(int* pid, std::vector<SharedClass>* classes) {
         return true;
     }
     return false;
+}
+
+bool AnswerConnection(int fd) {
+    std::string payload;
+    if (!PeerIsOurs(fd, 0) || !ReceiveFrame(fd, &payload) || payload.empty()) return false;
+    return SendFrame(fd, Answer(payload));
 }
 
 }  // namespace win::instances
