@@ -47,13 +47,17 @@ static bool IsKind(const char* szLine, const char* kw) {
     return std::strcmp(pWord, kw) == 0;
 }
 
-// The piece's section key: upper-cased, leading "]" skipped, cut at the next "]".
-static void SectionKey(const char* szPiece, char* szKey) {
-    common::CopyBounded(szKey, cchPiece, szPiece);
-    UpperAscii(szKey);
-    char* p = szKey + std::strspn(szKey, "]");
-    std::memmove(szKey, p, std::strlen(p) + 1);
-    szKey[std::strcspn(szKey, "]")] = '\0';
+// Whether the piece's section key (upper-cased, leading "]" skipped, cut at
+// the next "]") is szKey, an upper-cased key. Every piece of WIN.INI is tested
+// so, against every ERASE key, so it is compared where it lies, without a copy.
+static bool SectionKeyIs(const char* szPiece, const char* szKey) {
+    const char* p = szPiece;
+    while (*p == ']') p++;
+    for (; *szKey; p++, szKey++) {
+        char ch = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+        if (ch != *szKey) return false;
+    }
+    return *p == '\0' || *p == ']';
 }
 
 // The piece's entry key: its first token at blank, "=", tab and "]", upper-cased.
@@ -70,9 +74,9 @@ static bool IsBlankLine(const char* szPiece) {
     return szPiece[std::strspn(szPiece, " \t\r")] == '\n' && szPiece[std::strspn(szPiece, " \t\r") + 1] == '\0';
 }
 
-static bool IsEraseKey(const char* szKey) {
+static bool IsErasedSection(const char* szPiece) {
     for (int i = 0; i < nEraseKeys; i++)
-        if (std::strcmp(szKey, EraseKeys[i]) == 0) return true;
+        if (SectionKeyIs(szPiece, EraseKeys[i])) return true;
     return false;
 }
 
@@ -129,12 +133,11 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
         nEraseKeys++;
     }
 
-    char szPiece[cchPiece], szKey[cchPiece];
+    char szPiece[cchPiece];
     bool fExtensionsDone = false;
     for (;;) {
         if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
-        SectionKey(szPiece, szKey);
-        if (IsEraseKey(szKey)) {
+        if (IsErasedSection(szPiece)) {
             // Drop up to the next piece that holds a "[", which is read again.
             for (;;) {
                 long lRead = DosTell(pfIni);
@@ -148,7 +151,7 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
         }
         Write(szPiece);
         // A second extensions section is copied as it is.
-        if (!fExtensionsDone && std::strcmp(szKey, "[EXTENSIONS") == 0) {
+        if (!fExtensionsDone && SectionKeyIs(szPiece, "[EXTENSIONS")) {
             EditExtensions();
             fExtensionsDone = true;
         }

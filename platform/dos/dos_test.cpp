@@ -157,6 +157,75 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     EXPECT_EQ(DosOpen("C:\\OUT.TXT", "rb"), nullptr) << "only the modes the run-time knows";
 }
 
+// The text-mode reading, byte by byte, as a model: what DosGets and DosTell
+// must give wherever the lines fall against the blocks the layer reads in.
+struct TextModel {
+    std::string bytes;
+    size_t pos = 0;
+    bool fEnd = false;
+    bool Gets(std::string* out, int cb) {
+        out->clear();
+        if (fEnd) return false;
+        while (static_cast<int>(out->size()) < cb - 1 && pos < bytes.size()) {
+            char ch = bytes[pos++];
+            if (ch == 26) {
+                fEnd = true;
+                break;
+            }
+            if (ch == '\r' && pos < bytes.size() && bytes[pos] == '\n') ch = bytes[pos++];
+            *out += ch;
+            if (ch == '\n') break;
+        }
+        return !out->empty();
+    }
+};
+
+TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
+    const size_t kBlock = 64 * 1024;   // what the layer reads at a time
+    const struct {
+        const char* why;
+        size_t cbBefore;   // filler bytes before the tail, so the tail meets the block's end
+        std::string tail;
+    } cases[] = {
+        {"CR LF split by the block's end", kBlock - 1, "\r\nnext\r\n"},
+        {"a lone CR at the block's end", kBlock - 1, "\rx\r\n"},
+        {"Ctrl-Z just past the block's end", kBlock, "\x1alost\r\n"},
+        {"a line longer than the buffer across the end", kBlock - 40, std::string(150, 'w') + "\r\nend"},
+        {"no line end at all before the end of the file", 2 * kBlock + 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string filler;
+        while (filler.size() < c.cbBefore) filler += std::string(30, 'a') + "\r\n";
+        filler.resize(c.cbBefore);
+        TextModel model{filler + c.tail};
+        Spit("c/BLOCKS.TXT", model.bytes);
+        DOSFILE* pf = DosOpen("C:\\BLOCKS.TXT", "r");
+        ASSERT_NE(pf, nullptr);
+        char sz[80];
+        std::string expected;
+        long lMiddle = -1;
+        for (int iLine = 0;; iLine++) {
+            bool fModel = model.Gets(&expected, sizeof sz);
+            char* p = DosGets(sz, sizeof sz, pf);
+            ASSERT_EQ(p != nullptr, fModel) << "line " << iLine;
+            if (!fModel) break;
+            ASSERT_EQ(std::string(sz), expected) << "line " << iLine;
+            ASSERT_EQ(DosTell(pf), static_cast<long>(model.pos)) << "line " << iLine;
+            if (model.pos > kBlock - 100 && lMiddle < 0) lMiddle = DosTell(pf);
+        }
+        // Reading again from a position taken before, as the merge does.
+        if (lMiddle >= 0) {
+            model.pos = static_cast<size_t>(lMiddle);
+            model.fEnd = false;
+            ASSERT_EQ(DosSeek(pf, lMiddle), 0);
+            ASSERT_EQ(DosGets(sz, sizeof sz, pf) != nullptr, model.Gets(&expected, sizeof sz));
+            EXPECT_EQ(std::string(sz), expected);
+        }
+        DosClose(pf);
+    }
+}
+
 TEST_F(DosTest, PrintsCodePage437AsUtf8OrAsciiStandIns) {
     setenv("LANG", "C.UTF-8", 1);
     dos::CaptureConsoleOutput(&out);

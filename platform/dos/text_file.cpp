@@ -3,17 +3,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dos.h"
 #include "dos_internal.h"
 
+constexpr size_t cbReadBlock = 64 * 1024;   // a text is read in blocks of this size
+constexpr size_t cbWriteBuffer = 64 * 1024;  // and written through a buffer of this size
+
+// Reading goes through the stream's own block, so that a line costs a scan of
+// bytes in memory, not a call per character. While the block holds bytes, the
+// host stream stands at the block's end.
 struct DOSFILE {
     FILE* pf;
-    bool fAtCtrlZ;  // a Ctrl-Z was read: the text ends there
-    bool fWriteError;
+    bool fAtCtrlZ = false;  // a Ctrl-Z was read: the text ends there
+    bool fWriteError = false;
+    bool fWritten = false;    // written since the last read: the host stream must be repositioned to read
+    std::vector<char> block;  // bytes of the file from lBlock on, read ahead
+    long lBlock = 0;          // the file position of block[0]
+    size_t iNext = 0;         // the next byte to hand out
+    size_t cbHeld = 0;        // bytes of block read
 };
+
+// The next byte, reading the next block when this one is used up; -1 at the end.
+static int NextByte(DOSFILE* pf) {
+    if (pf->iNext == pf->cbHeld) {
+        if (pf->fWritten && std::fseek(pf->pf, 0, SEEK_CUR) != 0) return -1;
+        pf->fWritten = false;
+        pf->lBlock = std::ftell(pf->pf);
+        pf->iNext = pf->cbHeld = 0;
+        if (pf->lBlock < 0) return -1;
+        if (pf->block.empty()) pf->block.resize(cbReadBlock);
+        pf->cbHeld = std::fread(pf->block.data(), 1, pf->block.size(), pf->pf);
+        if (pf->cbHeld == 0) return -1;
+    }
+    return static_cast<unsigned char>(pf->block[pf->iNext++]);
+}
+
+// Gives the bytes read ahead back to the host stream, which then stands at the
+// position the text has reached: before a write, or when the block is of no use.
+static int DropBlock(DOSFILE* pf) {
+    if (pf->cbHeld == 0) return 0;
+    long lPos = pf->lBlock + static_cast<long>(pf->iNext);
+    pf->iNext = pf->cbHeld = 0;
+    pf->lBlock = lPos;
+    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 0 : -1;
+}
 
 DOSFILE* DosOpen(const char* szPath, const char* szMode) {
     const char* szHostMode = nullptr;
@@ -29,26 +67,43 @@ DOSFILE* DosOpen(const char* szPath, const char* szMode) {
         if (stat(szHost, &st) == 0 && !(st.st_mode & 0222)) return nullptr;
     FILE* pf = std::fopen(szHost, szHostMode);
     if (!pf) return nullptr;
-    return new DOSFILE{pf, false, false};
+    std::setvbuf(pf, nullptr, _IOFBF, cbWriteBuffer);
+    DOSFILE* pdf = new DOSFILE;
+    pdf->pf = pf;
+    return pdf;
 }
 
 char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
     if (cb < 2 || pf->fAtCtrlZ) return nullptr;
     int cch = 0;
     while (cch < cb - 1) {
-        int ch = getc_unlocked(pf->pf);  // one stream, one thread: no locking per character
-        if (ch == EOF) break;
+        // The run of ordinary bytes in the block goes in one copy.
+        if (pf->iNext < pf->cbHeld) {
+            const char* p = pf->block.data() + pf->iNext;
+            size_t cbRun = std::min(pf->cbHeld - pf->iNext, static_cast<size_t>(cb - 1 - cch));
+            // A line feed ends the run, and so may a carriage return or a
+            // Ctrl-Z: the first of them is found by the C library's scans.
+            size_t i = cbRun;
+            if (const void* pLf = std::memchr(p, '\n', i)) i = static_cast<size_t>(static_cast<const char*>(pLf) - p);
+            if (const void* pCr = std::memchr(p, '\r', i)) i = static_cast<size_t>(static_cast<const char*>(pCr) - p);
+            if (const void* pEof = std::memchr(p, 26, i)) i = static_cast<size_t>(static_cast<const char*>(pEof) - p);
+            std::memcpy(szBuf + cch, p, i);
+            cch += static_cast<int>(i);
+            pf->iNext += i;
+            if (cch == cb - 1) break;
+        }
+        int ch = NextByte(pf);
+        if (ch < 0) break;
         if (ch == 26) {
             pf->fAtCtrlZ = true;
             break;
         }
         if (ch == '\r') {
-            int chNext = getc_unlocked(pf->pf);
-            if (chNext == '\n') {
+            int chNext = NextByte(pf);
+            if (chNext == '\n')
                 ch = '\n';
-            } else if (chNext != EOF) {
-                std::ungetc(chNext, pf->pf);
-            }
+            else if (chNext >= 0)
+                pf->iNext--;  // not part of a line end: read again next
         }
         szBuf[cch++] = static_cast<char>(ch);
         if (ch == '\n') break;
@@ -60,30 +115,43 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
 
 int DosPuts(const char* sz, DOSFILE* pf) {
     if (dos::InjectedFailure("write")) pf->fWriteError = true;
-    // Runs without a line feed go out whole; each line feed becomes CR LF.
-    for (const char* p = sz; *p;) {
-        size_t cch = std::strcspn(p, "\n");
-        if (cch && std::fwrite(p, 1, cch, pf->pf) != cch) pf->fWriteError = true;
-        p += cch;
-        if (*p == '\n') {
-            if (std::fwrite("\r\n", 1, 2, pf->pf) != 2) pf->fWriteError = true;
-            p++;
+    if (DropBlock(pf) != 0) pf->fWriteError = true;
+    pf->fWritten = true;
+    // Each line feed becomes CR LF; the text goes out through a small staging
+    // area, so that a line costs one call of the stream.
+    char rgch[512];   // bounded: flushed before fewer than two bytes are left
+    size_t cch = 0;
+    for (const char* p = sz; *p; p++) {
+        if (cch + 2 > sizeof rgch) {
+            if (fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fWriteError = true;
+            cch = 0;
         }
+        if (*p == '\n') rgch[cch++] = '\r';
+        rgch[cch++] = *p;
     }
+    if (cch && fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fWriteError = true;
     return pf->fWriteError ? -1 : 0;
 }
 
 long DosTell(DOSFILE* pf) {
+    if (pf->cbHeld > 0) return pf->lBlock + static_cast<long>(pf->iNext);
     return std::ftell(pf->pf);
 }
 
 int DosSeek(DOSFILE* pf, long lPos) {
     pf->fAtCtrlZ = false;
+    // A position inside the block read ahead (the merge reads a piece again) needs no read.
+    if (pf->cbHeld > 0 && lPos >= pf->lBlock && lPos <= pf->lBlock + static_cast<long>(pf->cbHeld)) {
+        pf->iNext = static_cast<size_t>(lPos - pf->lBlock);
+        return 0;
+    }
+    pf->iNext = pf->cbHeld = 0;
+    pf->lBlock = lPos;
     return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 0 : -1;
 }
 
 int DosTruncate(DOSFILE* pf) {
-    if (std::fflush(pf->pf) != 0) return -1;
+    if (DropBlock(pf) != 0 || std::fflush(pf->pf) != 0) return -1;
     return ftruncate(fileno(pf->pf), std::ftell(pf->pf)) == 0 ? 0 : -1;
 }
 

@@ -8,10 +8,20 @@
 
 #include "windows.h"
 
+struct LAYOUTRECORD;
+
 // Lays out and draws the lines that follow in the stream, up to the next
 // heading line or the end of the file (a stream of NULL lays out nothing);
 // returns the line breaks it made.
 int LayoutTopic(HDC hdc, FILE* fp);
+// Lays out what LayoutTopic would, drawing nothing and telling the hotspot
+// window nothing, and records in rec where each line of the file starts and
+// what the hotspot window would have been told. The hotspot window's open flag
+// is read as the layout begins.
+void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec);
+// Draws the recorded lines iFirst .. iLast as LayoutTopic draws them, reading
+// them from the stream; tells the hotspot window nothing.
+void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast);
 // Draws a zero-terminated word at the pen, breaking the display line first when
 // it does not fit; returns its width.
 int DrawWord(HDC hdc, int* px, int* py, char* lpszWord);

@@ -3,8 +3,10 @@
 // renamed over it, so that no failure can leave a half-written help file.
 #include "rebuild_index.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "char_class.h"
 #include "help_line.h"
@@ -30,12 +32,52 @@ static void MakeIndexHeading(char* line) {
     memmove(pTitle, pTitle + cchSkip, strlen(pTitle + cchSkip) + 1);
 }
 
+#define CBSCANBLOCK (1 << 20)   // the body is scanned for headings in blocks of this size
+
+// The lines of a stream as ReadHelpLine gives them (at most CBLINE - 1 bytes,
+// through the LF; what precedes the end without a line end is no line), read in
+// large blocks so that scanning a large body costs a few reads.
+struct BlockLines {
+    FILE* fp;
+    std::vector<char> block;
+    size_t iNext = 0;    // the next line's first byte in block
+    size_t cbHeld = 0;   // bytes of block read from the stream
+    bool fEnd = false;   // the stream has given its last byte (or failed)
+};
+
+// Copies the next line into line (CBLINE bytes, terminated); its length, or 0 at the end.
+static int NextBlockLine(BlockLines* r, char* line) {
+    const size_t cbMax = CBLINE - 1;
+    if (r->cbHeld - r->iNext < cbMax && !r->fEnd) {
+        // Keep what is left of the block at its start and fill the rest.
+        size_t cbLeft = r->cbHeld - r->iNext;
+        memmove(r->block.data(), r->block.data() + r->iNext, cbLeft);
+        r->iNext = 0;
+        r->cbHeld = cbLeft;
+        while (r->cbHeld < r->block.size() && !r->fEnd) {
+            size_t cb = fread(r->block.data() + r->cbHeld, 1, r->block.size() - r->cbHeld, r->fp);
+            r->cbHeld += cb;
+            if (cb == 0) r->fEnd = true;
+        }
+    }
+    size_t cbAvail = r->cbHeld - r->iNext;
+    const char* p = r->block.data() + r->iNext;
+    const char* pEnd = static_cast<const char*>(memchr(p, '\n', std::min(cbAvail, cbMax)));
+    size_t cb = pEnd ? static_cast<size_t>(pEnd - p) + 1 : cbAvail >= cbMax ? cbMax : 0;
+    if (cb == 0) return 0;
+    memcpy(line, p, cb);
+    line[cb] = '\0';
+    r->iNext += cb;
+    return static_cast<int>(cb);
+}
+
 // First pass: an index line for each heading, its offset counted from the body's start.
 static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
+    BlockLines lines{src, std::vector<char>(CBSCANBLOCK)};
     char line[CBLINE];
     long lOffset = 0;
     int cb;
-    while ((cb = ReadHelpLine(src, line, CBLINE)) > 0) {
+    while ((cb = NextBlockLine(&lines, line)) > 0) {
         long lLine = lOffset;
         lOffset += cb;
         if (!IsHeadingLine(line)) continue;
@@ -78,11 +120,13 @@ int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
 }
 
 int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
-    UINT cbBlock = CBCOPYBLOCK;
-    HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
-    if (!hBlock) {
-        cbBlock = CBCOPYBLOCKSHORT;
+    // The largest block memory allows: a large body moves in few reads and writes.
+    HGLOBAL hBlock = NULL;
+    UINT cbBlock = 0;
+    for (UINT cb : {UINT(CBCOPYBLOCKLARGE), UINT(CBCOPYBLOCK), UINT(CBCOPYBLOCKSHORT)}) {
+        cbBlock = cb;
         hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
+        if (hBlock) break;
     }
     if (!hBlock) return Fault(lplpszFault, "no memory for the copy buffer");
     LPSTR lpBlock = GlobalLock(hBlock);
