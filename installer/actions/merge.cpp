@@ -1,9 +1,12 @@
 // The WIN.INI merge: erase old sections, put the program's entry into the
 // extensions section in place of its QVW entries, append the ADD texts.
 //
-// WIN.INI is never missing and never half-written: the new text goes to WIN.TMP,
-// is written through to the disk, the old file gets its second name WIN.BAK, and
-// only then does WIN.TMP replace WIN.INI, in one step.
+// WIN.INI is never missing and never half-written: the new text goes to a
+// temporary file of ours beside it (the layer's replacement file, never WIN.TMP,
+// which may be anything, a link included), is written through to the disk, the
+// old file becomes WIN.BAK while a backup stays at every instant, and only then
+// does the new text take WIN.INI's place, in one step. Any failure of a read,
+// write, seek or commit on the way leaves WIN.INI as it was and ends the run.
 #include <cstdio>
 #include <cstring>
 
@@ -25,12 +28,12 @@ static int nEraseKeys;
 static char szEntry[cchWork];     // the expanded entry line, lower-cased when written
 static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the error action stays)
 static DOSFILE* pfIni;            // WIN.INI, read only
-static DOSFILE* pfTmp;            // WIN.TMP, the new text
-static char chLastWritten;        // the last character written to WIN.TMP, 0 before any
+static DOSFILE* pfTmp;            // the new text, which takes WIN.INI's place when complete
+static char chLastWritten;        // the last character written to it, 0 before any
 
 // ---- Helpers ------------------------------------------------------------------------
 
-// A write error is not answered here: the stream keeps it, and DosClose reports it.
+// A write error is not answered here: the stream keeps it, and the commit reports it.
 static void Write(const char* sz) {
     if (!*sz) return;
     DosPuts(sz, pfTmp);
@@ -188,15 +191,14 @@ static int16_t RefuseMerge(const char* szMessage) {
 }
 
 static void CloseFiles() {
-    if (pfTmp) DosClose(pfTmp);
+    if (pfTmp) DosDropReplacement(pfTmp);
     if (pfIni) DosClose(pfIni);
     pfTmp = pfIni = nullptr;
 }
 
-// A merge that stops once WIN.TMP exists: nothing half-written is left behind.
-static int16_t AbandonMerge(const char* szTmp, const char* szMessage) {
+// A merge that stops once the new text exists: nothing half-written is left behind.
+static int16_t AbandonMerge(const char* szMessage) {
     CloseFiles();
-    DosDelete(szTmp);
     return RefuseMerge(szMessage);
 }
 
@@ -234,13 +236,10 @@ int16_t MergeWinIni() {
     if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
     *std::strrchr(szWork, '\\') = '\0';
     common::CopyBounded(szIniDir, sizeof szIniDir, szWork);
-    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
+    char szIni[cchWork + 8], szBak[cchWork + 8];
     std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
     std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
-    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
-    // The file written is the very name that later replaces WIN.INI: with two
-    // spellings a stale WIN.TMP beside a new WIN.tmp could take WIN.INI's place.
-    pfTmp = DosOpen(szTmp, "w");
+    pfTmp = DosCreateReplacement(szIni);
     if (!pfTmp) {
         CloseFiles();
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
@@ -248,20 +247,20 @@ int16_t MergeWinIni() {
     chLastWritten = 0;
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
-    if (!iAdd) return AbandonMerge(szTmp, "Error in function MergeInfo!!\n");
-    if (!AddInfo(iAdd, iSection)) return AbandonMerge(szTmp, "Error in function AddInfo!!\n");
+    if (!iAdd) return AbandonMerge("Error in function MergeInfo!!\n");
+    if (!AddInfo(iAdd, iSection)) return AbandonMerge("Error in function AddInfo!!\n");
+    // A read that failed is no end of WIN.INI: the text after it would be lost.
+    if (DosError(pfIni) != 0 || DosClose(pfIni) != 0) {
+        pfIni = nullptr;
+        return AbandonMerge("ERROR: WIN.INI NOT READ, WIN.INI NOT CHANGED\n");
+    }
+    pfIni = nullptr;
     // A shorter text than a piece written over leaves no old tail behind.
-    bool fWritten = DosTruncate(pfTmp) == 0 && DosCommit(pfTmp) == 0;
-    fWritten = DosClose(pfTmp) == 0 && fWritten;
+    if (DosTruncate(pfTmp) != 0 || DosError(pfTmp) != 0)
+        return AbandonMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
+    int nDone = DosCommitReplacement(pfTmp, szBak);
     pfTmp = nullptr;
-    CloseFiles();
-
-    if (!fWritten) return AbandonMerge(szTmp, "ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
-    if (DosAccess(szBak, 0) == 0 && DosDelete(szBak) != 0)
-        return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
-    if (DosLinkFile(szIni, szBak) != 0) return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
-    if (DosReplaceFile(szTmp, szIni) != 0)
-        return AbandonMerge(szTmp, "ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
-    if (DosCommitDir(szIniDir) != 0) return RefuseMerge("ERROR: WIN.INI MERGED BUT NOT WRITTEN THROUGH TO THE DISK\n");
+    if (nDone < 0) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
+    if (nDone == 1) DosPrint("WIN.INI merged, but its owner and group could not be kept\n");
     return 1;
 }

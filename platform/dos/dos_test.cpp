@@ -103,13 +103,9 @@ TEST_F(DosTest, ServicesAnswerWithDosErrorNumbers) {
     Spit("c/B", "b");
     EXPECT_EQ(DosRename("C:\\B", "C:\\FILE"), -1) << "the new name exists";
     EXPECT_EQ(DosRename("C:\\B", "C:\\B2"), 0);
-    EXPECT_EQ(DosLinkFile("C:\\B2", "C:\\B3"), 0);
-    EXPECT_EQ(Slurp("c/B3"), "b");
-    EXPECT_EQ(DosLinkFile("C:\\B2", "C:\\B3"), -1);
-    EXPECT_EQ(DosReplaceFile("C:\\B2", "C:\\FILE"), 0);
-    EXPECT_EQ(Slurp("c/FILE"), "b");
-    EXPECT_EQ(DosDelete("C:\\B3"), 0);
-    EXPECT_EQ(DosDelete("C:\\B3", &nError), -1);
+    EXPECT_EQ(Slurp("c/B2"), "b");
+    EXPECT_EQ(DosDelete("C:\\B2"), 0);
+    EXPECT_EQ(DosDelete("C:\\B2", &nError), -1);
     EXPECT_EQ(nError, 2);
 
     uint64_t cbFree = 0;
@@ -306,24 +302,27 @@ TEST_F(DosTest, GivesTheProgramPathInDosFormOnAMappedDrive) {
 // up, or failing at the last step, it leaves the old bytes and no stray file.
 TEST_F(DosTest, ReplacementsLeaveTheOldFileUntilTheyAreCommitted) {
     Spit("c/FILE", "old");
-    std::string host = (root / "c" / "FILE").string(), temp;
+    std::string host = (root / "c" / "FILE").string();
+    common::Replacement r;
     auto build = [&](const char* bytes) {
-        int fd = dos::CreateReplacement(host.c_str(), false, temp);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(fs::path(temp).parent_path(), root / "c");
-        EXPECT_EQ(fs::path(temp).filename().string().rfind(".quill-replace-", 0), 0u) << temp;
-        EXPECT_EQ(write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+        EXPECT_TRUE(dos::CreateReplacement(host.c_str(), false, r));
+        EXPECT_EQ(fs::path(r.temp).parent_path(), root / "c");
+        EXPECT_EQ(fs::path(r.temp).filename().string().rfind(".FILE.quill-", 0), 0u) << r.temp;
+        EXPECT_TRUE(common::WriteAll(r.fd, bytes, std::strlen(bytes)));
         EXPECT_EQ(Slurp("c/FILE"), "old") << "nothing reaches the old name before the commit";
-        return fd;
+        return r.temp;
     };
-    dos::DropReplacement(build("dropped"), temp);
+    build("dropped");
+    dos::DropReplacement(r);
     EXPECT_EQ(scratch.Names().size(), 2u);
     dos::InjectFailure("replace", 1);
-    EXPECT_FALSE(dos::CommitReplacement(build("failed"), temp, host.c_str()));
+    std::string temp = build("failed");
+    EXPECT_EQ(dos::CommitReplacement(r), 0);
     EXPECT_TRUE(dos::FailureFired());
     EXPECT_EQ(Slurp("c/FILE"), "old");
     EXPECT_FALSE(FileExists(temp));
-    EXPECT_TRUE(dos::CommitReplacement(build("new"), temp, host.c_str()));
+    temp = build("new");
+    EXPECT_EQ(dos::CommitReplacement(r), 1);
     EXPECT_EQ(Slurp("c/FILE"), "new");
     EXPECT_FALSE(FileExists(temp));
     EXPECT_EQ(fs::directory_iterator(root / "c")->path().filename(), "FILE");

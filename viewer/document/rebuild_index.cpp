@@ -1,6 +1,8 @@
 // The index rebuild. The new file is the new index section followed by the old
 // body; it is written in full to a temporary file beside the help file and then
-// renamed over it, so that no failure can leave a half-written help file.
+// put in its place (renamed over it, or written into it after a recovery copy
+// when the file has other links or another owner), so that no failure can leave
+// a half-written help file.
 #include "rebuild_index.h"
 
 #include <algorithm>
@@ -173,11 +175,23 @@ static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFI
 
 // Opens the help file for reading and writing, so that a file its user may not
 // change is refused before anything is written; the stream owns the handle.
-static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp) {
+static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp, LPCSTR* lplpszFault) {
     *phHelp = OpenFile(NULL, lpof, OF_REOPEN | OF_READWRITE);
-    if (*phHelp == HFILE_ERROR) return NULL;
+    if (*phHelp == HFILE_ERROR) {
+        *lplpszFault = "cannot open the help file for writing";
+        return NULL;
+    }
+    if (!IsPlainFile(*phHelp)) {
+        // A pipe or a device would be read for ever, and cannot be replaced.
+        _lclose(*phHelp);
+        *lplpszFault = "the help file is not a regular file";
+        return NULL;
+    }
     FILE* fp = fdopen(*phHelp, "rb");
-    if (!fp) _lclose(*phHelp);
+    if (!fp) {
+        _lclose(*phHelp);
+        *lplpszFault = "cannot open the help file for writing";
+    }
     return fp;
 }
 
@@ -185,9 +199,8 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
     RebuildResult result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
     HFILE hHelp;
-    FILE* fpHelp = OpenHelpStream(lpof, &hHelp);
+    FILE* fpHelp = OpenHelpStream(lpof, &hHelp, lplpszFault);
     if (!fpHelp) {
-        Fault(lplpszFault, "cannot open the help file for writing");
         result.idError = IDS_CREATEFILE;
         return result;
     }
