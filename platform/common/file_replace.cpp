@@ -146,6 +146,10 @@ bool ResolveTarget(const char* szPath, std::string& target) {
 bool MakeBackup(const std::string& target, const struct stat& old, const char* szBackup, bool fCopy) {
     std::string backup = szBackup;
     RemoveStale(backup);
+    // Already the old file's second name (a run that stopped after making it): a
+    // rename onto it would do nothing and leave our name behind.
+    struct stat st;
+    if (!fCopy && lstat(backup.c_str(), &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino) return true;
     std::string name;
     bool fOk = false;
     for (int i = 0; i < kNameAttempts && !fOk && !fCopy; i++) {

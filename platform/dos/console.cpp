@@ -33,6 +33,7 @@ static std::string strInput;      // test input (SetConsoleInput); used while fM
 static size_t iInput;             //   next byte of it
 static bool fMemInput;
 static int chPushedBack = -1;     // a byte read ahead and given back, or -1
+static bool fInputLost;           // a read of the input failed: the input has ended
 static std::string* pCapture;     // test output sink (CaptureConsoleOutput), or none
 
 // How long the rest of an escape sequence may take to arrive after its ESC.
@@ -180,6 +181,7 @@ namespace dos {
 // The next input byte, or -1 at the end of the input. With msWait >= 0, also -1
 // when nothing arrives within that time (a byte that is already there is taken).
 static int ReadByte(int msWait) {
+    if (fInputLost) return -1;
     if (chPushedBack >= 0) {
         int ch = chPushedBack;
         chPushedBack = -1;
@@ -200,6 +202,8 @@ static int ReadByte(int msWait) {
         ssize_t n = read(0, &ch, 1);
         if (n == 1) return ch;
         if (n < 0 && errno == EINTR) continue;
+        // A read that fails ends the input for good: what came after the lost bytes is no answer.
+        if (n < 0) fInputLost = true;
         return -1;  // end of file, or the terminal went away
     }
 }
@@ -262,7 +266,7 @@ int DosGetLine(char* szLine, int cb) {
     for (;;) {
         int ch = dos::ReadByte(-1);
         if (ch < 0) {
-            if (!fAny) return -1;
+            if (!fAny || dos::fInputLost) return -1;  // half a line cut by a failed read is not the answer
             break;
         }
         fAny = true;
@@ -296,6 +300,7 @@ void ResetConsole() {
     strInput.clear();
     iInput = 0;
     fMemInput = false;
+    fInputLost = false;
     chPushedBack = -1;
     pCapture = nullptr;
     fUtf8 = -1;

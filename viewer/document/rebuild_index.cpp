@@ -198,9 +198,17 @@ static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp, LPCSTR* lplpszFault)
 RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
     RebuildResult result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
+    // The new file comes first: making it deals with what a killed rebuild left
+    // (a recovery copy goes back over the file) before a byte of the file is read.
+    char szTempName[OFS_MAXPATHNAME] = "";
+    HFILE hTemp = CreateTempFileBeside(lpof->szPathName, "qhl", szTempName, sizeof szTempName);
     HFILE hHelp;
     FILE* fpHelp = OpenHelpStream(lpof, &hHelp, lplpszFault);
     if (!fpHelp) {
+        if (hTemp != HFILE_ERROR) {
+            _lclose(hTemp);
+            DeleteFile(szTempName);
+        }
         result.idError = IDS_CREATEFILE;
         return result;
     }
@@ -209,10 +217,12 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
         result.idError = ferror(fpHelp) ? IDS_CREATEFILE : IDS_NOBODY;
         Fault(lplpszFault, result.idError == IDS_NOBODY ? "no line begins with \"<\"" : "cannot read the help file");
         fclose(fpHelp);
+        if (hTemp != HFILE_ERROR) {
+            _lclose(hTemp);
+            DeleteFile(szTempName);
+        }
         return result;
     }
-    char szTempName[OFS_MAXPATHNAME] = "";
-    HFILE hTemp = CreateTempFileBeside(lpof->szPathName, "qhl", szTempName, sizeof szTempName);
     FILE* fpTemp = hTemp == HFILE_ERROR ? NULL : fdopen(hTemp, "w+b");
     int fOk;
     if (!fpTemp) {
