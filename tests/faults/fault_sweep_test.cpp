@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,8 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The call kinds faults are injected into, each with the error it gets.
-const char* const kCallKinds[] = {"read", "write", "lseek", "fsync", "rename", "link", "unlink", "ftruncate", "openat"};
-constexpr int kPointsPerKind = 14;  // at most this many N of one kind are tried, spread over its calls
+const char* const kCallKinds[] = {"read",   "write",     "pread64", "pwrite64", "lseek", "fsync",
+                                  "rename", "link",      "unlink",  "ftruncate", "openat"};
+// At most this many N of one kind are tried, spread over its calls, so the sweep
+// stays within a minute or two; QUILL_FAULT_SWEEP_ALL=1 tries every N.
+constexpr int kPointsPerKind = 20;
 
 std::string Bin(const char* name) {
     return (BinaryDir() / "bin" / name).string();
@@ -57,7 +61,7 @@ struct Scenario {
 };
 
 struct Figures {
-    int cPoints = 0, cTorn = 0, cFalseSuccess = 0, cMissingBackup = 0, cLeftOver = 0, cNotNewAfter = 0;
+    int cCalls = 0, cPoints = 0, cTorn = 0, cFalseSuccess = 0, cMissingBackup = 0, cLeftOver = 0, cNotNewAfter = 0;
 };
 
 // The number of calls of each kind the program of a run makes, without faults.
@@ -79,7 +83,8 @@ std::map<std::string, int> CountCalls(const Scenario& s, const fs::path& root) {
 // The N of a kind that are tried: all of them, or kPointsPerKind spread evenly, first and last included.
 std::vector<int> Points(int cCalls) {
     std::vector<int> points;
-    if (cCalls <= kPointsPerKind) {
+    const char* szAll = std::getenv("QUILL_FAULT_SWEEP_ALL");
+    if (cCalls <= kPointsPerKind || (szAll && *szAll == '1')) {
         for (int n = 1; n <= cCalls; n++) points.push_back(n);
         return points;
     }
@@ -106,6 +111,7 @@ void Sweep(const Scenario& s, Figures& figures) {
     fs::create_directories(counting);
     std::map<std::string, int> counts = CountCalls(s, counting);
     int iRun = 0;
+    for (const char* kind : kCallKinds) figures.cCalls += 2 * counts[kind];
     for (const char* kind : kCallKinds) {
         for (int n : Points(counts[kind])) {
             for (const char* fault : {"error=EIO", "signal=KILL"}) {
@@ -162,17 +168,30 @@ void Sweep(const Scenario& s, Figures& figures) {
 }
 
 void Print(const char* name, const Figures& f) {
-    std::printf("%s: %d fault points, %d torn, %d false successes, %d missing backups, %d left over, %d not new after the next run\n",
-                name, f.cPoints, f.cTorn, f.cFalseSuccess, f.cMissingBackup, f.cLeftOver, f.cNotNewAfter);
+    std::printf("%s: %d of %d fault points, %d torn, %d false successes, %d missing backups, %d left over, %d not new after the next run\n",
+                name, f.cPoints, f.cCalls, f.cTorn, f.cFalseSuccess, f.cMissingBackup, f.cLeftOver, f.cNotNewAfter);
 }
 
 // ---- The three programs ---------------------------------------------------------------
 
-const char kOldIni[] = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n\r\n[Quill]\r\nDir=C:\\OLD\r\n"
-                       "\r\n[intl]\r\nsCountry=USA\r\n";
-// A help file whose index is stale: the rebuild rewrites it.
-const char kOldHelp[] = "00000000 <P>One\r\na remark the rebuild drops\r\n<P>One\r\nThe first topic.\r\n"
-                        "<S>Two\r\nThe second.\r\n";
+// A WIN.INI of about 130 KB, so that it is read and written in several blocks
+// and a fault can strike in the middle of either.
+std::string OldIni() {
+    std::string ini = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n\r\n[Quill]\r\nDir=C:\\OLD\r\n"
+                      "\r\n[intl]\r\nsCountry=USA\r\n\r\n[fonts]\r\n";
+    for (int i = 0; i < 3000; i++) ini += "Font number " + std::to_string(i) + "=a font file of the system.fon\r\n";
+    return ini;
+}
+// A help file of about 170 KB whose index is stale: the rebuild rewrites it, in
+// several blocks when it does so in place.
+std::string OldHelp() {
+    std::string help = "00000000 <P>One\r\na remark the rebuild drops\r\n<P>One\r\nThe first topic.\r\n";
+    for (int i = 0; i < 50; i++) {
+        help += "<S>Topic " + std::to_string(i) + "\r\n";
+        for (int j = 0; j < 50; j++) help += "A line of the text of this topic, long enough to fill the file.\r\n";
+    }
+    return help;
+}
 
 // The kit's install.inf with stand-ins for the viewer and its guide, onto a
 // drive C that holds WINDOWS\WIN.INI and an older WIN.BAK.
@@ -184,7 +203,7 @@ void MakeKit(const fs::path& root) {
     WriteBytes(root / "disk" / "quillhlp", "#!/bin/sh\necho viewer\n");
     chmod((root / "disk" / "quillhlp").c_str(), 0755);
     WriteBytes(root / "disk" / "quillhlp.qhl", "stand-in guide\r\n");
-    WriteBytes(root / "c" / "WINDOWS" / "WIN.INI", kOldIni);
+    WriteBytes(root / "c" / "WINDOWS" / "WIN.INI", OldIni());
     WriteBytes(root / "c" / "WINDOWS" / "WIN.BAK", "a backup of an earlier install\r\n");
 }
 
@@ -202,7 +221,7 @@ Scenario Merge() {
 Scenario Rebuild(bool fHardLinked) {
     Scenario s{fHardLinked ? "rebuild of a hard-linked file" : "rebuild",
                [fHardLinked](const fs::path& root) {
-                   WriteBytes(root / "guide.qhl", kOldHelp);
+                   WriteBytes(root / "guide.qhl", OldHelp());
                    if (fHardLinked) fs::create_hard_link(root / "guide.qhl", root / "other-name.qhl");
                },
                [](const fs::path& root, const std::string& tracer) {
@@ -239,6 +258,7 @@ TEST(FaultSweep, EveryFaultLeavesTheOldFileOrTheNewOneAndTheTruth) {
         Sweep(s, f);
         Print(s.name.c_str(), f);
         all.cPoints += f.cPoints;
+        all.cCalls += f.cCalls;
         all.cTorn += f.cTorn;
         all.cFalseSuccess += f.cFalseSuccess;
         all.cMissingBackup += f.cMissingBackup;
@@ -284,7 +304,7 @@ TEST(FileCases, LinksModesAndOwnersOfTheRewrittenFileStay) {
          },
          [](const fs::path& root, const fs::path& t) {
              return !fs::is_symlink(t) ? "WIN.INI is no longer a link"
-                    : ReadBytes(root / "c" / "real" / "win.ini") == kOldIni ? "the linked file is unchanged" : "";
+                    : ReadBytes(root / "c" / "real" / "win.ini") == OldIni() ? "the linked file is unchanged" : "";
          },
          false},
         {"a WIN.TMP that is a symbolic link is never followed", Merge(),
@@ -328,7 +348,7 @@ TEST(FileCases, LinksModesAndOwnersOfTheRewrittenFileStay) {
          },
          [](const fs::path& root, const fs::path& t) {
              return !fs::is_symlink(t) ? "the link was replaced"
-                    : ReadBytes(root / "real.qhl") == kOldHelp ? "the linked file is unchanged" : "";
+                    : ReadBytes(root / "real.qhl") == OldHelp() ? "the linked file is unchanged" : "";
          },
          false},
         {"COPY over a file of mode 640 and another owner keeps both", Copy(),
