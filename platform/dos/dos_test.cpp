@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dos.h"
@@ -175,6 +176,36 @@ struct TextModel {
         return !out->empty();
     }
 };
+
+// A failed read, seek or tell is no end of the file: the stream keeps it, reads
+// stop, and DosError, DosCommit and DosClose say so, where a clean end says nothing.
+TEST_F(DosTest, AFailureOfAStreamIsToldApartFromItsEnd) {
+    Spit("c/T.TXT", "one\r\ntwo\r\n");
+    char sz[80];
+    const struct {
+        const char* why;
+        std::function<void(DOSFILE*)> fault;  // done before the file is read to its end
+        int nError;                           // what DosError and DosClose answer afterwards
+    } cases[] = {
+        {"the end of the file", [](DOSFILE*) {}, 0},
+        {"a read that fails", [](DOSFILE*) { dos::InjectFailure("read", 1); }, -1},
+        {"a seek before the start", [](DOSFILE* pf) { EXPECT_EQ(DosSeek(pf, -1), -1); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        DOSFILE* pf = DosOpen("C:\\T.TXT", "r+");
+        ASSERT_NE(pf, nullptr);
+        c.fault(pf);
+        int cLines = 0;
+        while (DosGets(sz, sizeof sz, pf)) cLines++;
+        dos::InjectFailure("", 0);
+        EXPECT_EQ(cLines, c.nError ? 0 : 2);
+        EXPECT_EQ(DosError(pf), c.nError);
+        EXPECT_EQ(DosTell(pf) < 0, c.nError != 0) << "no position after a failure";
+        EXPECT_EQ(DosCommit(pf), c.nError);
+        EXPECT_EQ(DosClose(pf), c.nError);
+    }
+}
 
 TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
     const size_t kBlock = 64 * 1024;   // what the layer reads at a time
