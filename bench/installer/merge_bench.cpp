@@ -1,15 +1,17 @@
-// The WIN.INI merge of a 10 MB file against cp of the same file, in one run; the
-// ratio merge / cp is printed at the end.
+// The WIN.INI merge of a 10 MB file against a durable copy of the same file
+// (cp, sync, mv), in one run; the ratio and its GOAL line are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "actions.h"
 #include "dos_testing.h"
@@ -61,29 +63,44 @@ static void BM_MergeWinIni(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(dir / "WINDOWS" / "WIN.INI")));
 }
-BENCHMARK(BM_MergeWinIni)->Unit(benchmark::kMillisecond);
 
-static void BM_CpBaseline(benchmark::State& state) {
-    std::string from = (dir / "WINDOWS" / "WIN.INI").string(), to = (dir / "copy.ini").string();
-    for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            execlp("cp", "cp", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("cp failed");
+// Runs a shell command line to its end; whether it succeeded.
+static bool RunCommand(const std::string& command) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
+    int status;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The baseline: a durable copy of the same file, as the merge makes its new
+// WIN.INI: cp, sync of the copy, mv into place. Timed on the wall clock, since
+// the work is done by other processes.
+static void BM_CpSyncMvBaseline(benchmark::State& state) {
+    std::string from = (dir / "WINDOWS" / "WIN.INI").string(), tmp = (dir / "copy.tmp").string(),
+                to = (dir / "copy.ini").string();
+    std::string command = "cp '" + from + "' '" + tmp + "' && sync '" + tmp + "' && mv '" + tmp + "' '" + to + "'";
+    for (auto _ : state)
+        if (!RunCommand(command)) state.SkipWithError("cp, sync or mv failed");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(from)));
 }
-BENCHMARK(BM_CpBaseline)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so that the ratio can be printed.
+// The fastest of the repetitions: on a shared machine the others measure the neighbours.
+static double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+BENCHMARK(BM_MergeWinIni)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CpSyncMvBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's fastest time so that the ratio can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -94,7 +111,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double merge = reporter.times["BM_MergeWinIni"], cp = reporter.times["BM_CpBaseline"];
-    if (merge > 0 && cp > 0) std::printf("merge of a 10 MB WIN.INI / cp of it: %.2f\n", merge / cp);
+    double merge = reporter.times["BM_MergeWinIni"], base = reporter.times["BM_CpSyncMvBaseline"];
+    if (merge > 0 && base > 0) {
+        double ratio = merge / base;
+        std::printf("\nmerge of a 10 MB WIN.INI / cp + sync + mv of it (fastest runs): %.2f\n\n", ratio);
+        std::printf("GOAL merge-vs-cp-sync-mv %.2f 1.50 %s\n", ratio, ratio <= 1.5 ? "ok" : "over");
+    } else {
+        std::printf("GOAL merge-vs-cp-sync-mv - 1.50 not-measured\n");
+    }
     return 0;
 }

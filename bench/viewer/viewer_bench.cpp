@@ -22,6 +22,7 @@ static int AbortOnError(int idError, void*) {
 namespace {
 
 std::filesystem::path binFolder;   // where this benchmark and qhltool were built
+double rebuildVsCpSync;            // the rebuild's goal ratio, once it has run
 
 std::filesystem::path BenchFolder() {
     static std::filesystem::path folder = [] {
@@ -82,6 +83,7 @@ void BM_LoadIndex240Topics(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadIndex240Topics)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Wall-clock time of a shell command line, which other processes do; -1 when it failed.
 double SecondsOf(const std::string& command) {
     auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) return -1;
@@ -111,6 +113,7 @@ void BM_Rebuild50MBAgainstCp(benchmark::State& state) {
     }
     state.counters["vs_cp"] = cp > 0 ? rebuild / cp : 0;
     state.counters["vs_cp_sync"] = cpSync > 0 ? rebuild / cpSync : 0;
+    rebuildVsCpSync = cpSync > 0 ? rebuild / cpSync : 0;
     std::filesystem::remove(copy);
 }
 BENCHMARK(BM_Rebuild50MBAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -123,6 +126,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (rebuildVsCpSync > 0)
+        std::printf("\nGOAL rebuild-vs-cp-sync %.2f 1.20 %s\n", rebuildVsCpSync, rebuildVsCpSync <= 1.2 ? "ok" : "over");
     std::filesystem::remove_all(BenchFolder());
     return 0;
 }

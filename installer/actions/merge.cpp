@@ -1,9 +1,12 @@
 // The WIN.INI merge: erase old sections, put the program's entry into the
 // extensions section in place of its QVW entries, append the ADD texts.
 //
-// WIN.INI is never missing and never half-written: the new text goes to WIN.TMP,
-// is written through to the disk, the old file gets its second name WIN.BAK, and
-// only then does WIN.TMP replace WIN.INI, in one step.
+// WIN.INI is never missing and never half-written: the new text goes to a
+// temporary file of ours beside it (the layer's replacement file, never WIN.TMP,
+// which may be anything, a link included), is written through to the disk, the
+// old file becomes WIN.BAK while a backup stays at every instant, and only then
+// does the new text take WIN.INI's place, in one step. Any failure of a read,
+// write, seek or commit on the way leaves WIN.INI as it was and ends the run.
 #include <cstdio>
 #include <cstring>
 
@@ -25,12 +28,12 @@ static int nEraseKeys;
 static char szEntry[cchWork];     // the expanded entry line, lower-cased when written
 static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the error action stays)
 static DOSFILE* pfIni;            // WIN.INI, read only
-static DOSFILE* pfTmp;            // WIN.TMP, the new text
-static char chLastWritten;        // the last character written to WIN.TMP, 0 before any
+static DOSFILE* pfTmp;            // the new text, which takes WIN.INI's place when complete
+static char chLastWritten;        // the last character written to it, 0 before any
 
 // ---- Helpers ------------------------------------------------------------------------
 
-// A write error is not answered here: the stream keeps it, and DosClose reports it.
+// A write error is not answered here: the stream keeps it, and the commit reports it.
 static void Write(const char* sz) {
     if (!*sz) return;
     DosPuts(sz, pfTmp);
@@ -47,13 +50,17 @@ static bool IsKind(const char* szLine, const char* kw) {
     return std::strcmp(pWord, kw) == 0;
 }
 
-// The piece's section key: upper-cased, leading "]" skipped, cut at the next "]".
-static void SectionKey(const char* szPiece, char* szKey) {
-    common::CopyBounded(szKey, cchPiece, szPiece);
-    UpperAscii(szKey);
-    char* p = szKey + std::strspn(szKey, "]");
-    std::memmove(szKey, p, std::strlen(p) + 1);
-    szKey[std::strcspn(szKey, "]")] = '\0';
+// Whether the piece's section key (upper-cased, leading "]" skipped, cut at
+// the next "]") is szKey, an upper-cased key. Every piece of WIN.INI is tested
+// so, against every ERASE key, so it is compared where it lies, without a copy.
+static bool SectionKeyIs(const char* szPiece, const char* szKey) {
+    const char* p = szPiece;
+    while (*p == ']') p++;
+    for (; *szKey; p++, szKey++) {
+        char ch = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+        if (ch != *szKey) return false;
+    }
+    return *p == '\0' || *p == ']';
 }
 
 // The piece's entry key: its first token at blank, "=", tab and "]", upper-cased.
@@ -70,9 +77,9 @@ static bool IsBlankLine(const char* szPiece) {
     return szPiece[std::strspn(szPiece, " \t\r")] == '\n' && szPiece[std::strspn(szPiece, " \t\r") + 1] == '\0';
 }
 
-static bool IsEraseKey(const char* szKey) {
+static bool IsErasedSection(const char* szPiece) {
     for (int i = 0; i < nEraseKeys; i++)
-        if (std::strcmp(szKey, EraseKeys[i]) == 0) return true;
+        if (SectionKeyIs(szPiece, EraseKeys[i])) return true;
     return false;
 }
 
@@ -129,12 +136,11 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
         nEraseKeys++;
     }
 
-    char szPiece[cchPiece], szKey[cchPiece];
+    char szPiece[cchPiece];
     bool fExtensionsDone = false;
     for (;;) {
         if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
-        SectionKey(szPiece, szKey);
-        if (IsEraseKey(szKey)) {
+        if (IsErasedSection(szPiece)) {
             // Drop up to the next piece that holds a "[", which is read again.
             for (;;) {
                 long lRead = DosTell(pfIni);
@@ -148,7 +154,7 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
         }
         Write(szPiece);
         // A second extensions section is copied as it is.
-        if (!fExtensionsDone && std::strcmp(szKey, "[EXTENSIONS") == 0) {
+        if (!fExtensionsDone && SectionKeyIs(szPiece, "[EXTENSIONS")) {
             EditExtensions();
             fExtensionsDone = true;
         }
@@ -185,15 +191,14 @@ static int16_t RefuseMerge(const char* szMessage) {
 }
 
 static void CloseFiles() {
-    if (pfTmp) DosClose(pfTmp);
+    if (pfTmp) DosDropReplacement(pfTmp);
     if (pfIni) DosClose(pfIni);
     pfTmp = pfIni = nullptr;
 }
 
-// A merge that stops once WIN.TMP exists: nothing half-written is left behind.
-static int16_t AbandonMerge(const char* szTmp, const char* szMessage) {
+// A merge that stops once the new text exists: nothing half-written is left behind.
+static int16_t AbandonMerge(const char* szMessage) {
     CloseFiles();
-    DosDelete(szTmp);
     return RefuseMerge(szMessage);
 }
 
@@ -234,18 +239,15 @@ int16_t MergeWinIni() {
     if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
     *std::strrchr(szWork, '\\') = '\0';
     common::CopyBounded(szIniDir, sizeof szIniDir, szWork);
-    char szIni[cchWork + 8], szBak[cchWork + 8], szTmp[cchWork + 8];
+    char szIni[cchWork + 8], szBak[cchWork + 8];
     std::snprintf(szIni, sizeof szIni, "%s\\WIN.INI", szIniDir);
     std::snprintf(szBak, sizeof szBak, "%s\\WIN.BAK", szIniDir);
-    std::snprintf(szTmp, sizeof szTmp, "%s\\WIN.TMP", szIniDir);
     // A WIN.BAK marked read-only is kept, as the attribute is kept everywhere: nothing changes.
     if (DosAccess(szBak, 0) == 0 && DosAccess(szBak, 2) != 0) {
         CloseFiles();
         return RefuseMerge("ERROR: WIN.BAK IS READ-ONLY, WIN.INI NOT CHANGED\n");
     }
-    // The file written is the very name that later replaces WIN.INI: with two
-    // spellings a stale WIN.TMP beside a new WIN.tmp could take WIN.INI's place.
-    pfTmp = DosOpen(szTmp, "w");
+    pfTmp = DosCreateReplacement(szIni);
     if (!pfTmp) {
         CloseFiles();
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
@@ -253,20 +255,20 @@ int16_t MergeWinIni() {
     chLastWritten = 0;
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
-    if (!iAdd) return AbandonMerge(szTmp, "Error in function MergeInfo!!\n");
-    if (!AddInfo(iAdd, iSection)) return AbandonMerge(szTmp, "Error in function AddInfo!!\n");
+    if (!iAdd) return AbandonMerge("Error in function MergeInfo!!\n");
+    if (!AddInfo(iAdd, iSection)) return AbandonMerge("Error in function AddInfo!!\n");
+    // A read that failed is no end of WIN.INI: the text after it would be lost.
+    if (DosError(pfIni) != 0 || DosClose(pfIni) != 0) {
+        pfIni = nullptr;
+        return AbandonMerge("ERROR: WIN.INI NOT READ, WIN.INI NOT CHANGED\n");
+    }
+    pfIni = nullptr;
     // A shorter text than a piece written over leaves no old tail behind.
-    bool fWritten = DosTruncate(pfTmp) == 0 && DosCommit(pfTmp) == 0;
-    fWritten = DosClose(pfTmp) == 0 && fWritten;
+    if (DosTruncate(pfTmp) != 0 || DosError(pfTmp) != 0)
+        return AbandonMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
+    int nDone = DosCommitReplacement(pfTmp, szBak);
     pfTmp = nullptr;
-    CloseFiles();
-
-    if (!fWritten) return AbandonMerge(szTmp, "ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
-    if (DosAccess(szBak, 0) == 0 && DosDelete(szBak) != 0)
-        return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT DELETED, WIN.INI NOT CHANGED\n");
-    if (DosLinkFile(szIni, szBak) != 0) return AbandonMerge(szTmp, "ERROR: WIN.BAK NOT MADE, WIN.INI NOT CHANGED\n");
-    if (DosReplaceFile(szTmp, szIni) != 0)
-        return AbandonMerge(szTmp, "ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
-    if (DosCommitDir(szIniDir) != 0) return RefuseMerge("ERROR: WIN.INI MERGED BUT NOT WRITTEN THROUGH TO THE DISK\n");
+    if (nDone < 0) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
+    if (nDone == 1) DosPrint("WIN.INI merged, but its owner and group could not be kept\n");
     return 1;
 }

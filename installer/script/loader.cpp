@@ -130,7 +130,11 @@ int16_t LoadScript(const char* szDir) {
         return 0;
     }
     int16_t r = ReadScript(pf, szPath);
-    DosClose(pf);
+    // A read that failed is no end of the script: a run of half a script is refused.
+    if (DosClose(pf) != 0 && r == 1) {
+        DosPrint("ERROR: INSTALL.INF NOT READ\n");
+        return 0;
+    }
     return r;
 }
 

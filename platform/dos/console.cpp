@@ -36,6 +36,7 @@ static bool fMemTyped;            //   as typed at a terminal (echo, Alt chords)
 static int chPushedBack = -1;     // a byte read ahead and given back, or -1
 static bool fSkipLf;              // a CR from a pipe ended a key or line: an LF next is its pair
 static bool fNewlinePending;      // a typed line's Enter, not yet echoed (see EmitPendingNewline)
+static bool fInputLost;           // a read of the input failed: the input has ended
 static std::string* pCapture;     // test output sink (CaptureConsoleOutput), or none
 static long cIdleSinceInput;      // DosIdle calls since a key or a line was last read
 static long* pcIdleWaits;         // test counter of idle waits (CountIdleWaits), or none
@@ -254,6 +255,7 @@ static bool InputIsTyped() {
 // The next input byte, or -1 at the end of the input. With msWait >= 0, also -1
 // when nothing arrives within that time (a byte that is already there is taken).
 static int ReadByte(int msWait) {
+    if (fInputLost) return -1;
     if (chPushedBack >= 0) {
         int ch = chPushedBack;
         chPushedBack = -1;
@@ -274,6 +276,8 @@ static int ReadByte(int msWait) {
         ssize_t n = read(0, &ch, 1);
         if (n == 1) return ch;
         if (n < 0 && errno == EINTR) continue;
+        // A read that fails ends the input for good: what came after the lost bytes is no answer.
+        if (n < 0) fInputLost = true;
         return -1;  // end of file, or the terminal went away
     }
 }
@@ -376,7 +380,7 @@ int DosGetLine(char* szLine, int cb) {
     for (;;) {
         int ch = dos::ReadKey();
         if (ch < 0) {
-            fEnd = !fAny;
+            fEnd = !fAny || dos::fInputLost;  // half a line cut by a failed read is not the answer
             break;
         }
         fAny = true;
@@ -447,6 +451,7 @@ void ResetConsole() {
     iInput = 0;
     fMemInput = false;
     fMemTyped = false;
+    fInputLost = false;
     chPushedBack = -1;
     fSkipLf = false;
     fNewlinePending = false;

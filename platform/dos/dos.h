@@ -63,19 +63,43 @@ struct DOSFILE;
 
 // Modes "r", "r+" and "w", as the run-time takes them. The path is a DOS path.
 DOSFILE* DosOpen(const char* szPath, const char* szMode);
-// Reads at most cb - 1 characters, stopping after a line feed. Nullptr at the end.
+// Every failure of a read, write, seek, tell or cut is kept by the stream: from
+// then on reads answer nullptr and positions -1, and DosError, DosCommit and
+// DosClose answer -1, so a caller may test once, at the end.
+//
+// Reads at most cb - 1 characters, stopping after a line feed. Nullptr at the end
+// of the file and after a failure; DosError tells them apart.
 char* DosGets(char* szBuf, int cb, DOSFILE* pf);
-// Writes a text; -1 on a write error, which the stream keeps until DosClose.
+// Writes a text; -1 on a write error.
 int DosPuts(const char* sz, DOSFILE* pf);
 // Byte position (-1 when there is none), and setting it from the start of the file.
 long DosTell(DOSFILE* pf);
 int DosSeek(DOSFILE* pf, long lPos);
 // Cuts the file at the current position.
 int DosTruncate(DOSFILE* pf);
-// Writes everything buffered through to the disk.
+// Writes everything buffered through to the disk; -1 also when anything failed before.
 int DosCommit(DOSFILE* pf);
-// Closes the stream; 0 only when everything written to it reached the file.
+// -1 when any operation on the stream has failed, 0 otherwise.
+int DosError(DOSFILE* pf);
+// Closes the stream; 0 only when everything read from and written to it succeeded.
 int DosClose(DOSFILE* pf);
+
+// A new file that is to take szPath's place, open for writing and reading in text
+// mode (szPath need not exist). It is made beside the file szPath stands for
+// (through symbolic links) under a name that marks it as ours, created
+// exclusively, never through a link; nothing reaches szPath before
+// DosCommitReplacement. Such files left by a killed run are removed here.
+// Nullptr on failure (error 5, or 3 for a path that cannot be mapped; a read-only
+// file is not replaced).
+DOSFILE* DosCreateReplacement(const char* szPath, int* pnError = nullptr);
+// Writes the new file through, gives it the old file's mode, owner and group,
+// makes szBackup (when not nullptr) the old file's second name in a way that
+// leaves some backup at every instant, and puts the new file in place; the
+// stream is closed. 0 done; 1 done, but the owner and group could not be kept;
+// -1 failed: the old file is as it was and the new one is gone.
+int DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError = nullptr);
+// Gives up: closes the stream and removes the new file.
+void DosDropReplacement(DOSFILE* pf);
 
 // ---- Drives and disk services (interrupt 21h) ------------------------------------
 
@@ -93,13 +117,6 @@ int DosAccess(const char* szPath, int nMode, int* pnError = nullptr);
 int DosDelete(const char* szPath, int* pnError = nullptr);
 // Function 56h; fails when the new name exists.
 int DosRename(const char* szOld, const char* szNew, int* pnError = nullptr);
-// A second name for a file (a hard link, a copy where the disk has no links);
-// fails when the new name exists.
-int DosLinkFile(const char* szOld, const char* szNew, int* pnError = nullptr);
-// Puts szOld in the place of szNew in one step, replacing it.
-int DosReplaceFile(const char* szOld, const char* szNew, int* pnError = nullptr);
-// Writes a folder's entries through to the disk.
-int DosCommitDir(const char* szPath, int* pnError = nullptr);
 
 // ---- The command interpreter ----------------------------------------------------------
 

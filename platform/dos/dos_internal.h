@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "file_replace.h"
+
 namespace dos {
 
 void InitConsole();
@@ -31,18 +33,16 @@ void ExportDrives();
 int NewSessionFile();
 void ReadSessionBack(int fd);
 
-// Building a file that takes an existing name's place (host paths). The new file
-// is made beside the old one under a name that says it is ours
-// (".quill-replace-..."), created exclusively and never through a link, with the
-// host's default mode (0666, or 0777 for a program, less the umask). Nothing is
-// read from or written to the old name until CommitReplacement puts the new file
-// there in one step, so an interrupted build leaves the old file as it was.
-// CreateReplacement answers the descriptor and the temporary's host path, or -1.
-int CreateReplacement(const char* szHostPath, bool fProgram, std::string& temp);
-// Writes the new file through, closes it and renames it over szHostPath; on
-// failure the temporary is removed and the old file is untouched.
-bool CommitReplacement(int fd, const std::string& temp, const char* szHostPath);
-// Gives up: closes and removes the temporary.
-void DropReplacement(int fd, const std::string& temp);
+// A file that command.com's COPY builds to take a host path's place, on the
+// routine both layers share (file_replace.h): made beside the file the path
+// stands for, with the host's default mode (0666, or 0777 for a program, less the
+// umask) until the commit gives it the old file's mode, owner and group.
+bool CreateReplacement(const char* szHostPath, bool fProgram, common::Replacement& r);
+// Writes the new file through and puts it in place: 0 failed (the old file
+// untouched, the new one removed), 1 done, 2 done but the owner and group could
+// not be kept.
+int CommitReplacement(common::Replacement& r);
+// Gives up: closes and removes the new file.
+void DropReplacement(common::Replacement& r);
 
 }  // namespace dos

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dos.h"
@@ -103,13 +104,9 @@ TEST_F(DosTest, ServicesAnswerWithDosErrorNumbers) {
     Spit("c/B", "b");
     EXPECT_EQ(DosRename("C:\\B", "C:\\FILE"), -1) << "the new name exists";
     EXPECT_EQ(DosRename("C:\\B", "C:\\B2"), 0);
-    EXPECT_EQ(DosLinkFile("C:\\B2", "C:\\B3"), 0);
-    EXPECT_EQ(Slurp("c/B3"), "b");
-    EXPECT_EQ(DosLinkFile("C:\\B2", "C:\\B3"), -1);
-    EXPECT_EQ(DosReplaceFile("C:\\B2", "C:\\FILE"), 0);
-    EXPECT_EQ(Slurp("c/FILE"), "b");
-    EXPECT_EQ(DosDelete("C:\\B3"), 0);
-    EXPECT_EQ(DosDelete("C:\\B3", &nError), -1);
+    EXPECT_EQ(Slurp("c/B2"), "b");
+    EXPECT_EQ(DosDelete("C:\\B2"), 0);
+    EXPECT_EQ(DosDelete("C:\\B2", &nError), -1);
     EXPECT_EQ(nError, 2);
 
     uint64_t cbFree = 0;
@@ -157,6 +154,105 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     EXPECT_EQ(DosOpen("C:\\OUT.TXT", "rb"), nullptr) << "only the modes the run-time knows";
     fs::create_directories(root / "c" / "DIR.INF");
     for (const char* szMode : {"r", "r+", "w"}) EXPECT_EQ(DosOpen("C:\\DIR.INF", szMode), nullptr) << "a folder, " << szMode;
+}
+
+// The text-mode reading, byte by byte, as a model: what DosGets and DosTell
+// must give wherever the lines fall against the blocks the layer reads in.
+struct TextModel {
+    std::string bytes;
+    size_t pos = 0;
+    bool fEnd = false;
+    bool Gets(std::string* out, int cb) {
+        out->clear();
+        if (fEnd) return false;
+        while (static_cast<int>(out->size()) < cb - 1 && pos < bytes.size()) {
+            char ch = bytes[pos++];
+            if (ch == 26) {
+                fEnd = true;
+                break;
+            }
+            if (ch == '\r' && pos < bytes.size() && bytes[pos] == '\n') ch = bytes[pos++];
+            *out += ch;
+            if (ch == '\n') break;
+        }
+        return !out->empty();
+    }
+};
+
+// A failed read, seek or tell is no end of the file: the stream keeps it, reads
+// stop, and DosError, DosCommit and DosClose say so, where a clean end says nothing.
+TEST_F(DosTest, AFailureOfAStreamIsToldApartFromItsEnd) {
+    Spit("c/T.TXT", "one\r\ntwo\r\n");
+    char sz[80];
+    const struct {
+        const char* why;
+        std::function<void(DOSFILE*)> fault;  // done before the file is read to its end
+        int nError;                           // what DosError and DosClose answer afterwards
+    } cases[] = {
+        {"the end of the file", [](DOSFILE*) {}, 0},
+        {"a read that fails", [](DOSFILE*) { dos::InjectFailure("read", 1); }, -1},
+        {"a seek before the start", [](DOSFILE* pf) { EXPECT_EQ(DosSeek(pf, -1), -1); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        DOSFILE* pf = DosOpen("C:\\T.TXT", "r+");
+        ASSERT_NE(pf, nullptr);
+        c.fault(pf);
+        int cLines = 0;
+        while (DosGets(sz, sizeof sz, pf)) cLines++;
+        dos::InjectFailure("", 0);
+        EXPECT_EQ(cLines, c.nError ? 0 : 2);
+        EXPECT_EQ(DosError(pf), c.nError);
+        EXPECT_EQ(DosTell(pf) < 0, c.nError != 0) << "no position after a failure";
+        EXPECT_EQ(DosCommit(pf), c.nError);
+        EXPECT_EQ(DosClose(pf), c.nError);
+    }
+}
+
+TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
+    const size_t kBlock = 64 * 1024;   // what the layer reads at a time
+    const struct {
+        const char* why;
+        size_t cbBefore;   // filler bytes before the tail, so the tail meets the block's end
+        std::string tail;
+    } cases[] = {
+        {"CR LF split by the block's end", kBlock - 1, "\r\nnext\r\n"},
+        {"a lone CR at the block's end", kBlock - 1, "\rx\r\n"},
+        {"Ctrl-Z just past the block's end", kBlock, "\x1alost\r\n"},
+        {"a line longer than the buffer across the end", kBlock - 40, std::string(150, 'w') + "\r\nend"},
+        {"no line end at all before the end of the file", 2 * kBlock + 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string filler;
+        while (filler.size() < c.cbBefore) filler += std::string(30, 'a') + "\r\n";
+        filler.resize(c.cbBefore);
+        TextModel model{filler + c.tail};
+        Spit("c/BLOCKS.TXT", model.bytes);
+        DOSFILE* pf = DosOpen("C:\\BLOCKS.TXT", "r");
+        ASSERT_NE(pf, nullptr);
+        char sz[80];
+        std::string expected;
+        long lMiddle = -1;
+        for (int iLine = 0;; iLine++) {
+            bool fModel = model.Gets(&expected, sizeof sz);
+            char* p = DosGets(sz, sizeof sz, pf);
+            ASSERT_EQ(p != nullptr, fModel) << "line " << iLine;
+            if (!fModel) break;
+            ASSERT_EQ(std::string(sz), expected) << "line " << iLine;
+            ASSERT_EQ(DosTell(pf), static_cast<long>(model.pos)) << "line " << iLine;
+            if (model.pos > kBlock - 100 && lMiddle < 0) lMiddle = DosTell(pf);
+        }
+        // Reading again from a position taken before, as the merge does.
+        if (lMiddle >= 0) {
+            model.pos = static_cast<size_t>(lMiddle);
+            model.fEnd = false;
+            ASSERT_EQ(DosSeek(pf, lMiddle), 0);
+            ASSERT_EQ(DosGets(sz, sizeof sz, pf) != nullptr, model.Gets(&expected, sizeof sz));
+            EXPECT_EQ(std::string(sz), expected);
+        }
+        DosClose(pf);
+    }
 }
 
 TEST_F(DosTest, PrintsCodePage437AsUtf8OrAsciiStandIns) {
@@ -311,24 +407,27 @@ TEST_F(DosTest, GivesTheProgramPathInDosFormOnAMappedDrive) {
 // up, or failing at the last step, it leaves the old bytes and no stray file.
 TEST_F(DosTest, ReplacementsLeaveTheOldFileUntilTheyAreCommitted) {
     Spit("c/FILE", "old");
-    std::string host = (root / "c" / "FILE").string(), temp;
+    std::string host = (root / "c" / "FILE").string();
+    common::Replacement r;
     auto build = [&](const char* bytes) {
-        int fd = dos::CreateReplacement(host.c_str(), false, temp);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(fs::path(temp).parent_path(), root / "c");
-        EXPECT_EQ(fs::path(temp).filename().string().rfind(".quill-replace-", 0), 0u) << temp;
-        EXPECT_EQ(write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+        EXPECT_TRUE(dos::CreateReplacement(host.c_str(), false, r));
+        EXPECT_EQ(fs::path(r.temp).parent_path(), root / "c");
+        EXPECT_EQ(fs::path(r.temp).filename().string().rfind(".FILE.quill-", 0), 0u) << r.temp;
+        EXPECT_TRUE(common::WriteAll(r.fd, bytes, std::strlen(bytes)));
         EXPECT_EQ(Slurp("c/FILE"), "old") << "nothing reaches the old name before the commit";
-        return fd;
+        return r.temp;
     };
-    dos::DropReplacement(build("dropped"), temp);
+    build("dropped");
+    dos::DropReplacement(r);
     EXPECT_EQ(scratch.Names().size(), 2u);
     dos::InjectFailure("replace", 1);
-    EXPECT_FALSE(dos::CommitReplacement(build("failed"), temp, host.c_str()));
+    std::string temp = build("failed");
+    EXPECT_EQ(dos::CommitReplacement(r), 0);
     EXPECT_TRUE(dos::FailureFired());
     EXPECT_EQ(Slurp("c/FILE"), "old");
     EXPECT_FALSE(FileExists(temp));
-    EXPECT_TRUE(dos::CommitReplacement(build("new"), temp, host.c_str()));
+    temp = build("new");
+    EXPECT_EQ(dos::CommitReplacement(r), 1);
     EXPECT_EQ(Slurp("c/FILE"), "new");
     EXPECT_FALSE(FileExists(temp));
     EXPECT_EQ(fs::directory_iterator(root / "c")->path().filename(), "FILE");

@@ -28,8 +28,8 @@ void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives);
 // every current directory back at its root.
 void ResetDrives();
 // Makes the n-th next call (1 = the next) of a service fail: "write" (DosPuts),
-// "commit" (DosCommit), "link" (DosLinkFile), "replace" (DosReplaceFile),
-// "delete" (DosDelete). n = 0 clears it. Returns nothing; see FailureFired.
+// "read" (a block read of a text stream), "commit" (DosCommit), "replace"
+// (DosCommitReplacement and COPY's commit), "delete" (DosDelete). n = 0 clears it. Returns nothing; see FailureFired.
 void InjectFailure(const char* szService, int n);
 // Whether the injected failure has happened.
 bool FailureFired();

@@ -112,105 +112,26 @@ int DosRename(const char* szOld, const char* szNew, int* pnError) {
     return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
 }
 
-static int CopyFileBytes(const char* szFrom, const char* szTo) {
-    int fdIn = open(szFrom, O_RDONLY);
-    if (fdIn < 0) return -1;
-    int fdOut = open(szTo, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fdOut < 0) {
-        close(fdIn);
-        return -1;
-    }
-    char buf[65536];
-    ssize_t n;
-    bool fOk = true;
-    while (fOk && (n = read(fdIn, buf, sizeof buf)) > 0) fOk = write(fdOut, buf, static_cast<size_t>(n)) == n;
-    if (n < 0 || fsync(fdOut) != 0) fOk = false;
-    close(fdIn);
-    if (close(fdOut) != 0) fOk = false;
-    if (!fOk) unlink(szTo);
-    return fOk ? 0 : -1;
-}
-
-int DosLinkFile(const char* szOld, const char* szNew, int* pnError) {
-    char szHostOld[4096], szHostNew[4096];
-    if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
-        !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
-        return -1;
-    if (dos::InjectedFailure("link")) return dos::Fail(pnError, 5);
-    if (link(szHostOld, szHostNew) == 0) return 0;
-    if (errno == EEXIST) return dos::Fail(pnError, 5);
-    return CopyFileBytes(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, 5);
-}
-
 namespace dos {
 
-// The one step that puts a new file in an old one's place: every replacement goes through here.
-static bool ReplaceHost(const char* szHostOld, const char* szHostNew) {
+bool CreateReplacement(const char* szHostPath, bool fProgram, common::Replacement& r) {
+    return common::BeginReplacement(szHostPath, "tmp", fProgram ? 0777 : 0666, r);
+}
+
+int CommitReplacement(common::Replacement& r) {
     if (InjectedFailure("replace")) {
-        errno = EACCES;
-        return false;
+        common::DropReplacement(r);
+        return 0;
     }
-    return rename(szHostOld, szHostNew) == 0;
+    switch (common::CommitReplacement(r, common::ReplaceOptions())) {
+    case common::kReplaced: return 1;
+    case common::kReplacedOwnerLost: return 2;
+    default: return 0;
+    }
 }
 
-int CreateReplacement(const char* szHostPath, bool fProgram, std::string& temp) {
-    std::string path = szHostPath;
-    size_t iSlash = path.rfind('/');
-    std::string dir = iSlash == std::string::npos ? "." : path.substr(0, iSlash ? iSlash : 1);
-    static unsigned cMade;  // names made by this process, so two in a row differ
-    for (int iTry = 0; iTry < 100; iTry++) {
-        char szName[64];
-        std::snprintf(szName, sizeof szName, "/.quill-replace-%ld-%u.tmp", static_cast<long>(getpid()), cMade++);
-        temp = dir + szName;
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fProgram ? 0777 : 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) break;
-    }
-    temp.clear();
-    return -1;
-}
-
-bool CommitReplacement(int fd, const std::string& temp, const char* szHostPath) {
-    bool fOk = fsync(fd) == 0;
-    if (close(fd) != 0) fOk = false;
-    if (fOk && ReplaceHost(temp.c_str(), szHostPath)) {
-        // The rename itself is on the disk once the folder is.
-        std::string path = szHostPath;
-        size_t iSlash = path.rfind('/');
-        int fdDir = open(iSlash == std::string::npos ? "." : path.substr(0, iSlash ? iSlash : 1).c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdDir >= 0) {
-            fsync(fdDir);
-            close(fdDir);
-        }
-        return true;
-    }
-    unlink(temp.c_str());
-    return false;
-}
-
-void DropReplacement(int fd, const std::string& temp) {
-    close(fd);
-    unlink(temp.c_str());
+void DropReplacement(common::Replacement& r) {
+    common::DropReplacement(r);
 }
 
 }  // namespace dos
-
-int DosReplaceFile(const char* szOld, const char* szNew, int* pnError) {
-    char szHostOld[4096], szHostNew[4096];
-    if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
-        !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
-        return -1;
-    return dos::ReplaceHost(szHostOld, szHostNew) ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
-}
-
-int DosCommitDir(const char* szPath, int* pnError) {
-    char szHost[4096];
-    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
-    if (dos::InjectedFailure("commitdir")) return dos::Fail(pnError, 5);
-    int fd = open(szHost, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return dos::Fail(pnError, 3);
-    int r = fsync(fd);
-    close(fd);
-    return r == 0 ? 0 : dos::Fail(pnError, 5);
-}

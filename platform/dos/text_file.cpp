@@ -3,17 +3,80 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dos.h"
 #include "dos_internal.h"
+#include "file_replace.h"
 
+constexpr size_t cbReadBlock = 64 * 1024;   // a text is read in blocks of this size
+constexpr size_t cbWriteBuffer = 64 * 1024;  // and written through a buffer of this size
+
+// Reading goes through the stream's own block, so that a line costs a scan of
+// bytes in memory, not a call per character. While the block holds bytes, the
+// host stream stands at the block's end.
 struct DOSFILE {
     FILE* pf;
-    bool fAtCtrlZ;  // a Ctrl-Z was read: the text ends there
-    bool fWriteError;
+    bool fAtCtrlZ = false;  // a Ctrl-Z was read: the text ends there
+    bool fError = false;    // a read, write, seek or tell failed: kept until DosClose
+    common::Replacement* pReplacement = nullptr;  // for a new file that takes another's place
+    bool fWritten = false;    // written since the last read: the host stream must be repositioned to read
+    std::vector<char> block;  // bytes of the file from lBlock on, read ahead
+    long lBlock = 0;          // the file position of block[0]
+    size_t iNext = 0;         // the next byte to hand out
+    size_t cbHeld = 0;        // bytes of block read
 };
+
+// A service that answers a stream failing: nullptr, with the DOS error number for a caller that asked.
+static DOSFILE* FailNull(int* pnError, int nErr) {
+    if (pnError) *pnError = nErr;
+    return nullptr;
+}
+
+// Marks the stream as failed; -1.
+static int Failed(DOSFILE* pf) {
+    pf->fError = true;
+    return -1;
+}
+
+// The next byte, reading the next block when this one is used up; -1 at the end.
+static int NextByte(DOSFILE* pf) {
+    if (pf->iNext == pf->cbHeld) {
+        if (pf->fError) return -1;
+        if (pf->fWritten && std::fseek(pf->pf, 0, SEEK_CUR) != 0) return Failed(pf);
+        pf->fWritten = false;
+        pf->lBlock = std::ftell(pf->pf);
+        pf->iNext = pf->cbHeld = 0;
+        if (pf->lBlock < 0) return Failed(pf);
+        if (pf->block.empty()) pf->block.resize(cbReadBlock);
+        bool fInjected = dos::InjectedFailure("read");
+        pf->cbHeld = fInjected ? 0 : std::fread(pf->block.data(), 1, pf->block.size(), pf->pf);
+        // A read that fails is no end of the file: the stream keeps the failure.
+        if (pf->cbHeld == 0) return fInjected || std::ferror(pf->pf) ? Failed(pf) : -1;
+    }
+    return static_cast<unsigned char>(pf->block[pf->iNext++]);
+}
+
+// Gives the bytes read ahead back to the host stream, which then stands at the
+// position the text has reached: before a write, or when the block is of no use.
+static int DropBlock(DOSFILE* pf) {
+    if (pf->cbHeld == 0) return 0;
+    long lPos = pf->lBlock + static_cast<long>(pf->iNext);
+    pf->iNext = pf->cbHeld = 0;
+    pf->lBlock = lPos;
+    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 0 : Failed(pf);
+}
+
+// A stream of ours on an open host file.
+static DOSFILE* NewStream(FILE* pf) {
+    std::setvbuf(pf, nullptr, _IOFBF, cbWriteBuffer);
+    DOSFILE* pdf = new DOSFILE;
+    pdf->pf = pf;
+    return pdf;
+}
 
 DOSFILE* DosOpen(const char* szPath, const char* szMode) {
     const char* szHostMode = nullptr;
@@ -34,26 +97,40 @@ DOSFILE* DosOpen(const char* szPath, const char* szMode) {
         std::fclose(pf);
         return nullptr;
     }
-    return new DOSFILE{pf, false, false};
+    return NewStream(pf);
 }
 
 char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
-    if (cb < 2 || pf->fAtCtrlZ) return nullptr;
+    if (cb < 2 || pf->fAtCtrlZ || pf->fError) return nullptr;
     int cch = 0;
     while (cch < cb - 1) {
-        int ch = getc_unlocked(pf->pf);  // one stream, one thread: no locking per character
-        if (ch == EOF) break;
+        // The run of ordinary bytes in the block goes in one copy.
+        if (pf->iNext < pf->cbHeld) {
+            const char* p = pf->block.data() + pf->iNext;
+            size_t cbRun = std::min(pf->cbHeld - pf->iNext, static_cast<size_t>(cb - 1 - cch));
+            // A line feed ends the run, and so may a carriage return or a
+            // Ctrl-Z: the first of them is found by the C library's scans.
+            size_t i = cbRun;
+            if (const void* pLf = std::memchr(p, '\n', i)) i = static_cast<size_t>(static_cast<const char*>(pLf) - p);
+            if (const void* pCr = std::memchr(p, '\r', i)) i = static_cast<size_t>(static_cast<const char*>(pCr) - p);
+            if (const void* pEof = std::memchr(p, 26, i)) i = static_cast<size_t>(static_cast<const char*>(pEof) - p);
+            std::memcpy(szBuf + cch, p, i);
+            cch += static_cast<int>(i);
+            pf->iNext += i;
+            if (cch == cb - 1) break;
+        }
+        int ch = NextByte(pf);
+        if (ch < 0) break;
         if (ch == 26) {
             pf->fAtCtrlZ = true;
             break;
         }
         if (ch == '\r') {
-            int chNext = getc_unlocked(pf->pf);
-            if (chNext == '\n') {
+            int chNext = NextByte(pf);
+            if (chNext == '\n')
                 ch = '\n';
-            } else if (chNext != EOF) {
-                std::ungetc(chNext, pf->pf);
-            }
+            else if (chNext >= 0)
+                pf->iNext--;  // not part of a line end: read again next
         }
         szBuf[cch++] = static_cast<char>(ch);
         if (ch == '\n') break;
@@ -64,43 +141,119 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
 }
 
 int DosPuts(const char* sz, DOSFILE* pf) {
-    if (dos::InjectedFailure("write")) pf->fWriteError = true;
-    // Runs without a line feed go out whole; each line feed becomes CR LF.
-    for (const char* p = sz; *p;) {
-        size_t cch = std::strcspn(p, "\n");
-        if (cch && std::fwrite(p, 1, cch, pf->pf) != cch) pf->fWriteError = true;
-        p += cch;
-        if (*p == '\n') {
-            if (std::fwrite("\r\n", 1, 2, pf->pf) != 2) pf->fWriteError = true;
-            p++;
+    if (dos::InjectedFailure("write")) pf->fError = true;
+    if (DropBlock(pf) != 0) pf->fError = true;
+    pf->fWritten = true;
+    // Each line feed becomes CR LF; the text goes out through a small staging
+    // area, so that a line costs one call of the stream.
+    char rgch[512];   // bounded: flushed before fewer than two bytes are left
+    size_t cch = 0;
+    for (const char* p = sz; *p; p++) {
+        if (cch + 2 > sizeof rgch) {
+            if (fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fError = true;
+            cch = 0;
         }
+        if (*p == '\n') rgch[cch++] = '\r';
+        rgch[cch++] = *p;
     }
-    return pf->fWriteError ? -1 : 0;
+    if (cch && fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fError = true;
+    return pf->fError ? -1 : 0;
 }
 
 long DosTell(DOSFILE* pf) {
-    return std::ftell(pf->pf);
+    if (pf->fError) return -1;
+    if (pf->cbHeld > 0) return pf->lBlock + static_cast<long>(pf->iNext);
+    long lPos = std::ftell(pf->pf);
+    return lPos >= 0 ? lPos : Failed(pf);
 }
 
 int DosSeek(DOSFILE* pf, long lPos) {
+    if (pf->fError || lPos < 0) return Failed(pf);
     pf->fAtCtrlZ = false;
-    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 0 : -1;
+    // A position inside the block read ahead (the merge reads a piece again) needs no read.
+    if (pf->cbHeld > 0 && lPos >= pf->lBlock && lPos <= pf->lBlock + static_cast<long>(pf->cbHeld)) {
+        pf->iNext = static_cast<size_t>(lPos - pf->lBlock);
+        return 0;
+    }
+    pf->iNext = pf->cbHeld = 0;
+    pf->lBlock = lPos;
+    return std::fseek(pf->pf, lPos, SEEK_SET) == 0 ? 0 : Failed(pf);
 }
 
 int DosTruncate(DOSFILE* pf) {
-    if (std::fflush(pf->pf) != 0) return -1;
-    return ftruncate(fileno(pf->pf), std::ftell(pf->pf)) == 0 ? 0 : -1;
+    if (pf->fError || DropBlock(pf) != 0 || std::fflush(pf->pf) != 0) return Failed(pf);
+    long lPos = std::ftell(pf->pf);
+    return lPos >= 0 && ftruncate(fileno(pf->pf), lPos) == 0 ? 0 : Failed(pf);
 }
 
 int DosCommit(DOSFILE* pf) {
-    if (dos::InjectedFailure("commit")) return -1;
-    if (std::fflush(pf->pf) != 0) return -1;
-    return fsync(fileno(pf->pf)) == 0 ? 0 : -1;
+    if (dos::InjectedFailure("commit")) return Failed(pf);
+    if (pf->fError || std::fflush(pf->pf) != 0 || std::ferror(pf->pf)) return Failed(pf);
+    return fsync(fileno(pf->pf)) == 0 ? 0 : Failed(pf);
+}
+
+int DosError(DOSFILE* pf) {
+    return pf->fError || std::ferror(pf->pf) ? -1 : 0;
 }
 
 int DosClose(DOSFILE* pf) {
-    bool fOk = !pf->fWriteError;
+    bool fOk = !pf->fError && !std::ferror(pf->pf);
     if (std::fclose(pf->pf) != 0) fOk = false;
+    if (pf->pReplacement) {
+        pf->pReplacement->fd = -1;  // closed with the stream
+        common::DropReplacement(*pf->pReplacement);
+        delete pf->pReplacement;
+    }
     delete pf;
     return fOk ? 0 : -1;
+}
+
+DOSFILE* DosCreateReplacement(const char* szPath, int* pnError) {
+    char szHost[4096];
+    if (!dos::MapPath(szPath, szHost, sizeof szHost)) return FailNull(pnError, 3);
+    struct stat st;
+    if (stat(szHost, &st) == 0 && !(st.st_mode & 0222)) return FailNull(pnError, 5);
+    auto* pr = new common::Replacement;
+    FILE* pf = nullptr;
+    if (common::BeginReplacement(szHost, "tmp", 0666, *pr)) {
+        pf = fdopen(pr->fd, "w+b");
+        if (!pf) common::DropReplacement(*pr);
+    }
+    if (!pf) {
+        delete pr;
+        return FailNull(pnError, 5);
+    }
+    DOSFILE* pdf = NewStream(pf);
+    pdf->pReplacement = pr;
+    return pdf;
+}
+
+int DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError) {
+    char szHostBackup[4096];
+    bool fOk = !szBackup || dos::MapPath(szBackup, szHostBackup, sizeof szHostBackup);
+    fOk = fOk && !dos::InjectedFailure("replace");
+    fOk = fOk && DosCommit(pf) == 0;
+    // The stream gives the new file up to the commit, with a descriptor of its own.
+    common::Replacement r = *pf->pReplacement;
+    r.fd = fOk ? dup(r.fd) : -1;
+    pf->pReplacement->temp.clear();
+    fOk = DosClose(pf) == 0 && fOk && r.fd >= 0;
+    if (!fOk) {
+        common::DropReplacement(r);
+        if (pnError) *pnError = 5;
+        return -1;
+    }
+    common::ReplaceOptions options;
+    options.szBackup = szBackup ? szHostBackup : nullptr;
+    switch (common::CommitReplacement(r, options)) {
+    case common::kReplaced: return 0;
+    case common::kReplacedOwnerLost: return 1;
+    default:
+        if (pnError) *pnError = 5;
+        return -1;
+    }
+}
+
+void DosDropReplacement(DOSFILE* pf) {
+    DosClose(pf);
 }

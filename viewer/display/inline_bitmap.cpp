@@ -10,6 +10,7 @@
 #include "topic_layout.h"
 
 DWORD dwBitmapRop;
+int yBitmapEnd;
 
 static BYTE rgbRow[CBROWBUFFER];   // the bytes of the row being drawn
 static int16_t cxBit;              // width of one bit in pixels, for this bitmap
@@ -38,11 +39,13 @@ char* ParseHexRow(char* p, BYTE* row, int* pcb) {
 }
 
 void DrawBitmapRow(HDC hdc, HDC hdcMem, POINT* ppt, const BYTE* row, int cb) {
-    if (cb > 0) {
+    // A row outside the area being repainted costs this test: no bitmap is made.
+    RECT rcRow{ppt->x, ppt->y, ppt->x + 8 * cb * cxBit, ppt->y + cyBit};
+    if (cb > 0 && hdc) TellLayoutWatcher(LAYOUT_PICTURE, "", 0, ppt->x, ppt->y, 8 * cb * cxBit, cyBit);
+    if (cb > 0 && hdc && RectVisible(hdc, &rcRow)) {
         HBITMAP hbm = CreateBitmap(8 * cb, 1, 1, 1, row);
         HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
         StretchBlt(hdc, ppt->x, ppt->y, 8 * cb * cxBit, cyBit, hdcMem, 0, 0, 8 * cb, 1, dwBitmapRop);
-        TellLayoutWatcher(LAYOUT_PICTURE, "", 0, ppt->x, ppt->y, 8 * cb * cxBit, cyBit);
         SelectObject(hdcMem, hbmOld);
         DeleteObject(hbm);
     }
@@ -52,7 +55,7 @@ void DrawBitmapRow(HDC hdc, HDC hdcMem, POINT* ppt, const BYTE* row, int cb) {
 int DrawBitmap(HDC hdc, int x, int y, char** pp, FILE* fp) {
     cxBit = static_cast<int16_t>((cxChar + 2) / 4);
     cyBit = static_cast<int16_t>((cyLine + 5) / 8);
-    HDC hdcMem = CreateCompatibleDC(hdc);
+    HDC hdcMem = hdc ? CreateCompatibleDC(hdc) : NULL;
     POINT ptRow{x, y};
     int result = 1;
     // The data should follow the bitmap character directly: everything up to
@@ -77,6 +80,7 @@ int DrawBitmap(HDC hdc, int x, int y, char** pp, FILE* fp) {
     p = pStop;
     while (*p != '\0' && !(p > szLine && p[-1] == '>')) p++;
     *pp = p;
-    DeleteDC(hdcMem);
+    yBitmapEnd = ptRow.y;
+    if (hdcMem) DeleteDC(hdcMem);
     return result;
 }

@@ -1,13 +1,18 @@
-// The layout of a topic body. Every paint lays the whole topic out again from
-// its heading and draws every word; the platform's clipping keeps only what
-// falls into the area being repainted.
+// The layout of a topic body, in three passes that share one engine: the whole
+// layout, which draws every word and tells the hotspot window as it goes (the
+// reference the others must match); the measuring pass, which draws nothing,
+// tells nothing and records what a paint needs (layout_record.h); and the
+// drawing of recorded lines, which resumes at a recorded line and tells nothing.
 #include "topic_layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "display_state.h"
+#include "layout_record.h"
 #include "help_line.h"
+#include "hotspot_window.h"
 #include "inline_bitmap.h"
 #include "view_state.h"
 
@@ -22,7 +27,18 @@ static int16_t iColumn;     // the pen's column: words' characters and tab stops
 static int16_t iIndent;     // hanging indentation of the paragraph in columns: 0 or 4
 static int cLinesLaid;      // line breaks made so far in this layout
 static HFONT hfontBase;     // the plain font of this paint
-static HFONT hfontStyle;    // the font of the current style tag, or none
+static int iStyle;          // the style in force: STYLE_ bits
+static HFONT rghfontStyle[8];   // this paint's font of each style but the plain one, made when first used
+static LOGFONT lfBase;      // the plain font's description, read once per paint
+
+#define PASS_WHOLE 0        // draw everything and tell the hotspot window
+#define PASS_MEASURE 1      // draw nothing, tell nothing, record
+#define PASS_DRAW 2         // draw recorded lines, tell nothing
+static int iPass;
+static LAYOUTRECORD* pRecord;   // what the measuring pass fills
+static bool fOpenSeen;      // the measuring pass's view of fSpotOpen: the window's flag as the messages leave it
+static int cchLabelSeen;    // its view of the open hotspot's label length; -1 for one begun before the layout
+static int yReach;          // the measuring pass: the lowest row the current line of the file can touch, plus one
 
 // ---- The watcher of layouts, if any ------------------------------------------------
 static LAYOUTWATCHER lpfnLayoutWatcher;
@@ -32,6 +48,8 @@ void SetLayoutWatcher(LAYOUTWATCHER lpfnWatcher, void* lpData) {
     lpfnLayoutWatcher = lpfnWatcher;
     lpLayoutWatcherData = lpData;
 }
+
+bool IsLayoutWatched() { return lpfnLayoutWatcher != NULL; }
 
 void TellLayoutWatcher(int iKind, LPCSTR lpszText, int cch, int x, int y, int cx, int cy) {
     if (!lpfnLayoutWatcher) return;
@@ -59,14 +77,74 @@ void NextTabStop(int* px) {
     *px = cxChar * iColumn + XMARGIN;
 }
 
+// ---- The hotspot window's messages, as each pass gives them --------------------------
+
+// Whether a hotspot is open, as the hotspot window would say at this point.
+static bool SpotOpen() {
+    switch (iPass) {
+    case PASS_WHOLE: return fSpotOpen;
+    case PASS_MEASURE: return fOpenSeen;
+    default: return false;   // nothing is told, so nothing depends on it
+    }
+}
+
+static void RecordEvent(UINT msg, int x, int y, uint32_t iWord) {
+    // Positions are kept as at the top of the topic, where the pen's y starts at YMARGIN.
+    pRecord->events.push_back(SPOTEVENT{msg, x, y + cyLine * iTopLine, iWord});
+}
+
+static void TellBeginSpot(int x, int y) {
+    if (iPass == PASS_WHOLE) {
+        SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(x, y));
+    } else if (iPass == PASS_MEASURE) {
+        if (fOpenSeen) pRecord->iReopens.push_back(static_cast<uint32_t>(pRecord->events.size()));
+        RecordEvent(SM_BEGINSPOT, x, y, 0);
+        fOpenSeen = true;
+        cchLabelSeen = 0;
+    }
+}
+
+static void TellEndSpot(int x, int y) {
+    if (iPass == PASS_WHOLE) {
+        SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(x, y));
+    } else if (iPass == PASS_MEASURE) {
+        RecordEvent(SM_ENDSPOT, x, y, 0);
+        fOpenSeen = false;
+    }
+}
+
+static void TellAddText(const char* lpszWord, int cch, int x, int y) {
+    if (iPass == PASS_WHOLE) {
+        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(lpszWord), PenPoint(x, y));
+        return;
+    }
+    if (iPass != PASS_MEASURE) return;
+    // A label of a hotspot begun in this layout is followed as the hotspot
+    // window builds it, so that the words it would refuse are not kept: once a
+    // label is full, a long hotspot costs nothing more.
+    if (cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS) return;
+    if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
+    uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
+    pRecord->words.append(lpszWord, static_cast<size_t>(cch));
+    pRecord->words.push_back('\0');
+    RecordEvent(SM_ADDTEXT, x, y, iWord);
+}
+
+// Something is drawn down to row yBottom - 1 (at the current scroll position).
+static void Reaches(int yBottom) {
+    yReach = std::max(yReach, yBottom + cyLine * iTopLine);
+}
+
 // DrawWord for a word whose length the scan already knows.
 static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
     int cxWord = LOWORD(GetTextExtent(hdc, lpszWord, cch));
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
-    if (fSpotOpen) SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(lpszWord), PenPoint(*px, *py));
-    TextOut(hdc, *px, *py, lpszWord, cch);
-    TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
+    if (SpotOpen()) TellAddText(lpszWord, cch, *px, *py);
+    if (iPass != PASS_MEASURE) {
+        TextOut(hdc, *px, *py, lpszWord, cch);
+        TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
+    }
     iColumn = static_cast<int16_t>(iColumn + cch);
     *px += cxWord;
     return cxWord;
@@ -76,26 +154,49 @@ int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
     return DrawWordOf(hdc, px, py, lpszWord, static_cast<int>(strlen(lpszWord)));
 }
 
-// Every tag sets the whole style anew; the plain font is never deleted.
+// Every tag sets the whole style anew. Each style's font is made once per
+// paint, when first used, and all of them go at the paint's end; the plain
+// font is never deleted.
 static void ApplyStyle(HDC hdc, int style) {
+    iStyle = style;
     HFONT hfont = hfontBase;
     if (style != 0) {
-        LOGFONT lf;
-        GetObject(hfontBase, sizeof lf, &lf);
-        if (style & STYLE_ITALIC) lf.lfItalic = 1;
-        if (style & STYLE_UNDERLINE) lf.lfUnderline = 1;
-        if (style & STYLE_BOLD) lf.lfWeight = FW_BOLD;
-        hfont = CreateFontIndirect(&lf);
+        if (!rghfontStyle[style]) {
+            LOGFONT lf = lfBase;
+            if (style & STYLE_ITALIC) lf.lfItalic = 1;
+            if (style & STYLE_UNDERLINE) lf.lfUnderline = 1;
+            if (style & STYLE_BOLD) lf.lfWeight = FW_BOLD;
+            rghfontStyle[style] = CreateFontIndirect(&lf);
+        }
+        if (rghfontStyle[style]) hfont = rghfontStyle[style];
     }
-    SelectObject(hdc, hfont ? hfont : hfontBase);
-    if (hfontStyle) DeleteObject(hfontStyle);
-    hfontStyle = hfont != hfontBase ? hfont : NULL;
+    SelectObject(hdc, hfont);
+}
+
+static void BeginFonts(HDC hdc) {
+    hfontBase = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
+    memset(&lfBase, 0, sizeof lfBase);
+    GetObject(hfontBase, sizeof lfBase, &lfBase);
+    iStyle = 0;
+    SelectObject(hdc, hfontBase);
+}
+
+// A style still in force does not carry over to the next paint.
+static void EndFonts(HDC hdc) {
+    SelectObject(hdc, hfontBase);
+    for (HFONT& hfont : rghfontStyle) {
+        if (hfont) DeleteObject(hfont);
+        hfont = NULL;
+    }
+    iStyle = 0;
 }
 
 static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
-    TextOut(hdc, *px, *py, "<", 1);
     int cx = LOWORD(GetTextExtent(hdc, "<", 1));
-    TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
+    if (iPass != PASS_MEASURE) {
+        TextOut(hdc, *px, *py, "<", 1);
+        TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
+    }
     *px += cx;
     return p + 3;
 }
@@ -103,7 +204,7 @@ static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
 char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp) {
     // "<<>" draws a "<" without a wrap test; an open hotspot stays open.
     if (p[1] == '<' && p[2] == '>') return DrawLiteralLess(hdc, p, px, py);
-    if (fSpotOpen) SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(*px, *py + cyLine));
+    if (SpotOpen()) TellEndSpot(*px, *py + cyLine);
     int style = 0;
     char* q = p + 1;
     // A tag not closed on its line ends at the line end.
@@ -113,12 +214,14 @@ char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp) {
         case 'I': case 'i': style |= STYLE_ITALIC; break;
         case 'U': case 'u': style |= STYLE_UNDERLINE; break;
         case 'D': case 'd': style = 0; break;
-        case '$': SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(*px, *py)); break;
+        case '$': TellBeginSpot(*px, *py); break;
         case ',':
         case '.':
             // The bitmap ends the tag; the style letters before it still apply.
             dwBitmapRop = *q == ',' ? SRCCOPY : NOTSRCCOPY;
-            DrawBitmap(hdc, *px, *py, &q, fp);
+            // The measuring pass reads the rows without drawing them.
+            DrawBitmap(iPass == PASS_MEASURE ? NULL : hdc, *px, *py, &q, fp);
+            Reaches(yBitmapEnd);
             ApplyStyle(hdc, style);
             return q;
         }
@@ -169,29 +272,78 @@ static void LayOutLine(HDC hdc, int* px, int* py, FILE* fp) {
     *px += cxChar;
 }
 
-int LayoutTopic(HDC hdc, FILE* fp) {
-    int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
+// Lays out one line of the file from the stream: false at the topic's end.
+static bool LayOutNextLine(HDC hdc, int* px, int* py, FILE* fp) {
+    // A final line without a line end reads as the end of the file and is not drawn.
+    if (ReadHelpLine(fp, szLine, CBLINE) == 0 || IsHeadingLine(szLine)) return false;
+    TrimLine(szLine);
+    if (szLine[0] == '\0') {
+        iIndent = 0;
+        NewLine(px, py);
+    } else {
+        LayOutLine(hdc, px, py, fp);
+    }
+    return true;
+}
+
+static void BeginLayout(HDC hdc, int iPassOf) {
+    iPass = iPassOf;
     iIndent = 0;
     iColumn = 0;
     cLinesLaid = 0;
-    hfontBase = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
-    hfontStyle = NULL;
+    BeginFonts(hdc);
+}
+
+int LayoutTopic(HDC hdc, FILE* fp) {
+    BeginLayout(hdc, PASS_WHOLE);
+    int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     SendMessage(hwndSensor, SM_RESET, 0, MAKELONG(XMARGIN, cxClient - XMARGIN));
-    // A final line without a line end reads as the end of the file and is not drawn.
-    while (fp && ReadHelpLine(fp, szLine, CBLINE) > 0 && !IsHeadingLine(szLine)) {
-        TrimLine(szLine);
-        if (szLine[0] == '\0') {
-            iIndent = 0;
-            NewLine(&x, &y);
-        } else {
-            LayOutLine(hdc, &x, &y, fp);
-        }
-    }
-    // A style still in force does not carry over to the next paint.
-    if (hfontStyle) {
-        SelectObject(hdc, hfontBase);
-        DeleteObject(hfontStyle);
-        hfontStyle = NULL;
-    }
+    while (fp && LayOutNextLine(hdc, &x, &y, fp)) {}
+    EndFonts(hdc);
     return cLinesLaid;
+}
+
+void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
+    BeginLayout(hdc, PASS_MEASURE);
+    pRecord = rec;
+    rec->lines.clear();
+    rec->events.clear();
+    rec->iReopens.clear();
+    rec->words.clear();
+    fOpenSeen = fSpotOpen;
+    cchLabelSeen = -1;   // a hotspot left open by the last layout keeps the label it has
+    int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
+    int yReachSoFar = 0;
+    for (;;) {
+        LINESTART start{ftell(fp), x, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
+        yReach = INT_MIN;
+        if (!LayOutNextLine(hdc, &x, &y, fp)) break;
+        // A word's ink may reach past its cell: a whole line's slack below it
+        // (and above it, LinesMeeting).
+        Reaches(y + 2 * cyLine);
+        yReachSoFar = std::max(yReachSoFar, yReach);
+        start.yReach = yReachSoFar;
+        rec->lines.push_back(start);
+    }
+    rec->cLines = cLinesLaid;
+    rec->fSpotOpenAtEnd = fOpenSeen;
+    rec->fValid = true;
+    pRecord = NULL;
+    EndFonts(hdc);
+    iPass = PASS_WHOLE;
+}
+
+void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast) {
+    BeginLayout(hdc, PASS_DRAW);
+    const LINESTART& start = rec.lines[iFirst];
+    if (fseek(fp, start.off, SEEK_SET) == 0) {
+        int x = start.x, y = YMARGIN + cyLine * (start.cLines - iTopLine);
+        cLinesLaid = start.cLines;
+        iColumn = start.iColumn;
+        iIndent = start.iIndent;
+        ApplyStyle(hdc, start.style);
+        for (size_t i = iFirst; i <= iLast && LayOutNextLine(hdc, &x, &y, fp); i++) {}
+    }
+    EndFonts(hdc);
+    iPass = PASS_WHOLE;
 }

@@ -8,10 +8,20 @@
 
 #include "windows.h"
 
+struct LAYOUTRECORD;
+
 // Lays out and draws the lines that follow in the stream, up to the next
 // heading line or the end of the file (a stream of NULL lays out nothing);
 // returns the line breaks it made.
 int LayoutTopic(HDC hdc, FILE* fp);
+// Lays out what LayoutTopic would, drawing nothing and telling the hotspot
+// window nothing, and records in rec where each line of the file starts and
+// what the hotspot window would have been told. The hotspot window's open flag
+// is read as the layout begins.
+void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec);
+// Draws the recorded lines iFirst .. iLast as LayoutTopic draws them, reading
+// them from the stream; tells the hotspot window nothing.
+void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast);
 // Draws a zero-terminated word at the pen, breaking the display line first when
 // it does not fit; returns its width.
 int DrawWord(HDC hdc, int* px, int* py, char* lpszWord);
@@ -30,6 +40,9 @@ char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp);
 typedef void (*LAYOUTWATCHER)(int iKind, LPCSTR lpszText, int cch, const RECT* lprc, void* lpData);
 // Installs the watcher that every layout from now on tells; NULL removes it.
 void SetLayoutWatcher(LAYOUTWATCHER lpfnWatcher, void* lpData);
+// Whether a watcher is installed: paints then lay out the whole topic, so it
+// is told of every word and picture row, not only of those that meet the clip.
+bool IsLayoutWatched();
 // Tells the watcher, if there is one.
 void TellLayoutWatcher(int iKind, LPCSTR lpszText, int cch, int x, int y, int cx, int cy);
 

@@ -1,12 +1,17 @@
-// Painting the current topic. Nothing of a topic survives from one paint to
-// the next but the metrics that scrolling and the bitmaps read.
+// Painting the current topic. What the layout learns of a topic at one width
+// is kept (layout_record.h), so a paint lays out only the lines of the file that
+// meet the area being repainted; everything it shows is what a layout of the
+// whole topic would show.
 #include "topic_paint.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "display_state.h"
 #include "help_line.h"
+#include "layout_record.h"
 #include "report_error.h"
 #include "topic_layout.h"
 #include "topic_table.h"
@@ -19,11 +24,57 @@ int16_t cxClient;
 static bool fInPaint;       // a topic paint is running
 static bool fPaintAgain;    // a paint was asked for while one was running, before it began
 static bool fFarReported;   // error 1 was shown for the topic on screen; cleared by ShowTopic
+static bool fUseRecord = true;   // paints use the layout's record; off, each lays out the whole topic
 
 void ResetTopicDisplay() {
     cxChar = cxClient = 0;
     fInPaint = fPaintAgain = fFarReported = false;
     SetLayoutWatcher(NULL, NULL);
+    fUseRecord = true;
+    layoutRecord = LAYOUTRECORD();
+}
+
+void SetLayoutRecordUse(bool fUse) {
+    fUseRecord = fUse;
+    layoutRecord = LAYOUTRECORD();
+}
+
+// What a record must have been made with to serve this paint.
+static LAYOUTKEY KeyOfPaint(FILE* fp, const TEXTMETRIC& tm) {
+    LAYOUTKEY key;
+    key.path = ofHelp.szPathName;
+    struct stat st;
+    if (fstat(fileno(fp), &st) == 0) {
+        key.dev = st.st_dev;
+        key.ino = st.st_ino;
+        key.size = st.st_size;
+        key.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    key.offTopic = ftell(fp);
+    key.cxClient = cxClient;
+    key.tm = tm;
+    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof key.lf, &key.lf);
+    key.fSpotOpen = fSpotOpen;
+    return key;
+}
+
+// The layout through the record: measured once per topic, width and font, then
+// only the lines that meet the clip are laid out and drawn, and the hotspot
+// window is told what the whole layout would have told it.
+static int LayoutFromRecord(HDC hdc, FILE* fp, const TEXTMETRIC& tm) {
+    LAYOUTKEY key = KeyOfPaint(fp, tm);
+    if (!layoutRecord.fValid || !(layoutRecord.key == key)) {
+        layoutRecord = LAYOUTRECORD();
+        RecordTopic(hdc, fp, &layoutRecord);
+        layoutRecord.key = key;
+    }
+    ReplaySpots(layoutRecord, iTopLine);
+    RECT rcClip;
+    size_t iFirst, iLast;
+    if (GetClipBox(hdc, &rcClip) != NULLREGION &&
+        LinesMeeting(layoutRecord, iTopLine, rcClip.top, rcClip.bottom, &iFirst, &iLast))
+        DrawRecordedLines(hdc, fp, layoutRecord, iFirst, iLast);
+    return layoutRecord.cLines;
 }
 
 void ForgetFarIndexReport() { fFarReported = false; }
@@ -98,7 +149,7 @@ void PaintTopic(HWND hwnd) {
     cLinesPerPage = static_cast<int16_t>(cyLine > 0 ? (rc.bottom - rc.top) / cyLine : 0);
     cxClient = static_cast<int16_t>(rc.right);
 
-    int cLines = LayoutTopic(hdc, fp);
+    int cLines = fp && fUseRecord && !IsLayoutWatched() ? LayoutFromRecord(hdc, fp, tm) : LayoutTopic(hdc, fp);
     SendMessage(hwndSensor, SM_START, reinterpret_cast<WPARAM>(hdc), 0);
     cTotalLines = static_cast<int16_t>(std::min(cLines, static_cast<int>(INT16_MAX)));
     SetScrollRangeFor(hwnd);

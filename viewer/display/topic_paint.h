@@ -1,6 +1,6 @@
 // Painting the current topic into the main window: every paint reopens the help
-// file, seeks to the topic and lays its whole body out again; clipping keeps
-// only what falls into the area being repainted.
+// file and seeks to the topic; the lines laid out again are those that meet the
+// area being repainted.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,10 @@ FILE* ReopenHelpFile();
 // lines; returns the lines read, CSEEKLINES + 2 when none was its heading, 0 at
 // the end of the file.
 int FindHeadingLine(FILE* fp, int16_t n);
+
+// Whether paints use the record of the topic's layout (the default) or each
+// lay out the whole topic, the reference the record must match; drops the record.
+void SetLayoutRecordUse(bool fUse);
 
 // Returns the display's module state to program start.
 void ResetTopicDisplay();

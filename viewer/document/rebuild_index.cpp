@@ -1,10 +1,14 @@
 // The index rebuild. The new file is the new index section followed by the old
 // body; it is written in full to a temporary file beside the help file and then
-// renamed over it, so that no failure can leave a half-written help file.
+// put in its place (renamed over it, or written into it after a recovery copy
+// when the file has other links or another owner), so that no failure can leave
+// a half-written help file.
 #include "rebuild_index.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "char_class.h"
 #include "help_line.h"
@@ -30,12 +34,52 @@ static void MakeIndexHeading(char* line) {
     memmove(pTitle, pTitle + cchSkip, strlen(pTitle + cchSkip) + 1);
 }
 
+#define CBSCANBLOCK (1 << 20)   // the body is scanned for headings in blocks of this size
+
+// The lines of a stream as ReadHelpLine gives them (at most CBLINE - 1 bytes,
+// through the LF; what precedes the end without a line end is no line), read in
+// large blocks so that scanning a large body costs a few reads.
+struct BlockLines {
+    FILE* fp;
+    std::vector<char> block;
+    size_t iNext = 0;    // the next line's first byte in block
+    size_t cbHeld = 0;   // bytes of block read from the stream
+    bool fEnd = false;   // the stream has given its last byte (or failed)
+};
+
+// Copies the next line into line (CBLINE bytes, terminated); its length, or 0 at the end.
+static int NextBlockLine(BlockLines* r, char* line) {
+    const size_t cbMax = CBLINE - 1;
+    if (r->cbHeld - r->iNext < cbMax && !r->fEnd) {
+        // Keep what is left of the block at its start and fill the rest.
+        size_t cbLeft = r->cbHeld - r->iNext;
+        memmove(r->block.data(), r->block.data() + r->iNext, cbLeft);
+        r->iNext = 0;
+        r->cbHeld = cbLeft;
+        while (r->cbHeld < r->block.size() && !r->fEnd) {
+            size_t cb = fread(r->block.data() + r->cbHeld, 1, r->block.size() - r->cbHeld, r->fp);
+            r->cbHeld += cb;
+            if (cb == 0) r->fEnd = true;
+        }
+    }
+    size_t cbAvail = r->cbHeld - r->iNext;
+    const char* p = r->block.data() + r->iNext;
+    const char* pEnd = static_cast<const char*>(memchr(p, '\n', std::min(cbAvail, cbMax)));
+    size_t cb = pEnd ? static_cast<size_t>(pEnd - p) + 1 : cbAvail >= cbMax ? cbMax : 0;
+    if (cb == 0) return 0;
+    memcpy(line, p, cb);
+    line[cb] = '\0';
+    r->iNext += cb;
+    return static_cast<int>(cb);
+}
+
 // First pass: an index line for each heading, its offset counted from the body's start.
 static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
+    BlockLines lines{src, std::vector<char>(CBSCANBLOCK)};
     char line[CBLINE];
     long lOffset = 0;
     int cb;
-    while ((cb = ReadHelpLine(src, line, CBLINE)) > 0) {
+    while ((cb = NextBlockLine(&lines, line)) > 0) {
         long lLine = lOffset;
         lOffset += cb;
         if (!IsHeadingLine(line)) continue;
@@ -78,11 +122,13 @@ int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
 }
 
 int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
-    UINT cbBlock = CBCOPYBLOCK;
-    HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
-    if (!hBlock) {
-        cbBlock = CBCOPYBLOCKSHORT;
+    // The largest block memory allows: a large body moves in few reads and writes.
+    HGLOBAL hBlock = NULL;
+    UINT cbBlock = 0;
+    for (UINT cb : {UINT(CBCOPYBLOCKLARGE), UINT(CBCOPYBLOCK), UINT(CBCOPYBLOCKSHORT)}) {
+        cbBlock = cb;
         hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbBlock);
+        if (hBlock) break;
     }
     if (!hBlock) return Fault(lplpszFault, "no memory for the copy buffer");
     LPSTR lpBlock = GlobalLock(hBlock);
@@ -129,21 +175,40 @@ static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFI
 
 // Opens the help file for reading and writing, so that a file its user may not
 // change is refused before anything is written; the stream owns the handle.
-static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp) {
+static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp, LPCSTR* lplpszFault) {
     *phHelp = OpenFile(NULL, lpof, OF_REOPEN | OF_READWRITE);
-    if (*phHelp == HFILE_ERROR) return NULL;
+    if (*phHelp == HFILE_ERROR) {
+        *lplpszFault = "cannot open the help file for writing";
+        return NULL;
+    }
+    if (!IsPlainFile(*phHelp)) {
+        // A pipe or a device would be read for ever, and cannot be replaced.
+        _lclose(*phHelp);
+        *lplpszFault = "the help file is not a regular file";
+        return NULL;
+    }
     FILE* fp = fdopen(*phHelp, "rb");
-    if (!fp) _lclose(*phHelp);
+    if (!fp) {
+        _lclose(*phHelp);
+        *lplpszFault = "cannot open the help file for writing";
+    }
     return fp;
 }
 
 RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
     RebuildResult result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
+    // The new file comes first: making it deals with what a killed rebuild left
+    // (a recovery copy goes back over the file) before a byte of the file is read.
+    char szTempName[OFS_MAXPATHNAME] = "";
+    HFILE hTemp = CreateTempFileBeside(lpof->szPathName, "qhl", szTempName, sizeof szTempName);
     HFILE hHelp;
-    FILE* fpHelp = OpenHelpStream(lpof, &hHelp);
+    FILE* fpHelp = OpenHelpStream(lpof, &hHelp, lplpszFault);
     if (!fpHelp) {
-        Fault(lplpszFault, "cannot open the help file for writing");
+        if (hTemp != HFILE_ERROR) {
+            _lclose(hTemp);
+            DeleteFile(szTempName);
+        }
         result.idError = IDS_CREATEFILE;
         return result;
     }
@@ -152,10 +217,12 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
         result.idError = ferror(fpHelp) ? IDS_CREATEFILE : IDS_NOBODY;
         Fault(lplpszFault, result.idError == IDS_NOBODY ? "no line begins with \"<\"" : "cannot read the help file");
         fclose(fpHelp);
+        if (hTemp != HFILE_ERROR) {
+            _lclose(hTemp);
+            DeleteFile(szTempName);
+        }
         return result;
     }
-    char szTempName[OFS_MAXPATHNAME] = "";
-    HFILE hTemp = CreateTempFileBeside(lpof->szPathName, "qhl", szTempName, sizeof szTempName);
     FILE* fpTemp = hTemp == HFILE_ERROR ? NULL : fdopen(hTemp, "w+b");
     int fOk;
     if (!fpTemp) {

@@ -7,7 +7,8 @@
 
 #include "windows.h"
 
-#define CBCOPYBLOCK 32768        // the copy buffer, or CBCOPYBLOCKSHORT when memory is short
+#define CBCOPYBLOCKLARGE (1 << 20)   // the copy buffer; CBCOPYBLOCK, then CBCOPYBLOCKSHORT, when memory is short
+#define CBCOPYBLOCK 32768
 #define CBCOPYBLOCKSHORT 2048
 #define CCHINDEXHEADING 244      // longest heading text whose index line fits one line read
 #define LMAXOFFSET 100000000L    // offsets are written with 8 digits, so stay below this

@@ -148,7 +148,7 @@ bool AppendFile(const std::string& from, bool fText, int fdOut) {
                 fEnd = true;
             }
         }
-        fOk = write(fdOut, buf, static_cast<size_t>(n)) == n;
+        fOk = common::WriteAll(fdOut, buf, static_cast<size_t>(n));
     }
     if (!fEnd && n < 0) fOk = false;
     close(fdIn);
@@ -164,20 +164,22 @@ struct CopyJob {
 // Builds the target from its inputs in a new file beside it and puts it in place.
 // Every input is read as it was before the COPY, the target among them, so a
 // destination named as a source keeps its old bytes and a join always ends.
-// The copy is a new file: attributes are not carried, only a program stays one.
+// A file written over keeps its mode, owner and group; a new one takes the host's
+// default mode, and only a program stays one: no other attribute is carried.
 bool RunCopyJob(const CopyJob& job) {
     struct stat st;
     bool fProgram = stat(job.inputs[0].first.c_str(), &st) == 0 && (st.st_mode & S_IXUSR);
-    std::string temp;
-    int fd = dos::CreateReplacement(job.target.c_str(), fProgram, temp);
-    if (fd < 0) return false;
+    common::Replacement r;
+    if (!dos::CreateReplacement(job.target.c_str(), fProgram, r)) return false;
     for (const auto& [from, fText] : job.inputs) {
-        if (!AppendFile(from, fText, fd)) {
-            dos::DropReplacement(fd, temp);
+        if (!AppendFile(from, fText, r.fd)) {
+            dos::DropReplacement(r);
             return false;
         }
     }
-    return dos::CommitReplacement(fd, temp, job.target.c_str());
+    int nDone = dos::CommitReplacement(r);
+    if (nDone == 2) Say("Owner and group of " + job.target + " not kept\n");
+    return nDone != 0;
 }
 
 // A read-only file is not written over, as DOS refused to.
@@ -484,7 +486,10 @@ int Type(const std::string& args) {
     }
     char sz[256];
     while (DosGets(sz, sizeof sz, pf)) DosPrint(sz);
-    DosClose(pf);
+    if (DosClose(pf) != 0) {
+        Say("Read fault - " + words[0] + "\n");
+        return 1;
+    }
     return 0;
 }
 
@@ -739,5 +744,10 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; i++) line += (i > 2 ? " " : "") + std::string(argv[i]);
     int r = RunLine(line);
     DosFlush();
+    // Output sent to a file that could not take it (a full disk) is no success.
+    if (fOutToFile && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fputs("Write fault\n", stderr);
+        return r ? r : 1;
+    }
     return r;
 }

@@ -213,6 +213,7 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
     Spit("c/B.TXT", "b\r\n");
     Spit("c/RO.DAT", "ro\r\n");
     chmod((root / "c" / "RO.DAT").c_str(), 0444);
+    std::filesystem::create_symlink("/dev/full", root / "c" / "FULL");
     Spit("a/SHOWARGS", "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done; echo; pwd\n");
     chmod((root / "a" / "SHOWARGS").c_str(), 0755);
     const std::string cDir = root.string() + "/c\n", aDir = root.string() + "/a\n";
@@ -239,6 +240,7 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
         {"a program's output into a file", "A:\\SHOWARGS x >C:\\OUT.TXT", "", 0, ""},
         {"output into a folder that is missing", "ECHO x > C:\\NONE\\X.TXT", "", 1, "File creation error\n"},
         {"output over a read-only file", "ECHO x > C:\\RO.DAT", "", 1, "Access denied\n"},
+        {"output to a full disk is no success", "ECHO x > C:\\FULL", "", 1, "Write fault\n"},
         {"input from a file that is missing", "TYPE < C:\\NONE.TXT", "", 1, "File not found\n"},
         {"a program by its DOS path, its arguments as written, no shell between", "A:\\SHOWARGS $HOME;x `id` *",
          "", 0, "[$HOME;x][`id`][*]\n" + cDir},

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gdi_objects.h"
+#include "raster_ops.h"
 
 namespace win {
 
@@ -22,12 +23,12 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
     auto dc = std::make_unique<Dc>();
     dc->surface = surface;
     dc->origin = origin;
-    dc->clip = clip;
+    SetDcClip(*dc, clip);
     return AddDc(std::move(dc));
 }
 
 void SetSurfaceDCClip(HDC hdc, const Region& clip) {
-    if (Dc* dc = LookUpDc(hdc); dc && !dc->memory) dc->clip = clip;
+    if (Dc* dc = LookUpDc(hdc); dc && !dc->memory) SetDcClip(*dc, clip);
 }
 
 Region GetSurfaceDCClip(HDC hdc) {
@@ -67,6 +68,28 @@ BOOL DeleteDC(HDC hdc) {
     for (HGDIOBJ h : held)
         if (h) Release(h);
     return TRUE;
+}
+
+int GetClipBox(HDC hdc, LPRECT rc) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc || !rc) return ERROR_REGION;
+    RECT b = DcDrawableBounds(*dc);
+    if (RectIsEmpty(b)) {
+        *rc = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rc = RECT{b.left - dc->origin.x, b.top - dc->origin.y, b.right - dc->origin.x, b.bottom - dc->origin.y};
+    return dc->memory || dc->clip.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL RectVisible(HDC hdc, LPCRECT rc) {
+    Dc* dc = LookUpDc(hdc);
+    if (!dc || !rc) return FALSE;
+    RECT r = ExtentRect(0LL + rc->left + dc->origin.x, 0LL + rc->top + dc->origin.y, 0LL + rc->right - rc->left,
+                        0LL + rc->bottom - rc->top);
+    RECT b = IntersectRects(r, DcDrawableBounds(*dc));
+    if (RectIsEmpty(b)) return FALSE;
+    return dc->memory || dc->clip.Intersects(b) ? TRUE : FALSE;
 }
 
 int SetBkMode(HDC hdc, int mode) {

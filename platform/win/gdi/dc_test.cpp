@@ -106,3 +106,33 @@ TEST_F(Objects, ResetDropsEveryObjectAndDc) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a paint asks before drawing: the clip's bounds, and whether a rectangle
+// meets the clip at all (a gap between two clip rectangles does not).
+TEST_F(Objects, ClipBoxAndRectVisibleFollowTheClip) {
+    win::Region clip(RECT{0, 0, 64, 4});
+    clip.Add(RECT{0, 28, 64, 32});
+    win::SetSurfaceDCClip(hdc, clip);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.bottom, 32);
+    const struct {
+        RECT rc;
+        BOOL visible;
+    } cases[] = {
+        {{0, 0, 8, 8}, TRUE},           // meets the top band
+        {{0, 10, 64, 20}, FALSE},       // in the gap
+        {{10, 31, 11, 40}, TRUE},       // one row of the bottom band
+        {{0, 32, 64, 40}, FALSE},       // below the surface
+        {{-100000, 0, -90000, 4}, FALSE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RectVisible(hdc, &c.rc), c.visible) << c.rc.left << "," << c.rc.top;
+    win::SetSurfaceDCClip(hdc, win::Region());
+    EXPECT_EQ(GetClipBox(hdc, &box), NULLREGION);
+}
+
+}  // namespace

@@ -202,6 +202,7 @@ static void MeasureInstance(FontInstance& fi) {
             fi.inkBelow = std::max(fi.inkBelow, static_cast<int>((gm.height - gm.horiBearingY + 63) >> 6) + 1);
         }
         fi.advances[c] = advance;
+        fi.maxAdvance = std::max(fi.maxAdvance, advance);
         if (c >= 0x20) fi.maxCharWidth = std::max(fi.maxCharWidth, advance);
     }
     // The synthetic slant leans the tops of the glyphs to the right.

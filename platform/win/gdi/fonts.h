@@ -41,6 +41,7 @@ struct FontInstance {
     int inkAbove = 0;
     int inkBelow = 0;
     std::array<int, 256> advances{};
+    int maxAdvance = 0;  // the widest of all 256 advances: bounds a text's width before it is measured
     std::array<Glyph, 256> glyphs;
     void* face = nullptr;  // FT_Face
     bool syntheticBold = false;

@@ -189,3 +189,14 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int cch);
 // Draws code page 1252 text with its top-left corner at (x, y); in OPAQUE mode
 // the text's cell is filled with the background colour first.
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int cch);
+
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define ERROR_REGION 0
+
+// The smallest rectangle around what the DC may draw on, in its logical
+// coordinates; NULLREGION when that is nothing, ERROR_REGION for a bad DC.
+int GetClipBox(HDC hdc, LPRECT rc);
+// Whether any part of the rectangle (logical coordinates) may be drawn on.
+BOOL RectVisible(HDC hdc, LPCRECT rc);

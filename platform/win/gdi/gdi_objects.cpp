@@ -47,6 +47,18 @@ bool DcAllows(const Dc& dc, int sx, int sy) {
     return dc.memory || dc.clip.Contains(sx, sy);
 }
 
+RECT DcDrawableBounds(const Dc& dc) {
+    const Surface* s = DcSurface(dc);
+    if (!s) return RECT{0, 0, 0, 0};
+    RECT all{0, 0, s->cx, s->cy};
+    return dc.memory ? all : IntersectRects(dc.clipBounds, all);
+}
+
+void SetDcClip(Dc& dc, const Region& clip) {
+    dc.clip = clip;
+    dc.clipBounds = clip.Bounds();
+}
+
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object) {
     return MakeHandle<HGDIOBJ>(gObjects.Add(std::move(object)));
 }

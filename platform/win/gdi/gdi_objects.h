@@ -58,6 +58,7 @@ struct Dc {
     Surface* surface = nullptr;  // for a memory DC: the selected bitmap's surface
     POINT origin{0, 0};          // surface position of logical (0, 0)
     Region clip;                 // surface coordinates; memory DCs clip to the bitmap only
+    RECT clipBounds{0, 0, 0, 0};  // clip.Bounds(), kept with it for the drawing calls' first test
     int bkMode = OPAQUE;
     COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = RGB(0, 0, 0);
@@ -105,5 +106,9 @@ void RefreshFontInstances();
 
 // Whether a surface pixel is drawable through this DC.
 bool DcAllows(const Dc& dc, int sx, int sy);
+// The surface rectangle that bounds what this DC may draw on (empty for none).
+RECT DcDrawableBounds(const Dc& dc);
+// Sets a surface DC's clip and the bounds kept with it.
+void SetDcClip(Dc& dc, const Region& clip);
 
 }  // namespace win

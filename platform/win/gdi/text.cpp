@@ -134,8 +134,16 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int cch) {
     if (cch <= 0) return TRUE;
 
     int sx = ClampCoord(0LL + x + dc->origin.x), sy = ClampCoord(0LL + y + dc->origin.y);
-    int width = TextWidth(*fi, text, cch);
     int baseline = sy + fi->ascent;
+    // A text wholly outside the clip costs this test: not even its width is
+    // summed, the widest advance bounds it.
+    RECT reach = ExtentRect(sx - fi->inkLeft, std::min(sy, baseline - fi->inkAbove),
+                            1LL * cch * fi->maxAdvance + fi->inkLeft + fi->inkRight,
+                            std::max({fi->ascent + fi->descent, fi->ascent + fi->inkBelow,
+                                      fi->ascent + fi->underlinePosition + fi->underlineThickness}) +
+                                (sy - std::min(sy, baseline - fi->inkAbove)));
+    if (RectIsEmpty(IntersectRects(reach, DcDrawableBounds(*dc)))) return TRUE;
+    int width = TextWidth(*fi, text, cch);
     RECT cell{sx, sy, sx + width, sy + fi->ascent + fi->descent};
     RECT ink{sx - fi->inkLeft, baseline - fi->inkAbove, sx + width + fi->inkRight, baseline + fi->inkBelow};
     bool opaque = dc->bkMode == OPAQUE;

@@ -148,20 +148,25 @@ TEST_F(Text, AntialiasedTextBlendsTheTextColourOverTheDestination) {
 }
 
 // A word repainted strip by strip, as partial paints do, must come out the same
-// as the word drawn at once, whichever way each strip's pixels are blended.
+// as the word drawn at once, whichever way each strip's pixels are blended and
+// however little of the word (a descender, the underline, an accent) meets it.
 TEST_F(Text, DrawingThroughNarrowClipsGivesTheSamePixels) {
     SetTextColor(hdc, RGB(20, 90, 200));
+    const char* const kText = "\xC5gy by strip";
     for (const char* family : kFamilies) {
-        HFONT font = StyledFont(true, true, true, family);
-        win::SetSurfaceDCClip(hdc, win::Region(RECT{0, 0, surface.cx, surface.cy}));
-        std::vector<uint32_t> once = Drawn(font, "Strip by strip");
-        std::fill(surface.pixels.begin(), surface.pixels.end(), kWhite);
-        SelectObject(hdc, font);
-        for (int left = 0; left < surface.cx; left += 3) {
-            win::SetSurfaceDCClip(hdc, win::Region(RECT{left, 0, left + 3, surface.cy}));
-            TextOut(hdc, 4, 3, "Strip by strip", 14);
+        for (bool fRows : {false, true}) {
+            HFONT font = StyledFont(true, true, true, family);
+            win::SetSurfaceDCClip(hdc, win::Region(RECT{0, 0, surface.cx, surface.cy}));
+            std::vector<uint32_t> once = Drawn(font, kText);
+            std::fill(surface.pixels.begin(), surface.pixels.end(), kWhite);
+            SelectObject(hdc, font);
+            for (int at = 0; at < (fRows ? surface.cy : surface.cx); at += fRows ? 1 : 3) {
+                RECT strip = fRows ? RECT{0, at, surface.cx, at + 1} : RECT{at, 0, at + 3, surface.cy};
+                win::SetSurfaceDCClip(hdc, win::Region(strip));
+                TextOut(hdc, 4, 3, kText, static_cast<int>(std::strlen(kText)));
+            }
+            EXPECT_EQ(surface.pixels, once) << family << (fRows ? " in rows" : " in columns");
         }
-        EXPECT_EQ(surface.pixels, once) << family;
     }
 }
 

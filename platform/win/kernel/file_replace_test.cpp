@@ -44,7 +44,9 @@ TEST(FileReplaceTest, TempFileIsNewPrivateAndBesideTheTarget) {
     EXPECT_STRNE(first, second);
     for (const char* name : {first, second}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(std::string(name).rfind(folder.Path() + "/qhl", 0), 0u) << "in the target's folder, prefixed";
+        EXPECT_EQ(std::string(name).rfind(folder.Path() + "/.quillhlp.qhl.quill-", 0), 0u)
+            << "in the target's folder, named for it and marked as ours";
+        EXPECT_EQ(std::string(name).substr(std::string(name).size() - 4), ".qhl") << "ending in the prefix";
         EXPECT_EQ(PermissionBits(name), 0600);
         EXPECT_EQ(ReadBytes(name), "") << "created empty";
     }

@@ -119,24 +119,35 @@ HFILE _lcreat(LPCSTR path, int attribute);
 
 // Sets the size of a file to the handle's current position.
 BOOL SetFileSizeToPosition(HFILE h);
+// TRUE for a handle on an ordinary disk file: not a pipe, a device or a folder.
+BOOL IsPlainFile(HFILE h);
 // Deletes a file by name; TRUE when it is gone (also when there was none).
 BOOL DeleteFile(LPCSTR path);
 
 // Safe replacement of a file, for programs that rewrite a document in place:
 // a new temporary file is created exclusively in the folder of `target` (of
-// the file it links to, when it is a symbolic link), named with `prefix` and a
-// random part, mode 0600, and opened for reading and writing; its full path
-// goes to `lpTempName` (cbTempName bytes, emptied on failure). HFILE_ERROR on
-// failure, also when the name would not fit.
+// the file it links to, when it is a symbolic link), named for the target and
+// marked as ours (".NAME.quill-PID-N.PREFIX"), mode 0600, never through a link,
+// and opened for reading and writing; its full path goes to `lpTempName`
+// (cbTempName bytes, emptied on failure). Such files of the same target left by
+// a process that is gone are removed first. HFILE_ERROR on failure, also when
+// the name would not fit.
 HFILE CreateTempFileBeside(LPCSTR target, LPCSTR prefix, LPSTR lpTempName, int cbTempName);
 // Forces the file's data to the disk. FALSE on failure.
 BOOL FlushFileToDisk(HFILE h);
-// Gives `tempName` the permission bits of `target`, forces its data to the
-// disk, renames it over `target` in one step (over the file a symbolic link
-// names, keeping the link) and forces the folder entry to the disk. FALSE on
-// failure, and then `target` is as it was; `target` must exist. Once the
-// rename is done the result is TRUE: the folder's flush is the last, best-effort
-// step and cannot be undone.
+// Gives `tempName` the permission bits, owner and group of `target`, forces its
+// data to the disk, renames it over `target` in one step (over the file a
+// symbolic link names, keeping the link) and forces the folder entry to the
+// disk. FALSE on failure, and then `target` is as it was; `target` must exist.
+// Once the rename is done the result is TRUE: the folder's flush is the last,
+// best-effort step and cannot be undone.
+// When the target has other hard links, or its owner or group cannot be given
+// to the new file (fchown refused), the new bytes are written into the target
+// itself instead: first a complete copy of the old bytes is forced to the disk
+// beside it, then the target is rewritten, cut and flushed, and the copy and
+// `tempName` are removed. A failed rewrite is undone from the copy; a crash
+// leaves the target whole (old or new) or torn with the complete copy beside
+// it, which the next replacement of the file puts back.
 BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName);
 
 // The folder where installed data files of the kit live, e.g. /usr/share/quill.

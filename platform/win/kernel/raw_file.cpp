@@ -97,6 +97,11 @@ BOOL SetFileSizeToPosition(HFILE h) {
     return rc == 0 ? TRUE : FALSE;
 }
 
+BOOL IsPlainFile(HFILE h) {
+    struct stat st;
+    return h >= 0 && fstat(h, &st) == 0 && S_ISREG(st.st_mode) ? TRUE : FALSE;
+}
+
 BOOL DeleteFile(LPCSTR path) {
     if (!path || !*path) return FALSE;
     if (unlink(path) == 0) return TRUE;

@@ -338,10 +338,6 @@ int ExcludeUpdateRgn(HDC hdc, HWND hwnd);
 // NULL) and invalidates exactly the band left uncovered.
 void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rcScroll, LPCRECT rcClip);
 
-#define NULLREGION 1
-#define SIMPLEREGION 2
-#define COMPLEXREGION 3
-#define ERROR_REGION 0
 
 // ---- Timers --------------------------------------------------------------------------
 // WM_TIMER every `elapse` ms on the layer's clock; setting an existing id again

@@ -1,0 +1,293 @@
+// The one way our programs put a new file in an old one's place (see file_replace.h).
+#include "file_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr size_t kNameChars = 100;       // of the file's own name kept in ours, within NAME_MAX
+constexpr size_t kCopyBlock = 64 * 1024;  // a recovery copy and a rewrite move in blocks of this size
+constexpr char kMark[] = ".quill-";
+
+unsigned cMade;  // names made by this process, so that two in a row differ
+
+std::string FolderOf(const std::string& path) {
+    size_t i = path.rfind('/');
+    if (i == std::string::npos) return ".";
+    return i == 0 ? "/" : path.substr(0, i);
+}
+
+std::string NameOf(const std::string& path) {
+    size_t i = path.rfind('/');
+    return i == std::string::npos ? path : path.substr(i + 1);
+}
+
+// What every name of ours for the file at path begins with: "." + its name + ".quill-".
+std::string OurPrefix(const std::string& path) {
+    return "." + NameOf(path).substr(0, kNameChars) + kMark;
+}
+
+std::string OurName(const std::string& path, const char* szKind) {
+    return FolderOf(path) + "/" + OurPrefix(path) + std::to_string(getpid()) + "-" + std::to_string(cMade++) + "." +
+           szKind;
+}
+
+// Creates a new file of ours for path, exclusively and never through a link.
+int CreateOurs(const std::string& path, const char* szKind, unsigned mode, std::string& name) {
+    for (int i = 0; i < kNameAttempts; i++) {
+        name = OurName(path, szKind);
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return -1;
+}
+
+bool Close(int fd) {
+    return close(fd) == 0 || errno == EINTR;
+}
+
+// Copies every byte of from over to, from offset 0, and cuts to at that length.
+bool CopyOver(int from, int to) {
+    std::vector<char> block(kCopyBlock);
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(from, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (size_t done = 0; done < static_cast<size_t>(n);) {
+            ssize_t w = pwrite(to, block.data() + done, static_cast<size_t>(n) - done, at + static_cast<off_t>(done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += static_cast<size_t>(w);
+        }
+        at += n;
+    }
+    return ftruncate(to, at) == 0;
+}
+
+// Whether the process that made a file of ours may still be at work on it.
+bool Alive(long pid) {
+    if (pid <= 0 || pid > INT_MAX) return false;
+    if (pid == getpid()) return true;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A complete recovery copy left by a killed in-place rewrite: its bytes go back
+// over the file, which may be torn. False when that could not be done.
+bool PutBack(const std::string& save, const std::string& target) {
+    int fdSave = open(save.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fdTarget = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    bool fOk = fdSave >= 0 && fdTarget >= 0 && CopyOver(fdSave, fdTarget) && SyncDescriptor(fdTarget);
+    if (fdSave >= 0) close(fdSave);
+    if (fdTarget >= 0) close(fdTarget);
+    return fOk;
+}
+
+// Removes the files of ours for target that a process now gone left behind.
+void RemoveStale(const std::string& target) {
+    std::string folder = FolderOf(target), prefix = OurPrefix(target);
+    DIR* pd = opendir(folder.c_str());
+    if (!pd) return;
+    std::vector<std::string> stale, saves;
+    while (const dirent* pe = readdir(pd)) {
+        if (std::strncmp(pe->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        char* pEnd = nullptr;
+        long pid = std::strtol(pe->d_name + prefix.size(), &pEnd, 10);
+        if (*pEnd != '-' || Alive(pid)) continue;
+        const char* pKind = std::strrchr(pe->d_name, '.');
+        (std::strcmp(pKind, ".save") == 0 ? saves : stale).push_back(folder + "/" + pe->d_name);
+    }
+    closedir(pd);
+    for (const std::string& save : saves)
+        if (PutBack(save, target)) stale.push_back(save);
+    for (const std::string& name : stale) unlink(name.c_str());
+    if (!stale.empty()) SyncFolder(folder);
+}
+
+// The file a name stands for: through its symbolic links when it exists, else the
+// name itself. False for a link that leads nowhere, or to something not a file.
+bool ResolveTarget(const char* szPath, std::string& target) {
+    struct stat st;
+    if (lstat(szPath, &st) != 0) {
+        if (errno != ENOENT) return false;
+        target = szPath;
+        return true;
+    }
+    char* pResolved = realpath(szPath, nullptr);
+    if (!pResolved) return false;
+    target = pResolved;
+    std::free(pResolved);
+    if (stat(target.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return true;
+}
+
+// The old file's second name, made so that some backup exists at every instant:
+// a link (or a complete copy) under a name of ours, renamed over the old backup.
+bool MakeBackup(const std::string& target, const struct stat& old, const char* szBackup, bool fCopy) {
+    std::string backup = szBackup;
+    RemoveStale(backup);
+    // Already the old file's second name (a run that stopped after making it): a
+    // rename onto it would do nothing and leave our name behind.
+    struct stat st;
+    if (!fCopy && lstat(backup.c_str(), &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino) return true;
+    std::string name;
+    bool fOk = false;
+    for (int i = 0; i < kNameAttempts && !fOk && !fCopy; i++) {
+        name = OurName(backup, "bak");
+        if (link(target.c_str(), name.c_str()) == 0) fOk = true;
+        else if (errno != EEXIST) break;
+    }
+    if (!fOk) {
+        // A disk without links, or another disk: a copy written through.
+        int fdOld = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int fdNew = fdOld < 0 ? -1 : CreateOurs(backup, "bak", 0600, name);
+        fOk = fdNew >= 0 && CopyOver(fdOld, fdNew) && fchmod(fdNew, old.st_mode & 07777) == 0 && SyncDescriptor(fdNew);
+        if (fdOld >= 0) close(fdOld);
+        if (fdNew >= 0 && !Close(fdNew)) fOk = false;
+        if (!fOk && !name.empty()) unlink(name.c_str());
+        if (!fOk) return false;
+    }
+    if (rename(name.c_str(), backup.c_str()) != 0) {
+        unlink(name.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(backup));
+    return true;
+}
+
+// The new bytes written into the old file itself, so that its other names and
+// its owner stay: a complete recovery copy goes to the disk first (written as a
+// "part", renamed to a "save" once whole), and the old bytes come back from it
+// when the rewrite fails. A crash leaves the old file, the new one, or a torn one
+// with its complete copy beside it, which the next run puts back.
+bool RewriteInPlace(Replacement& r) {
+    std::string part, save = OurName(r.target, "save");
+    int fdOld = open(r.target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int fdSave = fdOld < 0 ? -1 : CreateOurs(r.target, "part", 0600, part);
+    bool fSaved = fdSave >= 0 && CopyOver(fdOld, fdSave) && SyncDescriptor(fdSave) &&
+                  rename(part.c_str(), save.c_str()) == 0 && SyncFolder(FolderOf(r.target));
+    if (!fSaved) {
+        if (fdSave >= 0) {
+            unlink(part.c_str());
+            unlink(save.c_str());
+            close(fdSave);
+        }
+        if (fdOld >= 0) close(fdOld);
+        return false;
+    }
+    bool fOk = CopyOver(r.fd, fdOld) && SyncDescriptor(fdOld);
+    if (!fOk && !(CopyOver(fdSave, fdOld) && SyncDescriptor(fdOld))) {
+        // Even the way back failed: the complete copy stays for the next run.
+        close(fdSave);
+        close(fdOld);
+        return false;
+    }
+    close(fdSave);
+    close(fdOld);
+    unlink(save.c_str());
+    SyncFolder(FolderOf(r.target));
+    return fOk;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, const char* pb, size_t cb) {
+    while (cb > 0) {
+        ssize_t n = write(fd, pb, cb);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        pb += n;
+        cb -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SyncDescriptor(int fd) {
+    int rc;
+    do {
+        rc = fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool fOk = SyncDescriptor(fd);
+    close(fd);
+    return fOk;
+}
+
+bool BeginReplacement(const char* szPath, const char* szKind, unsigned mode, Replacement& r) {
+    r = Replacement();
+    if (!szPath || !*szPath || !szKind || std::strchr(szKind, '/') || !ResolveTarget(szPath, r.target)) return false;
+    RemoveStale(r.target);
+    r.fd = CreateOurs(r.target, szKind, mode, r.temp);
+    return r.fd >= 0;
+}
+
+ReplaceResult CommitReplacement(Replacement& r, const ReplaceOptions& options) {
+    if (r.fd < 0) r.fd = open(r.temp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat old, mine;
+    bool fExists = stat(r.target.c_str(), &old) == 0;
+    // Not a new file of its own beside a file: nothing is touched, not even the new file
+    // (renaming a file over another name of itself would report success and change nothing).
+    if (r.fd < 0 || fstat(r.fd, &mine) != 0 || !S_ISREG(mine.st_mode) ||
+        (fExists && (!S_ISREG(old.st_mode) || (mine.st_dev == old.st_dev && mine.st_ino == old.st_ino)))) {
+        if (r.fd >= 0) close(r.fd);
+        r.fd = -1;
+        return kReplaceFailed;
+    }
+    bool fOk = true, fOwnerLost = false;
+    if (fExists) {
+        if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)
+            fOwnerLost = fchown(r.fd, old.st_uid, old.st_gid) != 0;
+        // Given after the owner: a change of owner clears the set-id bits.
+        fOk = fchmod(r.fd, old.st_mode & 07777) == 0;
+    }
+    fOk = fOk && SyncDescriptor(r.fd);
+    bool fInPlace = fOk && fExists && options.fInPlaceWhenShared && (old.st_nlink > 1 || fOwnerLost);
+    if (fOk && fExists && options.szBackup) fOk = MakeBackup(r.target, old, options.szBackup, fInPlace);
+    if (fOk && fInPlace) {
+        fOk = RewriteInPlace(r);
+        DropReplacement(r);
+        return fOk ? kReplaced : kReplaceFailed;
+    }
+    if (r.fd >= 0 && !Close(r.fd)) fOk = false;
+    r.fd = -1;
+    if (!fOk || rename(r.temp.c_str(), r.target.c_str()) != 0) {
+        unlink(r.temp.c_str());
+        return kReplaceFailed;
+    }
+    // The rename is on the disk once the folder is; it cannot be taken back now.
+    SyncFolder(FolderOf(r.target));
+    return fOwnerLost ? kReplacedOwnerLost : kReplaced;
+}
+
+void DropReplacement(Replacement& r) {
+    if (r.fd >= 0) close(r.fd);
+    r.fd = -1;
+    if (!r.temp.empty()) unlink(r.temp.c_str());
+}
+
+}  // namespace common

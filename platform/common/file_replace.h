@@ -1,0 +1,68 @@
+// Replacing a file so that whoever reads its name sees the old bytes or the new
+// ones, never a mix, whatever fails and whenever the process dies. Both layers'
+// file services (the viewer's rebuild, the installer's merge, command.com's COPY)
+// go through here. Host paths throughout.
+//
+// The new file is built beside the file the name stands for (through symbolic
+// links: a link stays a link and the file it names is replaced), under a name
+// that marks it as ours and as belonging to that file:
+//   .<name>.quill-<pid>-<n>.<kind>
+// created exclusively and never through a link. A later run of any of our
+// programs removes such files left by a process that is gone; a recovery copy
+// (kind "save") left by a killed in-place rewrite is first put back over its file.
+#pragma once
+
+#include <string>
+
+namespace common {
+
+// A new file being built to take a name's place.
+struct Replacement {
+    std::string target;  // the file replaced: the name given, through its symbolic links
+    std::string temp;    // the new file, beside target
+    int fd = -1;         // open on temp for reading and writing; -1 once closed
+};
+
+// The outcome of CommitReplacement.
+enum ReplaceResult {
+    kReplaceFailed = 0,      // the old file as it was, the new one removed
+    kReplaced = 1,           // the new file is in place with the old one's mode, owner and group
+    kReplacedOwnerLost = 2,  // in place with the old mode, but its owner or group could not be given
+};
+
+struct ReplaceOptions {
+    // Made the old file's second name before it is replaced, by linking it to a
+    // temporary name (a copy where the disk has no links) and renaming that over
+    // the old backup, so that a backup exists at every instant. nullptr for none.
+    const char* szBackup = nullptr;
+    // When the old file has other hard links, or its owner or group cannot be
+    // given to a new file: rewrite it in place (after a complete recovery copy is
+    // on the disk beside it), so that every name and the owner stay.
+    bool fInPlaceWhenShared = false;
+};
+
+// Starts a replacement of szPath (which need not exist yet; a dangling symbolic
+// link is refused). The new file gets mode (less the umask) until the commit
+// gives it the old file's. Stale files of ours for the same file are dealt with
+// first. False when no new file can be made (errno tells why).
+bool BeginReplacement(const char* szPath, const char* szKind, unsigned mode, Replacement& r);
+
+// Writes the new file through to the disk, keeps the old file's mode, owner and
+// group, makes the backup and puts the new file in place, then writes the folder
+// through. r.fd may be -1 (the file is then opened by r.temp). On failure the new
+// file is removed and the old file is as it was (the backup may already be made);
+// a new file that is no regular file of its own, or an old one that is no regular
+// file, is refused with both left alone.
+ReplaceResult CommitReplacement(Replacement& r, const ReplaceOptions& options);
+
+// Gives up: closes and removes the new file.
+void DropReplacement(Replacement& r);
+
+// Writes every byte to fd; false on any failure (a short write included).
+bool WriteAll(int fd, const char* pb, size_t cb);
+
+// Forces a file's data (a folder's entries) to the disk.
+bool SyncDescriptor(int fd);
+bool SyncFolder(const std::string& folder);
+
+}  // namespace common
