@@ -210,14 +210,14 @@ void Scroll(benchmark::State& state, int lines) {
     ShowForBench(n);
     int middle = std::max(0, cTotalLines / 2);
     ScrollWindow(hwndMain, 0, -cyLine * (middle - iTopLine), NULL, NULL);
-    iTopLine = static_cast<int16_t>(middle);
+    iTopLine = middle;
     UpdateWindow(hwndMain);
     int dir = 1;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < lines; i++) {
             ScrollWindow(hwndMain, 0, -dir * cyLine, NULL, NULL);
-            iTopLine = static_cast<int16_t>(iTopLine + dir);
+            iTopLine += dir;
         }
         UpdateWindow(hwndMain);
         state.SetIterationTime(Since(start));

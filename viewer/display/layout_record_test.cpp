@@ -77,7 +77,7 @@ protected:
     static void ScrollBy(int d) {
         int p = std::max(0, iTopLine + d);
         ScrollWindow(hwndMain, 0, -cyLine * (p - iTopLine), NULL, NULL);
-        iTopLine = static_cast<int16_t>(p);
+        iTopLine = p;
         UpdateWindow(hwndMain);
         hl::Pump();
     }
@@ -106,7 +106,7 @@ protected:
                 seen.push_back(Observed(at + " a page down"));
                 ScrollBy(-1);
                 seen.push_back(Observed(at + " one line up"));
-                Repaint(static_cast<int16_t>(cTotalLines / 2));
+                Repaint(cTotalLines / 2);
                 seen.push_back(Observed(at + " repainted in the middle"));
                 ScrollBy(cTotalLines - cLinesPerPage + 2 - iTopLine);
                 seen.push_back(Observed(at + " at the end"));
