@@ -117,19 +117,16 @@ int DosPuts(const char* sz, DOSFILE* pf) {
     if (dos::InjectedFailure("write")) pf->fWriteError = true;
     if (DropBlock(pf) != 0) pf->fWriteError = true;
     pf->fWritten = true;
-    // Each line feed becomes CR LF; the text goes out through a small staging
-    // area, so that a line costs one call of the stream.
-    char rgch[512];   // bounded: flushed before fewer than two bytes are left
-    size_t cch = 0;
-    for (const char* p = sz; *p; p++) {
-        if (cch + 2 > sizeof rgch) {
-            if (fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fWriteError = true;
-            cch = 0;
-        }
-        if (*p == '\n') rgch[cch++] = '\r';
-        rgch[cch++] = *p;
+    // Each line feed becomes CR LF; the runs between them go to the stream's
+    // buffer in one call each.
+    for (const char* p = sz; *p;) {
+        const char* pLf = std::strchr(p, '\n');
+        size_t cch = pLf ? static_cast<size_t>(pLf - p) : std::strlen(p);
+        if (cch && fwrite_unlocked(p, 1, cch, pf->pf) != cch) pf->fWriteError = true;
+        if (!pLf) break;
+        if (putc_unlocked('\r', pf->pf) == EOF || putc_unlocked('\n', pf->pf) == EOF) pf->fWriteError = true;
+        p = pLf + 1;
     }
-    if (cch && fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fWriteError = true;
     return pf->fWriteError ? -1 : 0;
 }
 
