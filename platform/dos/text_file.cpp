@@ -91,6 +91,12 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
             cch += static_cast<int>(i);
             pf->iNext += i;
             if (cch == cb - 1) break;
+            // The usual line end, CR LF, both in the block: taken here.
+            if (pf->cbHeld - pf->iNext >= 2 && p[i] == '\r' && p[i + 1] == '\n') {
+                pf->iNext += 2;
+                szBuf[cch++] = '\n';
+                break;
+            }
         }
         int ch = NextByte(pf);
         if (ch < 0) break;
