@@ -146,6 +146,7 @@ void PaintTopic(HWND hwnd) {
     SendMessage(hwndSensor, SM_START, reinterpret_cast<WPARAM>(hdc), 0);
     cTotalLines = cLines;
     SetScrollRangeFor(hwnd);
+    EndStyleFonts(hdc);
     EndPaint(hwnd, &ps);
     if (fp) fclose(fp);
     fInPaint = false;
