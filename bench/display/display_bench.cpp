@@ -14,11 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fastest_runs.h"
 #include "hotspot_window.h"
 #include "report_error.h"
 #include "screen/headless/headless_screen.h"
@@ -210,14 +210,14 @@ void Scroll(benchmark::State& state, int lines) {
     ShowForBench(n);
     int middle = std::max(0, cTotalLines / 2);
     ScrollWindow(hwndMain, 0, -cyLine * (middle - iTopLine), NULL, NULL);
-    iTopLine = static_cast<int16_t>(middle);
+    iTopLine = middle;
     UpdateWindow(hwndMain);
     int dir = 1;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < lines; i++) {
             ScrollWindow(hwndMain, 0, -dir * cyLine, NULL, NULL);
-            iTopLine = static_cast<int16_t>(iTopLine + dir);
+            iTopLine += dir;
         }
         UpdateWindow(hwndMain);
         state.SetIterationTime(Since(start));
@@ -228,8 +228,6 @@ void Scroll(benchmark::State& state, int lines) {
 void BM_ScrollLine(benchmark::State& state) { Scroll(state, 1); }
 void BM_WheelNotch(benchmark::State& state) { Scroll(state, 3); }
 
-// The fastest of the repetitions: on a shared machine the others measure the neighbours.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define DISPLAY_BENCHMARK(fn)                                                                            \
     BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics( \
         "min", Fastest)->ReportAggregatesOnly(true)
@@ -241,22 +239,15 @@ DISPLAY_BENCHMARK(BM_WheelNotch)->Arg(0)->Arg(1)->Arg(2);
 
 // Prints every benchmark's fastest run against its baseline of the same run,
 // then one GOAL line per display goal.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public FastestRunsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                times_[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         double fill = Time("BM_FillClient"), floor = Time("BM_PaintFloor");
         std::printf("\nfastest run against its baseline (fill: one fill of the %dx%d client area; floor:\n"
                     "measuring and breaking the visible page's words and one page of TextOut):\n",
                     kCx, kCy);
-        for (auto& [name, t] : times_) {
+        for (auto& [name, t] : times) {
             bool fPaint = name.rfind("BM_Paint/", 0) == 0;
             double base = fPaint ? floor : fill;
             if (base > 0) std::printf("  %-20s %9.2f x %s\n", Label(name).c_str(), t / base, fPaint ? "floor" : "fill");
@@ -273,10 +264,6 @@ public:
     }
 
 private:
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
     static std::string Label(const std::string& name) {
         size_t slash = name.find('/');
         if (slash == std::string::npos) return name.substr(3);
@@ -290,7 +277,6 @@ private:
         double ratio = measured / base;
         std::printf("GOAL %s %.2f %.2f %s\n", name, ratio, limit, ratio <= limit ? "ok" : "over");
     }
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "fastest_runs.h"
 #include "gdi/gdi.h"
 #include "gdi/surface.h"
 
@@ -104,8 +104,6 @@ void BM_TextOutPageOutsideClip(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(page.Layout(Megabyte(), true, PageLines()));
 }
 
-// The fastest of five repetitions: on a shared machine the others measure the neighbours.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define GDI_BENCHMARK(fn)                                                                          \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest) \
         ->ReportAggregatesOnly(true)
@@ -116,26 +114,15 @@ GDI_BENCHMARK(BM_TextOutPageOutsideClip);
 
 // Prints each benchmark's time as a multiple of the page fill's, measured in
 // the same run, so figures compare across machines.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public FastestRunsReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                times_.push_back({r.run_name.function_name, r.GetAdjustedRealTime()});
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double base = 0;
-        for (auto& [name, t] : times_)
-            if (name == "BM_FillPage") base = t;
+        double base = Time("BM_FillPage");
         if (base <= 0) return;
         std::printf("\nfastest run as a multiple of BM_FillPage (one fill of a %dx%d page):\n", kPageCx, kPageCy);
-        for (auto& [name, t] : times_) std::printf("  %-32s %8.2f\n", name.c_str(), t / base);
+        for (auto& [name, t] : times) std::printf("  %-32s %8.2f\n", name.c_str(), t / base);
     }
-
-private:
-    std::vector<std::pair<std::string, double>> times_;
 };
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "actions.h"
 #include "dos_testing.h"
+#include "fastest_runs.h"
 #include "interpreter.h"
 #include "script.h"
 #include "test_files.h"
@@ -87,31 +87,17 @@ static void BM_CpSyncMvBaseline(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(from)));
 }
 
-// The fastest of the repetitions: on a shared machine the others measure the neighbours.
-static double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 BENCHMARK(BM_MergeWinIni)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CpSyncMvBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's fastest time so that the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
     Setup();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FastestRunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double merge = reporter.times["BM_MergeWinIni"], base = reporter.times["BM_CpSyncMvBaseline"];
+    double merge = reporter.Time("BM_MergeWinIni"), base = reporter.Time("BM_CpSyncMvBaseline");
     if (merge > 0 && base > 0) {
         double ratio = merge / base;
         std::printf("\nmerge of a 10 MB WIN.INI / cp + sync + mv of it (fastest runs): %.2f\n\n", ratio);

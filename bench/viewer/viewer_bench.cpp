@@ -1,8 +1,10 @@
 // Benchmarks of the help document: loading a full index, and rebuilding a large
 // help file against copying it, each with its baseline measured in the same run.
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +99,8 @@ void BM_Rebuild50MBAgainstCp(benchmark::State& state) {
     std::string path = MakeHelpFile("large.qhl", MAXTOPICS, 50u << 20);
     std::string copy = (BenchFolder() / "copy.qhl").string();
     std::string qhltool = (binFolder / "qhltool").string();
-    double rebuild = 0, cp = 0, cpSync = 0;
+    // The fastest run of each: on a shared machine the slower ones measure the neighbours.
+    double rebuild = 1e9, cp = 1e9, cpSync = 1e9;
     for (auto _ : state) {
         double r = SecondsOf(qhltool + " rebuild " + path);
         double c = SecondsOf("cp " + path + " " + copy);
@@ -106,14 +109,14 @@ void BM_Rebuild50MBAgainstCp(benchmark::State& state) {
             state.SkipWithError("a command failed");
             break;
         }
-        rebuild += r;
-        cp += c;
-        cpSync += s;
+        rebuild = std::min(rebuild, r);
+        cp = std::min(cp, c);
+        cpSync = std::min(cpSync, s);
         state.SetIterationTime(r);
     }
-    state.counters["vs_cp"] = cp > 0 ? rebuild / cp : 0;
-    state.counters["vs_cp_sync"] = cpSync > 0 ? rebuild / cpSync : 0;
-    rebuildVsCpSync = cpSync > 0 ? rebuild / cpSync : 0;
+    state.counters["vs_cp"] = cp < 1e9 ? rebuild / cp : 0;
+    state.counters["vs_cp_sync"] = cpSync < 1e9 ? rebuild / cpSync : 0;
+    rebuildVsCpSync = cpSync < 1e9 ? rebuild / cpSync : 0;
     std::filesystem::remove(copy);
 }
 BENCHMARK(BM_Rebuild50MBAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

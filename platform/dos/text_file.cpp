@@ -118,6 +118,12 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
             cch += static_cast<int>(i);
             pf->iNext += i;
             if (cch == cb - 1) break;
+            // The usual line end, CR LF, both in the block: taken here.
+            if (pf->cbHeld - pf->iNext >= 2 && p[i] == '\r' && p[i + 1] == '\n') {
+                pf->iNext += 2;
+                szBuf[cch++] = '\n';
+                break;
+            }
         }
         int ch = NextByte(pf);
         if (ch < 0) break;
@@ -144,19 +150,16 @@ int DosPuts(const char* sz, DOSFILE* pf) {
     if (dos::InjectedFailure("write")) pf->fError = true;
     if (DropBlock(pf) != 0) pf->fError = true;
     pf->fWritten = true;
-    // Each line feed becomes CR LF; the text goes out through a small staging
-    // area, so that a line costs one call of the stream.
-    char rgch[512];   // bounded: flushed before fewer than two bytes are left
-    size_t cch = 0;
-    for (const char* p = sz; *p; p++) {
-        if (cch + 2 > sizeof rgch) {
-            if (fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fError = true;
-            cch = 0;
-        }
-        if (*p == '\n') rgch[cch++] = '\r';
-        rgch[cch++] = *p;
+    // Each line feed becomes CR LF; the runs between them go to the stream's
+    // buffer in one call each.
+    for (const char* p = sz; *p;) {
+        const char* pLf = std::strchr(p, '\n');
+        size_t cch = pLf ? static_cast<size_t>(pLf - p) : std::strlen(p);
+        if (cch && fwrite_unlocked(p, 1, cch, pf->pf) != cch) pf->fError = true;
+        if (!pLf) break;
+        if (putc_unlocked('\r', pf->pf) == EOF || putc_unlocked('\n', pf->pf) == EOF) pf->fError = true;
+        p = pLf + 1;
     }
-    if (cch && fwrite_unlocked(rgch, 1, cch, pf->pf) != cch) pf->fError = true;
     return pf->fError ? -1 : 0;
 }
 

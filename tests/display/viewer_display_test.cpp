@@ -209,6 +209,43 @@ TEST_F(ViewerDisplayTest, EndScrollsToTwoLinesPastTheLastPageAndTheScrollBoxFoll
     });
 }
 
+TEST_F(ViewerDisplayTest, TheLastLineOfA4MBTopicIsReachedByEndAndTheScrollBoxMapsOntoIt) {
+    // Far more than 32767 display lines: one for each short paragraph.
+    std::string body;
+    while (body.size() < 4u << 20) body += "A paragraph.\r\n\r\n";
+    std::string path = HelpFile("long.qhl", "00000024 <P>Long topic\r\n<P>Long topic\r\n" + body +
+                                                "<$>The last line<>\r\n");
+    RunViewer(path + " 0", [&] {
+        headless::Resize(hwndMain, 500, 200);
+        headless::Pump();
+        ASSERT_GT(cTotalLines, 3 * 32767);
+        int nMin, nMax;
+        GetScrollRange(hwndMain, SB_VERT, &nMin, &nMax);
+        EXPECT_EQ(nMax, 32767);
+        headless::Press(VK_END);
+        EXPECT_EQ(iTopLine, cTotalLines - cLinesPerPage + 2);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), 32767);
+        int i = EntryLabelled("The last line");
+        ASSERT_GE(i, 0);
+        RECT rcClient;
+        GetClientRect(hwndMain, &rcClient);
+        EXPECT_GE(rcSpot[i].top, 0);
+        EXPECT_LE(rcSpot[i].bottom, rcClient.bottom);
+        bool fInk = false;
+        for (int y = rcSpot[i].top; y < rcSpot[i].bottom && !fInk; y++)
+            for (int x = rcSpot[i].left; x < rcSpot[i].right && !fInk; x++)
+                fInk = headless::PixelAt(hwndMain, x, y) == RGB(0, 0, 0);
+        EXPECT_TRUE(fInk) << "the last line is drawn";
+        int nEnd = iTopLine;
+        headless::Press(VK_UP);
+        EXPECT_EQ(iTopLine, nEnd - 1);
+        EXPECT_LT(GetScrollPos(hwndMain, SB_VERT), 32767);
+        headless::Press(VK_HOME);
+        EXPECT_EQ(iTopLine, 0);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), 0);
+    });
+}
+
 TEST_F(ViewerDisplayTest, AFarIndexEntryIsReportedBeforeThePaintAndItsBoxCannotStartAnother) {
     std::string body;
     for (int i = 0; i < 30; i++) body += "filler\r\n";   // the heading is the 31st line

@@ -304,9 +304,10 @@ TEST_F(MainWindowTest, TheHandOverMessageShowsTheNamedTopic) {
 TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
     RunViewer(three + " 0", [&] {
         struct Case {
-            int16_t perPage, total, from;
+            int16_t perPage;
+            int32_t total, from;
             std::function<void()> act;
-            int16_t to;
+            int32_t to;
             const char* why;
         } cases[] = {
             {1, 10, 0, [] { headless::Press(VK_NEXT); }, 0, "Page Down with one line per page does not move"},
@@ -325,6 +326,10 @@ TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_THUMBTRACK, MAKELONG(9, 0)); }, 3,
              "dragging the thumb is ignored"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_LINEDOWN, 0); }, 4, "the scroll bar's arrow"},
+            {5, 100000, 40000, [] { headless::Press(VK_DOWN); }, 40001, "Down past 32767 lines"},
+            {5, 100000, 40000, [] { SendMessage(hwndMain, WM_VSCROLL, SB_PAGEUP, 0); }, 39996,
+             "the scroll bar's page area past 32767 lines"},
+            {5, 100000, 0, [] { headless::Press(VK_END); }, 99997, "End of a topic of 100000 lines"},
         };
         for (const Case& c : cases) {
             cLinesPerPage = c.perPage;

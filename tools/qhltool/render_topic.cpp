@@ -65,7 +65,7 @@ static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* 
     }
     hl::Pump();
     iCurTopic = n;
-    iTopLine = static_cast<int16_t>(iTop);
+    iTopLine = iTop;
     iSpotSel = 0;
     InvalidateRect(hwndMain, NULL, TRUE);
     UpdateWindow(hwndMain);

@@ -89,7 +89,7 @@ void DisplayTest::Show(int16_t n) {
     hl::Pump();
 }
 
-void DisplayTest::Repaint(int16_t iTop) {
+void DisplayTest::Repaint(int32_t iTop) {
     iTopLine = iTop;
     InvalidateRect(hwndMain, NULL, TRUE);
     UpdateWindow(hwndMain);

@@ -34,7 +34,7 @@ public:
     // Shows topic n as a hotspot or a menu command would, and pumps.
     void Show(int16_t n);
     // Repaints the whole client area at the scroll position iTop.
-    void Repaint(int16_t iTop = 0);
+    void Repaint(int32_t iTop = 0);
 
     // The client area's pixels, row by row.
     std::vector<COLORREF> Pixels();

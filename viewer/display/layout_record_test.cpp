@@ -3,7 +3,7 @@
 // hotspot table (order, labels, split entries, the 25-entry limit), the same
 // open flag, line count and reported errors, after the same sequence of
 // topics, widths, full paints and scrolls. The files are the kit guide, the
-// malformed files the tests keep and the fuzzers' corpora.
+// example and the malformed files the tests keep, and the fuzzers' corpora.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +39,8 @@ std::string SourceDir() {
 
 std::vector<fs::path> FilesToCompare() {
     std::vector<fs::path> files{SourceDir() + "/kit/quillhlp.qhl"};
-    for (const char* dir : {"/tests/display/check", "/fuzz/display/corpus", "/fuzz/viewer/corpus"}) {
+    for (const char* dir :
+         {"/viewer/document/testdata", "/tests/display/check", "/fuzz/display/corpus", "/fuzz/viewer/corpus"}) {
         std::vector<fs::path> more;
         for (const auto& entry : fs::directory_iterator(SourceDir() + dir))
             if (entry.is_regular_file()) more.push_back(entry.path());
@@ -77,7 +78,7 @@ protected:
     static void ScrollBy(int d) {
         int p = std::max(0, iTopLine + d);
         ScrollWindow(hwndMain, 0, -cyLine * (p - iTopLine), NULL, NULL);
-        iTopLine = static_cast<int16_t>(p);
+        iTopLine = p;
         UpdateWindow(hwndMain);
         hl::Pump();
     }
@@ -106,7 +107,7 @@ protected:
                 seen.push_back(Observed(at + " a page down"));
                 ScrollBy(-1);
                 seen.push_back(Observed(at + " one line up"));
-                Repaint(static_cast<int16_t>(cTotalLines / 2));
+                Repaint(cTotalLines / 2);
                 seen.push_back(Observed(at + " repainted in the middle"));
                 ScrollBy(cTotalLines - cLinesPerPage + 2 - iTopLine);
                 seen.push_back(Observed(at + " at the end"));
@@ -131,6 +132,20 @@ TEST_F(LayoutRecordTest, PaintsThroughTheRecordShowWhatTheWholeLayoutShows) {
             ASSERT_EQ(recorded[i], whole[i]);
         }
     }
+}
+
+// A help file rewritten under the viewer is laid out again at the next paint,
+// not drawn from what was learned of the old one.
+TEST_F(LayoutRecordTest, AFileRewrittenInPlaceIsLaidOutAgain) {
+    Open(BuildHelpFile({{"<P>T", {"one\r\n", "\r\n", "<$>Spot<>\r\n"}}}));
+    Show(0);
+    ASSERT_EQ(nSpots, 1);
+    ASSERT_GT(rcSpot[0].top, YMARGIN);
+    std::ofstream(ofHelp.szPathName, std::ios::binary | std::ios::trunc)
+        << BuildHelpFile({{"<P>T", {"<$>Spot<>\r\n", "\r\n", "one two\r\n"}}});
+    Repaint(0);
+    ASSERT_EQ(nSpots, 1);
+    EXPECT_EQ(rcSpot[0].top, YMARGIN) << "the hotspot is now on the first line";
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
 }
 
 // Every tag sets the whole style anew. Each style's font is made once per
-// paint, when first used, and all of them go at the paint's end; the plain
-// font is never deleted.
+// paint's device context, when first used, whichever passes the paint runs,
+// and all of them go at the paint's end (EndStyleFonts); the plain font is
+// never deleted.
 static void ApplyStyle(HDC hdc, int style) {
     iStyle = style;
     HFONT hfont = hfontBase;
@@ -181,9 +182,14 @@ static void BeginFonts(HDC hdc) {
     SelectObject(hdc, hfontBase);
 }
 
-// A style still in force does not carry over to the next paint.
+// A style still in force does not carry over to the next pass or paint.
 static void EndFonts(HDC hdc) {
     SelectObject(hdc, hfontBase);
+    iStyle = 0;
+}
+
+void EndStyleFonts(HDC hdc) {
+    if (hfontBase) SelectObject(hdc, hfontBase);
     for (HFONT& hfont : rghfontStyle) {
         if (hfont) DeleteObject(hfont);
         hfont = NULL;

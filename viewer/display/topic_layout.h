@@ -22,6 +22,9 @@ void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec);
 // Draws the recorded lines iFirst .. iLast as LayoutTopic draws them, reading
 // them from the stream; tells the hotspot window nothing.
 void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast);
+// Selects the plain font and deletes the style fonts that the paint's passes
+// made in hdc: once, as the paint ends.
+void EndStyleFonts(HDC hdc);
 // Draws a zero-terminated word at the pen, breaking the display line first when
 // it does not fit; returns its width.
 int DrawWord(HDC hdc, int* px, int* py, char* lpszWord);

@@ -116,7 +116,7 @@ FILE* ReopenHelpFile() {
 }
 
 static void SetScrollRangeFor(HWND hwnd) {
-    int nMax = cTotalLines - cLinesPerPage + 2;
+    int nMax = ScrollBarMax();
     SetScrollRange(hwnd, SB_VERT, 0, nMax == 0 ? 1 : nMax, TRUE);
 }
 
@@ -151,8 +151,9 @@ void PaintTopic(HWND hwnd) {
 
     int cLines = fp && fUseRecord && !IsLayoutWatched() ? LayoutFromRecord(hdc, fp, tm) : LayoutTopic(hdc, fp);
     SendMessage(hwndSensor, SM_START, reinterpret_cast<WPARAM>(hdc), 0);
-    cTotalLines = static_cast<int16_t>(std::min(cLines, static_cast<int>(INT16_MAX)));
+    cTotalLines = cLines;
     SetScrollRangeFor(hwnd);
+    EndStyleFonts(hdc);
     EndPaint(hwnd, &ps);
     if (fp) fclose(fp);
     fInPaint = false;

@@ -92,22 +92,46 @@ static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
     return 1;
 }
 
-// Second pass: raises every offset by L, the length of the index, in place;
-// the fixed width of eight digits keeps every line its length.
+#define CBINDEXBLOCK 65536   // the index is raised in blocks of this size, whole lines each
+
+// Raises the offsets of the whole lines at the start of the n bytes of block by
+// L, in place; the bytes those lines take, or -1 when one cannot be raised.
+static long RaiseLinesInBlock(char* block, size_t n, long L, LPCSTR* lplpszFault) {
+    size_t i = 0;
+    while (i < n) {
+        const char* pLf = static_cast<const char*>(memchr(block + i, '\n', n - i));
+        if (!pLf) break;   // the rest begins the next block
+        char* line = block + i;
+        size_t cb = static_cast<size_t>(pLf - line) + 1;
+        if (cb <= CCHINDEXNUMBER) return Fault(lplpszFault, "cannot read the new file") - 1;
+        long lOffset = 0;
+        for (int k = 0; k < CCHINDEXNUMBER - 1 && IsDecimalDigit(line[k]); k++) lOffset = lOffset * 10 + (line[k] - '0');
+        if (lOffset + L >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000") - 1;
+        char szNumber[CCHINDEXNUMBER + 1];
+        snprintf(szNumber, sizeof szNumber, "%08ld ", lOffset + L);
+        memcpy(line, szNumber, CCHINDEXNUMBER);
+        i += cb;
+    }
+    return static_cast<long>(i);
+}
+
+// Second pass: raises every offset by L, the length of the index, in place,
+// a block of whole lines at a time; the fixed width of eight digits keeps
+// every line its length.
 static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
-    char line[CBLINE];
+    std::vector<char> block(CBINDEXBLOCK);
     long p = 0;
     while (p < L) {
-        if (fseek(dst, p, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the new file");
-        int cb = ReadHelpLine(dst, line, CBLINE);
-        if (cb <= CCHINDEXNUMBER || line[cb - 1] != '\n') return Fault(lplpszFault, "cannot read the new file");
-        long lOffset = 0;
-        for (int i = 0; IsDecimalDigit(line[i]); i++) lOffset = lOffset * 10 + (line[i] - '0');
-        if (lOffset + L >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
-        if (fseek(dst, p, SEEK_SET) != 0 || fprintf(dst, "%08ld %s", lOffset + L, line + CCHINDEXNUMBER) < 0)
+        size_t n = static_cast<size_t>(std::min(L - p, static_cast<long>(block.size())));
+        if (fseek(dst, p, SEEK_SET) != 0 || fread(block.data(), 1, n, dst) != n)
+            return Fault(lplpszFault, "cannot read the new file");
+        long cbLines = RaiseLinesInBlock(block.data(), n, L, lplpszFault);
+        if (cbLines < 0) return 0;
+        // Lines are shorter than a block, so every block holds at least one.
+        if (cbLines == 0) return Fault(lplpszFault, "cannot read the new file");
+        if (fseek(dst, p, SEEK_SET) != 0 || fwrite(block.data(), 1, static_cast<size_t>(cbLines), dst) != static_cast<size_t>(cbLines))
             return Fault(lplpszFault, "cannot write the new file");
-        p = ftell(dst);
-        if (p < 0) return Fault(lplpszFault, "cannot write the new file");
+        p += cbLines;
     }
     return 1;
 }

@@ -110,7 +110,8 @@ std::string LargeBody(size_t cbBody) {
 }
 
 TEST_F(RebuildTest, ALargeBodyIsCopiedWholeInSeveralBlocks) {
-    for (size_t cbBody : {size_t(CBCOPYBLOCK), size_t(3 * CBCOPYBLOCK + 1000)}) {
+    // The last body has about 4000 headings: an index of several blocks, raised block by block.
+    for (size_t cbBody : {size_t(CBCOPYBLOCK), size_t(3 * CBCOPYBLOCK + 1000), size_t(4u << 20)}) {
         std::string body = LargeBody(cbBody);
         std::string after = Rebuild("00000000 <P>stale\r\n" + body);
         ASSERT_GE(after.size(), body.size());
