@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "history.h"
+#include "reader_keys.h"
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "show_topic.h"
@@ -129,7 +130,13 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: return 1;
     case WM_PAINT: OnPaint(hwnd); return 1;
     case WM_KEYDOWN:
+        if (ReaderKey(hwnd, msg, wParam, lParam)) return 1;
         if (OnKeyDown(hwnd, wParam, lParam)) return 1;
+        break;
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_XBUTTONDOWN:
+        if (ReaderKey(hwnd, msg, wParam, lParam)) return 1;
         break;
     case WM_KEYUP:
         if (wParam == VK_SHIFT) SendMessage(hwndSensor, msg, wParam, lParam);

@@ -54,6 +54,8 @@
 #define WM_RBUTTONUP 0x0205
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MOUSEWHEEL 0x020A
+#define WM_XBUTTONDOWN 0x020B   // a side button; HIWORD(wParam) XBUTTON1 (back) or XBUTTON2 (forward)
+#define WM_XBUTTONUP 0x020C
 #define WM_USER 0x0400
 
 // Mouse key states in wParam of mouse messages.
@@ -62,6 +64,11 @@
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+#define MK_XBUTTON1 0x0020
+#define MK_XBUTTON2 0x0040
+#define XBUTTON1 0x0001
+#define XBUTTON2 0x0002
+#define GET_XBUTTON_WPARAM(w) (HIWORD(w))
 
 // WM_SIZE kinds.
 #define SIZENORMAL 0
@@ -87,6 +94,8 @@
 // ---- Virtual keys ----------------------------------------------------------------
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
+#define VK_XBUTTON1 0x05
+#define VK_XBUTTON2 0x06
 #define VK_CANCEL 0x03
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -109,9 +118,15 @@
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
 #define VK_F1 0x70
+#define VK_F3 0x72
 #define VK_F10 0x79
 #define VK_F12 0x7B
+#define VK_OEM_PLUS 0xBB    // the = and + key
+#define VK_OEM_MINUS 0xBD   // the - and _ key
 // Letters and digits are their upper-case ASCII codes.
 
 // ---- Class and window styles ----------------------------------------------------------
@@ -314,7 +329,8 @@ BOOL TranslateMessage(const MSG* msg);     // adds WM_CHAR for keys that give a 
 LRESULT DispatchMessage(const MSG* msg);
 DWORD GetMessageTime();
 DWORD GetTickCount();
-int GetKeyState(int vk);                   // high bit set while the key is down
+int GetKeyState(int vk);                   // high bit set while the key was down at the message being handled
+int GetAsyncKeyState(int vk);              // high bit set while the key is down now
 
 // ---- Focus and capture -----------------------------------------------------------------
 HWND SetFocus(HWND hwnd);                  // the window that had the focus

@@ -132,6 +132,11 @@ bool ScrollTrackingMouse(bool move, bool up, POINT surfacePt);
 
 // ---- Queue -----------------------------------------------------------------
 void PostInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// GetKeyState answers for the message being handled, not for the keyboard now:
+// a key message taken from the queue moves that state on, and with no input
+// left in the queue it catches up with the keyboard.
+void KeyMessageTaken(const MSG& msg);
+void KeyQueueDrained();
 
 // ---- System controls and drawing ------------------------------------------------
 // Registers the layer's own classes ("listbox") when a program first names them.

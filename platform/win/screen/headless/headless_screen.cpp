@@ -173,6 +173,14 @@ void Wheel(HWND hwnd, int x, int y, int notches) {
     Pump();
 }
 
+void SideButton(HWND hwnd, int x, int y, int button) {
+    POINT p = ToSurface(hwnd, x, y);
+    bool back = button == 1;
+    InjectMouse(TopOf(hwnd), back ? MouseAction::X1Down : MouseAction::X2Down, p.x, p.y);
+    InjectMouse(TopOf(hwnd), back ? MouseAction::X1Up : MouseAction::X2Up, p.x, p.y);
+    Pump();
+}
+
 void KeyDown(int vk) { InjectKey(vk, true); }
 void KeyUp(int vk) { InjectKey(vk, false); }
 

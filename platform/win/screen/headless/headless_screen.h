@@ -46,6 +46,8 @@ void DoubleClick(HWND hwnd, int x, int y);    // two clicks within the double-cl
 // A point in window coordinates (non-client parts included) of a window.
 void ClickWindowPoint(HWND hwnd, int x, int y);
 void Wheel(HWND hwnd, int x, int y, int notches);
+// A side button pressed and released: 1 the back button, 2 the forward button; then Pump.
+void SideButton(HWND hwnd, int x, int y, int button);
 void KeyDown(int vk);
 void KeyUp(int vk);
 void Press(int vk);                           // down and up, then Pump

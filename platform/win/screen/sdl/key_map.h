@@ -27,6 +27,12 @@ inline int VirtualKeyFor(SDL_Keycode key) {
     case SDLK_DOWN: return 0x28;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return 0xBB;       // VK_OEM_PLUS
+    case SDLK_MINUS: return 0xBD;      // VK_OEM_MINUS
+    case SDLK_KP_PLUS: return 0x6B;    // VK_ADD
+    case SDLK_KP_MINUS: return 0x6D;   // VK_SUBTRACT
+    case SDLK_KP_0: return 0x60;       // VK_NUMPAD0
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return 0x10;
     case SDLK_LCTRL:

@@ -247,6 +247,10 @@ private:
                                 down ? (ev.button.clicks % 2 == 0 ? 2 : 1) : 0);
                 else if (ev.button.button == SDL_BUTTON_RIGHT)
                     InjectMouse(h, down ? MouseAction::RightDown : MouseAction::RightUp, mouse_.x, mouse_.y);
+                else if (ev.button.button == SDL_BUTTON_X1)   // the back button (X11's button 8)
+                    InjectMouse(h, down ? MouseAction::X1Down : MouseAction::X1Up, mouse_.x, mouse_.y);
+                else if (ev.button.button == SDL_BUTTON_X2)   // the forward button (X11's button 9)
+                    InjectMouse(h, down ? MouseAction::X2Down : MouseAction::X2Up, mouse_.x, mouse_.y);
             }
             break;
         case SDL_MOUSEWHEEL:
@@ -295,7 +299,7 @@ private:
     }
 
     static void InjectKeyStateReset(int vk) {
-        if (GetKeyState(vk) < 0) InjectKey(vk, false);
+        if (GetAsyncKeyState(vk) < 0) InjectKey(vk, false);
     }
 
     std::map<HWND, HostWindow> windows_;

@@ -1,0 +1,47 @@
+// The keys and buttons readers expect beside the menu's: see reader_keys.h.
+#include "reader_keys.h"
+
+#include "main_window.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+// Chooses a menu command as the menu would: not at all while it is grayed.
+static void ChooseCommand(UINT id) {
+    if (GetMenuState(GetMenu(hwndMain), id, MF_BYCOMMAND) & MF_GRAYED) return;
+    SendMessage(hwndMain, WM_COMMAND, id, 0);
+}
+
+static bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+// A key with Ctrl held (and no Alt, which would make it a WM_SYSKEYDOWN).
+static BOOL CtrlKey(WPARAM wParam) {
+    switch (wParam) {
+    case 'W':
+    case 'Q': ChooseCommand(IDM_QUIT); return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (msg) {
+    case WM_KEYDOWN:
+        if (CtrlDown()) return CtrlKey(wParam);
+        // In the index the list box has the focus and keeps its Backspace.
+        if (wParam == VK_BACK && hwnd == hwndMain && iCurTopic >= 0) {
+            ChooseCommand(IDM_PREVIOUS);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_LEFT) ChooseCommand(IDM_PREVIOUS);
+        else if (wParam == VK_RIGHT) ChooseCommand(IDM_FORWARD);
+        else return FALSE;
+        return TRUE;
+    case WM_XBUTTONDOWN:
+        if (GET_XBUTTON_WPARAM(wParam) == XBUTTON1) ChooseCommand(IDM_PREVIOUS);
+        else if (GET_XBUTTON_WPARAM(wParam) == XBUTTON2) ChooseCommand(IDM_FORWARD);
+        else return FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
