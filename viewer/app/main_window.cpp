@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "history.h"
+#include "link_pointer.h"
 #include "reader_keys.h"
 #include "rebuild_index.h"
 #include "report_error.h"
@@ -148,6 +149,9 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (IsRebuildClick(wParam, lParam)) RebuildIndex(hwnd);
         return 1;
     case HM_SHOWTOPIC: OnShowTopic(hwnd, wParam, lParam); return 1;
+    case WM_SETCURSOR:
+        if (SetLinkPointer(hwnd, wParam, lParam)) return 1;
+        break;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -33,6 +33,8 @@ public:
     virtual void WindowTitleChanged(HWND, LPCSTR) {}
     virtual void WindowIconic(HWND, bool /*iconic*/) {}
     virtual void WindowRaised(HWND) {}
+    // The pointer's shape: a stock cursor id (IDC_ARROW, IDC_HAND...).
+    virtual void CursorChanged(UINT /*cursorId*/) {}
     // Called from another thread: makes a waiting WaitForInput return soon.
     virtual void Wake() {}
 };

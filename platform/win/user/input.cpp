@@ -18,6 +18,8 @@ static bool g_altAlone = false;           // Alt went down and nothing else sinc
 static HWND g_lastDownWindow = nullptr;   // for double clicks
 static DWORD g_lastDownTime = 0;
 static POINT g_lastDownPoint{0, 0};
+static POINT g_cursorPos{0, 0};           // where the pointer was last seen, surface coordinates
+static HCURSOR g_cursor = nullptr;        // the pointer shape shown
 static const DWORD kDoubleClickMs = 500;
 static const int kDoubleClickSlop = 4;
 
@@ -32,6 +34,8 @@ void ResetInput() {
     g_lastDownWindow = nullptr;
     g_lastDownTime = 0;
     g_altAlone = false;
+    g_cursorPos = POINT{0, 0};
+    g_cursor = nullptr;
 }
 
 static bool IsAncestorOrSelf(HWND ancestor, HWND hwnd) {
@@ -112,6 +116,22 @@ HWND SetCapture(HWND hwnd) {
 }
 void ReleaseCapture() { g_capture = nullptr; }
 HWND GetCapture() { return IsWindow(g_capture) ? g_capture : nullptr; }
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+    HCURSOR old = g_cursor;
+    if (hCursor == old) return old;
+    g_cursor = hCursor;
+    if (hCursor && CurrentScreen()) CurrentScreen()->CursorChanged(CursorId(hCursor));
+    return old;
+}
+
+HCURSOR GetCursor() { return g_cursor; }
+
+BOOL GetCursorPos(LPPOINT pt) {
+    if (!pt) return FALSE;
+    *pt = g_cursorPos;
+    return TRUE;
+}
 
 HWND GetActiveWindow() {
     HWND f = GetFocus();
@@ -227,6 +247,10 @@ void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
         hit = NonClientHitTest(FindWindowRecord(target), pt);
     }
     Window* w = FindWindowRecord(target);
+    g_cursorPos = pt;
+    if (action == MouseAction::Move && !GetCapture())
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(hit, WM_MOUSEMOVE));
+    if (!IsWindow(target)) return;
     if (hit == HTVSCROLL && action == MouseAction::LeftDown) {
         // The bar follows the button from here until it is released.
         POINT o = WindowOriginOnSurface(w);

@@ -340,6 +340,15 @@ void ReleaseCapture();
 HWND GetCapture();
 HWND GetActiveWindow();
 
+// ---- The mouse pointer ----------------------------------------------------------------
+// Each pointer move sends WM_SETCURSOR (wParam the window under the pointer,
+// lParam MAKELONG(hit-test code, WM_MOUSEMOVE)) to that window, unless the mouse
+// is captured; DefWindowProc asks the parent first, then shows the class cursor
+// in the client area and the arrow elsewhere.
+HCURSOR SetCursor(HCURSOR hCursor);        // the cursor shown before; NULL hides nothing here
+HCURSOR GetCursor();
+BOOL GetCursorPos(LPPOINT pt);             // the pointer's last position, in the layer's screen coordinates
+
 // ---- Painting ------------------------------------------------------------------------
 void InvalidateRect(HWND hwnd, LPCRECT rc, BOOL erase);   // rc NULL: the whole client area
 void ValidateRect(HWND hwnd, LPCRECT rc);

@@ -47,6 +47,7 @@ public:
     }
     void WindowTitleChanged(HWND hwnd, LPCSTR title) override { titles[hwnd] = title ? title : ""; }
     void WindowIconic(HWND hwnd, bool iconic) override { minimized[hwnd] = iconic; }
+    void CursorChanged(UINT cursorId) override { cursor = cursorId; }
 
     DWORD clock = 0;
     std::function<bool()> idle;
@@ -56,6 +57,7 @@ public:
     std::map<HWND, std::string> titles;
     std::map<HWND, bool> minimized;
     int presents = 0;
+    UINT cursor = 0;
     bool quit = false;
     int quitCode = 0;
 };
@@ -244,5 +246,6 @@ bool SavePng(HWND top, const std::string& path) {
 }
 
 int PresentCount() { return S().presents; }
+UINT CursorShown() { return S().cursor; }
 
 }  // namespace win::headless

@@ -81,5 +81,7 @@ const Surface* SurfaceOf(HWND top);
 bool SavePng(HWND top, const std::string& path);
 // Times Present was called with something changed, and the area it showed.
 int PresentCount();
+// The stock cursor id the pointer shows (IDC_ARROW...), 0 before any was set.
+UINT CursorShown();
 
 }  // namespace win::headless

@@ -41,6 +41,8 @@ public:
     ~SdlScreen() override {
         for (auto& [hwnd, host] : windows_)
             if (host.window) SDL_DestroyWindow(host.window);
+        for (auto& [shape, cursor] : cursors_)
+            if (cursor) SDL_FreeCursor(cursor);
     }
 
     DWORD Now() override { return SDL_GetTicks(); }
@@ -188,6 +190,17 @@ public:
         if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)) SDL_FlashWindow(w, SDL_FLASH_UNTIL_FOCUSED);
     }
 
+    void CursorChanged(UINT cursorId) override {
+        SDL_SystemCursor shape = cursorId == 32649 ? SDL_SYSTEM_CURSOR_HAND
+                                 : cursorId == 32513 ? SDL_SYSTEM_CURSOR_IBEAM
+                                 : cursorId == 32514 ? SDL_SYSTEM_CURSOR_WAIT
+                                 : cursorId == 32515 ? SDL_SYSTEM_CURSOR_CROSSHAIR
+                                                     : SDL_SYSTEM_CURSOR_ARROW;
+        SDL_Cursor*& cursor = cursors_[shape];
+        if (!cursor) cursor = SDL_CreateSystemCursor(shape);
+        if (cursor) SDL_SetCursor(cursor);
+    }
+
     int scale_ = 1;
 
 private:
@@ -304,6 +317,7 @@ private:
 
     std::map<HWND, HostWindow> windows_;
     std::map<Uint32, HWND> byId_;
+    std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;   // made on first use, freed with the screen
     POINT mouse_{0, 0};
 };
 
