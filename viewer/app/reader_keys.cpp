@@ -13,11 +13,24 @@ static void ChooseCommand(UINT id) {
 
 static bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
+// One step of zoom: the whole window's scale, kept within 1..4; the topic
+// reflows when the window's new size arrives with WM_SIZE.
+static void ZoomBy(int nStep) {
+    int nScale = GetScreenScale() + nStep;
+    if (nScale >= MINSCREENSCALE && nScale <= MAXSCREENSCALE) SetScreenScale(nScale);
+}
+
 // A key with Ctrl held (and no Alt, which would make it a WM_SYSKEYDOWN).
 static BOOL CtrlKey(WPARAM wParam) {
     switch (wParam) {
     case 'W':
     case 'Q': ChooseCommand(IDM_QUIT); return TRUE;
+    case VK_OEM_PLUS:
+    case VK_ADD: ZoomBy(1); return TRUE;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: ZoomBy(-1); return TRUE;
+    case '0':
+    case VK_NUMPAD0: SetScreenScale(0); return TRUE;   // the scale of the start
     }
     return FALSE;
 }

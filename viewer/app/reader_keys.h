@@ -7,6 +7,10 @@
 //   Alt+Right, the mouse's forward button                      Forward
 //   Ctrl+W, Ctrl+Q                                             Quit
 //
+// and zoom: Ctrl+plus and Ctrl+minus change the whole window's scale by one
+// step within 1x..4x, Ctrl+0 goes back to the scale of the start; the window
+// keeps its size on the desktop and the topic reflows.
+//
 // Backspace in the topic index stays the list box's key.
 #pragma once
 

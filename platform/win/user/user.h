@@ -340,6 +340,16 @@ void ReleaseCapture();
 HWND GetCapture();
 HWND GetActiveWindow();
 
+// ---- The display's scale ----------------------------------------------------------------
+#define MINSCREENSCALE 1
+#define MAXSCREENSCALE 4
+// Each pixel of the layer is shown as scale x scale host pixels.
+int GetScreenScale();
+// Changes the scale at run time, keeping the host windows' size: the windows
+// get WM_SIZE with their new size. 0 is the scale the program started with.
+// FALSE for a scale outside 1..4 or a screen that cannot scale.
+BOOL SetScreenScale(int nScale);
+
 // ---- The mouse pointer ----------------------------------------------------------------
 // Each pointer move sends WM_SETCURSOR (wParam the window under the pointer,
 // lParam MAKELONG(hit-test code, WM_MOUSEMOVE)) to that window, unless the mouse

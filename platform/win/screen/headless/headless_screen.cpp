@@ -1,5 +1,6 @@
 #include "headless_screen.h"
 
+#include <algorithm>
 #include <map>
 
 #include "../../gdi/surface.h"
@@ -39,15 +40,36 @@ public:
         return rec.answer;
     }
 
-    void WindowCreated(HWND hwnd, Surface* surface) override { surfaces[hwnd] = surface; }
+    void WindowCreated(HWND hwnd, Surface* surface) override {
+        surfaces[hwnd] = surface;
+        hostSize[hwnd] = POINT{surface->cx * scale, surface->cy * scale};
+    }
     void WindowDestroyed(HWND hwnd) override {
         surfaces.erase(hwnd);
+        hostSize.erase(hwnd);
         titles.erase(hwnd);
         minimized.erase(hwnd);
     }
     void WindowTitleChanged(HWND hwnd, LPCSTR title) override { titles[hwnd] = title ? title : ""; }
     void WindowIconic(HWND hwnd, bool iconic) override { minimized[hwnd] = iconic; }
     void CursorChanged(UINT cursorId) override { cursor = cursorId; }
+
+    // No host pixels here: a window's host size is what its surface was times
+    // the scale when the program last sized it, kept so that zooming back and
+    // forth does not shrink it by rounding.
+    int Scale() override { return scale; }
+    bool SetScale(int s) override {
+        if (s == 0) s = startScale;
+        if (s < 1 || s > 4) return false;
+        scale = s;
+        rescaling = true;
+        for (auto& [hwnd, size] : hostSize) InjectResize(hwnd, std::max(1, size.x / s), std::max(1, size.y / s));
+        rescaling = false;
+        return true;
+    }
+    void WindowResized(HWND hwnd, int cx, int cy) override {
+        if (!rescaling && !GetParent(hwnd)) hostSize[hwnd] = POINT{cx * scale, cy * scale};
+    }
 
     DWORD clock = 0;
     std::function<bool()> idle;
@@ -58,6 +80,10 @@ public:
     std::map<HWND, bool> minimized;
     int presents = 0;
     UINT cursor = 0;
+    int scale = 1;
+    int startScale = 1;
+    bool rescaling = false;
+    std::map<HWND, POINT> hostSize;   // x and y: the host width and height
     bool quit = false;
     int quitCode = 0;
 };
@@ -90,6 +116,10 @@ void Install() {
     delete g_screen;
     g_screen = new HeadlessScreen();
     SetScreen(g_screen);
+}
+
+void SetStartScale(int scale) {
+    S().scale = S().startScale = std::clamp(scale, 1, 4);
 }
 
 void Uninstall() {

@@ -17,6 +17,8 @@ namespace win::headless {
 // makes the headless screen current with its clock at 0.
 void Install();
 void Uninstall();
+// The scale the screen starts with, before any window exists (1 after Install).
+void SetStartScale(int scale);
 
 // ---- The virtual clock ----------------------------------------------------------
 DWORD Clock();

@@ -201,7 +201,25 @@ public:
         if (cursor) SDL_SetCursor(cursor);
     }
 
+    int Scale() override { return scale_; }
+
+    bool SetScale(int scale) override {
+        if (scale == 0) scale = startScale_;
+        if (scale < 1 || scale > 4) return false;
+        if (scale == scale_) return true;
+        scale_ = scale;
+        for (auto& [hwnd, host] : windows_) {
+            if (!host.window) continue;
+            int wx, wy;
+            SDL_GetWindowSize(host.window, &wx, &wy);
+            host.exposeAll = true;
+            InjectResize(hwnd, std::max(1, wx / scale_), std::max(1, wy / scale_));
+        }
+        return true;
+    }
+
     int scale_ = 1;
+    int startScale_ = 1;
 
 private:
     SDL_Window* Find(HWND hwnd) {
@@ -325,13 +343,11 @@ SdlScreen* g_screen = nullptr;
 
 // An integer scale for high-density displays: QUILL_SCALE, or from the display's DPI.
 int ChooseScale() {
-    if (const char* env = std::getenv("QUILL_SCALE")) {
-        int s = std::atoi(env);
-        if (s >= 1 && s <= 4) return s;
-    }
+    int fromDisplay = 1;
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 168) return static_cast<int>(ddpi / 96 + 0.25f);
-    return 1;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 168)
+        fromDisplay = std::clamp(static_cast<int>(ddpi / 96 + 0.25f), 1, 4);
+    return StartScale(fromDisplay);
 }
 
 }  // namespace
@@ -361,7 +377,7 @@ bool Install(std::string* error) {
         return false;
     }
     g_screen = new SdlScreen();
-    g_screen->scale_ = ChooseScale();
+    g_screen->scale_ = g_screen->startScale_ = ChooseScale();
     SetScreen(g_screen);
     return true;
 }
