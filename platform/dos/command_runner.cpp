@@ -50,15 +50,20 @@ int DosRunCommand(const char* szCommand) {
     // A pipe that closes on exec tells a failed start from a command that failed.
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    // The command's changes of drive and directory come back through this file.
+    int fdSession = dos::NewSessionFile();
     pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
+        if (fdSession >= 0) close(fdSession);
         return -1;
     }
     if (pid == 0) {
         close(fds[0]);
         dos::ExportDrives();
+        if (fdSession >= 0 && fcntl(fdSession, F_SETFD, 0) == 0)
+            setenv("DOSSESSIONFD", std::to_string(fdSession).c_str(), 1);
         execl(interpreter.c_str(), interpreter.c_str(), "/c", szCommand, static_cast<char*>(nullptr));
         char ch = 1;
         ssize_t n = write(fds[1], &ch, 1);
@@ -72,6 +77,10 @@ int DosRunCommand(const char* szCommand) {
     close(fds[0]);
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (fdSession >= 0) {
+        if (n != 1) dos::ReadSessionBack(fdSession);
+        close(fdSession);
+    }
     if (n == 1) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);

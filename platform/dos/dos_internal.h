@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace dos {
 
@@ -22,7 +23,26 @@ const char* DriveCurrentDir(char chDrive);
 bool SetDriveCurrentDir(char chDrive, const char* szDosPath);
 // Sets the current drive (A..Z); false when it is not ready.
 bool SetCurrentDrive(char chDrive);
-// The environment entries that hand the drive table to a child program.
+// The environment entries that hand the drive table and the session (current
+// drive, each drive's current directory) to a child program.
 void ExportDrives();
+// The session file a command line's program reports the session back into (a
+// descriptor, -1 when none can be made), and reading that report into ours.
+int NewSessionFile();
+void ReadSessionBack(int fd);
+
+// Building a file that takes an existing name's place (host paths). The new file
+// is made beside the old one under a name that says it is ours
+// (".quill-replace-..."), created exclusively and never through a link, with the
+// host's default mode (0666, or 0777 for a program, less the umask). Nothing is
+// read from or written to the old name until CommitReplacement puts the new file
+// there in one step, so an interrupted build leaves the old file as it was.
+// CreateReplacement answers the descriptor and the temporary's host path, or -1.
+int CreateReplacement(const char* szHostPath, bool fProgram, std::string& temp);
+// Writes the new file through, closes it and renames it over szHostPath; on
+// failure the temporary is removed and the old file is untouched.
+bool CommitReplacement(int fd, const std::string& temp, const char* szHostPath);
+// Gives up: closes and removes the temporary.
+void DropReplacement(int fd, const std::string& temp);
 
 }  // namespace dos

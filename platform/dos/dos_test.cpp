@@ -232,3 +232,30 @@ TEST_F(DosTest, GivesTheProgramPathInDosFormOnAMappedDrive) {
     EXPECT_EQ(std::string(sz), "A:\\" + name);
     EXPECT_EQ(DosProgramPath(sz, 3), -1);
 }
+
+// A file built to take an old one's place reaches it only when committed: given
+// up, or failing at the last step, it leaves the old bytes and no stray file.
+TEST_F(DosTest, ReplacementsLeaveTheOldFileUntilTheyAreCommitted) {
+    Spit("c/FILE", "old");
+    std::string host = (root / "c" / "FILE").string(), temp;
+    auto build = [&](const char* bytes) {
+        int fd = dos::CreateReplacement(host.c_str(), false, temp);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(fs::path(temp).parent_path(), root / "c");
+        EXPECT_EQ(fs::path(temp).filename().string().rfind(".quill-replace-", 0), 0u) << temp;
+        EXPECT_EQ(write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+        EXPECT_EQ(Slurp("c/FILE"), "old") << "nothing reaches the old name before the commit";
+        return fd;
+    };
+    dos::DropReplacement(build("dropped"), temp);
+    EXPECT_EQ(scratch.Names().size(), 2u);
+    dos::InjectFailure("replace", 1);
+    EXPECT_FALSE(dos::CommitReplacement(build("failed"), temp, host.c_str()));
+    EXPECT_TRUE(dos::FailureFired());
+    EXPECT_EQ(Slurp("c/FILE"), "old");
+    EXPECT_FALSE(FileExists(temp));
+    EXPECT_TRUE(dos::CommitReplacement(build("new"), temp, host.c_str()));
+    EXPECT_EQ(Slurp("c/FILE"), "new");
+    EXPECT_FALSE(FileExists(temp));
+    EXPECT_EQ(fs::directory_iterator(root / "c")->path().filename(), "FILE");
+}

@@ -1,13 +1,18 @@
 // The drive table: DOS paths with drive letters mapped to host folders.
 //
-// DOSDRIVE_A ... DOSDRIVE_Z name a letter's host folder. Without them A is the
-// folder of the running program (a distribution disk), C a per-user folder made
-// on first use, every other letter a drive that is not ready. DOSCURDRIVE names
-// the current drive (C by default); each drive's current directory starts at its
-// root. A name that does not exist as written is matched without regard to case,
+// DOSDRIVE_A ... DOSDRIVE_Z name a letter's host folder (a relative one taken
+// from the current folder, roots compared as canonical paths). Without them A is
+// the folder of the running program (a distribution disk), C a per-user folder
+// made on first use, every other letter a drive that is not ready. DOSCURDRIVE
+// names the current drive and DOSCURDIR_A ... DOSCURDIR_Z the drives' current
+// directories; without them the drive and folder that hold the host's current
+// folder are current, else C:\. A name that does not exist as written is matched without regard to case,
 // so WIN.INI finds win.ini; new names are made as written. ".." stops at the
 // drive's root, so a DOS path never leaves its drive.
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +39,27 @@ static bool rgMakeOnUse[26];         // the folder is made when the drive is fir
 static std::string rgCurDir[26];     // current directory per drive, DOS form: "\\" or "\\APPS\\SUB"
 static char chCurDrive = 'C';
 static bool fDrivesRead;
+static int fdSession = -1;           // where a program started for a command line reports the session back
+
+// One DOS session per run: the runner hands the current drive and directories
+// down in the environment and gives the command interpreter an anonymous file
+// of its own (named kSessionName, reachable only through the descriptor, gone
+// with the last one) to write them back into when it ends.
+static const char kSessionName[] = "quill-dos-session";
+
+// The canonical form of a host folder, or the path itself when it does not exist.
+static std::string Canonical(const std::string& path) {
+    char sz[PATH_MAX];
+    return realpath(path.c_str(), sz) ? std::string(sz) : path;
+}
+
+// A drive root as an absolute path, so that it means the same from any folder.
+static std::string AbsoluteRoot(const std::string& root) {
+    if (root.empty() || root[0] == '/') return Canonical(root);
+    char szCwd[PATH_MAX];
+    if (!getcwd(szCwd, sizeof szCwd)) return root;
+    return Canonical(std::string(szCwd) + "/" + root);
+}
 
 static std::string ProgramFolder() {
     std::string s = szProgramHost;
@@ -56,6 +82,7 @@ static void ReadDrives() {
         rgRoot[i] = sz ? sz : "";
         rgMakeOnUse[i] = false;
         rgCurDir[i] = "\\";
+        rgRoot[i] = AbsoluteRoot(rgRoot[i]);
         while (rgRoot[i].size() > 1 && rgRoot[i].back() == '/') rgRoot[i].pop_back();
     }
     if (!std::getenv("DOSDRIVE_A")) rgRoot[0] = ProgramFolder();
@@ -63,11 +90,40 @@ static void ReadDrives() {
         rgRoot[2] = DefaultDriveC();
         rgMakeOnUse[2] = true;
     }
+    fDrivesRead = true;
+    // The drive whose folder holds the host's current folder (the deepest, where
+    // one drive lies inside another), and that folder as its current directory.
+    char szCwd[PATH_MAX];
+    int iCwdDrive = -1;
+    std::string cwdDir;
+    if (getcwd(szCwd, sizeof szCwd)) {
+        std::string cwd = Canonical(szCwd);
+        size_t cchBest = 0;
+        for (int i = 0; i < 26; i++) {
+            if (rgRoot[i].empty()) continue;
+            std::string root = Canonical(rgRoot[i]);
+            bool fInside = cwd == root || (cwd.compare(0, root.size(), root) == 0 &&
+                                           (root == "/" || cwd[root.size()] == '/'));
+            if (!fInside || root.size() < cchBest) continue;
+            cchBest = root.size();
+            iCwdDrive = i;
+            cwdDir = cwd.substr(root == "/" ? 0 : root.size());
+            for (char& ch : cwdDir) ch = ch == '/' ? '\\' : ch;
+        }
+    }
     const char* szCur = std::getenv("DOSCURDRIVE");
-    chCurDrive = 'C';
+    chCurDrive = iCwdDrive >= 0 ? static_cast<char>('A' + iCwdDrive) : 'C';
     if (szCur && std::isalpha(static_cast<unsigned char>(szCur[0])))
         chCurDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(szCur[0])));
-    fDrivesRead = true;
+    for (int i = 0; i < 26; i++) {
+        char szVar[] = "DOSCURDIR_A";
+        szVar[10] = static_cast<char>('A' + i);
+        const char* szDir = std::getenv(szVar);
+        if (szDir && szDir[0] == '\\')
+            SetDriveCurrentDir(static_cast<char>('A' + i), szDir);
+        else if (i == iCwdDrive && !cwdDir.empty())
+            SetDriveCurrentDir(static_cast<char>('A' + i), cwdDir.c_str());
+    }
 }
 
 static void MakeFolders(const std::string& path) {
@@ -183,12 +239,77 @@ bool SetCurrentDrive(char chDrive) {
 void ExportDrives() {
     if (!fDrivesRead) ReadDrives();
     for (int i = 0; i < 26; i++) {
-        char szVar[] = "DOSDRIVE_A";
-        szVar[9] = static_cast<char>('A' + i);
-        if (!rgRoot[i].empty()) setenv(szVar, rgRoot[i].c_str(), 1);
+        char szVar[] = "DOSDRIVE_A", szDirVar[] = "DOSCURDIR_A";
+        szVar[9] = szDirVar[10] = static_cast<char>('A' + i);
+        if (!rgRoot[i].empty()) {
+            setenv(szVar, rgRoot[i].c_str(), 1);
+            setenv(szDirVar, rgCurDir[i].c_str(), 1);
+        } else {
+            unsetenv(szDirVar);
+        }
     }
     char szCur[2] = {chCurDrive, '\0'};
     setenv("DOSCURDRIVE", szCur, 1);
+}
+
+// The session as lines of the environment's form: DOSCURDRIVE=C, DOSCURDIR_C=\APPS.
+static std::string SessionText() {
+    std::string text = std::string("DOSCURDRIVE=") + chCurDrive + "\n";
+    for (int i = 0; i < 26; i++)
+        if (!rgRoot[i].empty()) text += std::string("DOSCURDIR_") + static_cast<char>('A' + i) + "=" + rgCurDir[i] + "\n";
+    return text;
+}
+
+int NewSessionFile() {
+    return memfd_create(kSessionName, MFD_CLOEXEC);
+}
+
+void ReadSessionBack(int fd) {
+    static char buf[65536];  // a session's text; more than 26 directories ever need
+    ssize_t cb = pread(fd, buf, sizeof buf - 1, 0);
+    if (cb <= 0) return;
+    buf[cb] = '\0';
+    for (char* p = buf; *p;) {
+        char* pEnd = std::strchr(p, '\n');
+        if (!pEnd) break;  // a line cut short is no state
+        *pEnd = '\0';
+        if (std::strncmp(p, "DOSCURDRIVE=", 12) == 0 && p[12] && !p[13]) {
+            SetCurrentDrive(p[12]);
+        } else if (std::strncmp(p, "DOSCURDIR_", 10) == 0 && p[10] >= 'A' && p[10] <= 'Z' && p[11] == '=' &&
+                   p[12] == '\\') {
+            SetDriveCurrentDir(p[10], p + 12);
+        }
+        p = pEnd + 1;
+    }
+}
+
+// Written when the program ends, into the runner's session file.
+static void ReportSession() {
+    std::string text = SessionText();
+    if (pwrite(fdSession, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+        if (ftruncate(fdSession, static_cast<off_t>(text.size())) != 0) {}
+}
+
+// Takes the session file the runner handed down, if it is really ours: the
+// variable goes at once, so that no program started from here writes into
+// whatever that descriptor number is by then.
+static void TakeSessionFile() {
+    const char* sz = std::getenv("DOSSESSIONFD");
+    if (!sz) return;
+    char* pEnd;
+    long fd = std::strtol(sz, &pEnd, 10);
+    unsetenv("DOSSESSIONFD");
+    if (*pEnd || fd < 3 || fd > 1024) return;
+    char szLink[64], szTarget[256];
+    std::snprintf(szLink, sizeof szLink, "/proc/self/fd/%ld", fd);
+    ssize_t n = readlink(szLink, szTarget, sizeof szTarget - 1);
+    if (n <= 0) return;
+    szTarget[n] = '\0';
+    if (std::strncmp(szTarget, "/memfd:", 7) != 0 || std::strncmp(szTarget + 7, kSessionName, sizeof kSessionName - 1) != 0)
+        return;
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    fdSession = static_cast<int>(fd);
+    std::atexit(ReportSession);
 }
 
 void InitDrives(const char* szArgv0) {
@@ -199,6 +320,7 @@ void InitDrives(const char* szArgv0) {
         common::CopyBounded(szProgramHost, sizeof szProgramHost, szArgv0);
     }
     ReadDrives();
+    TakeSessionFile();
 }
 
 void ResetDrives() {
@@ -207,9 +329,10 @@ void ResetDrives() {
 
 void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives) {
     for (int i = 0; i < 26; i++) {
-        char szVar[] = "DOSDRIVE_A";
-        szVar[9] = static_cast<char>('A' + i);
+        char szVar[] = "DOSDRIVE_A", szDirVar[] = "DOSCURDIR_A";
+        szVar[9] = szDirVar[10] = static_cast<char>('A' + i);
         unsetenv(szVar);
+        unsetenv(szDirVar);
     }
     for (const auto& [chDrive, root] : drives) {
         char szVar[] = "DOSDRIVE_A";
@@ -226,7 +349,7 @@ int DosProgramPath(char* szPath, int cb) {
     if (!dos::fDrivesRead) dos::ReadDrives();
     std::string host = dos::szProgramHost, result = host;
     for (int i = 0; i < 26; i++) {
-        const std::string& root = dos::rgRoot[i];
+        const std::string root = dos::rgRoot[i].empty() ? "" : dos::Canonical(dos::rgRoot[i]);
         if (root.empty() || host.compare(0, root.size(), root) != 0 || host.size() <= root.size() ||
             host[root.size()] != '/')
             continue;

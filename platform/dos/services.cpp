@@ -142,13 +142,66 @@ int DosLinkFile(const char* szOld, const char* szNew, int* pnError) {
     return CopyFileBytes(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, 5);
 }
 
+namespace dos {
+
+// The one step that puts a new file in an old one's place: every replacement goes through here.
+static bool ReplaceHost(const char* szHostOld, const char* szHostNew) {
+    if (InjectedFailure("replace")) {
+        errno = EACCES;
+        return false;
+    }
+    return rename(szHostOld, szHostNew) == 0;
+}
+
+int CreateReplacement(const char* szHostPath, bool fProgram, std::string& temp) {
+    std::string path = szHostPath;
+    size_t iSlash = path.rfind('/');
+    std::string dir = iSlash == std::string::npos ? "." : path.substr(0, iSlash ? iSlash : 1);
+    static unsigned cMade;  // names made by this process, so two in a row differ
+    for (int iTry = 0; iTry < 100; iTry++) {
+        char szName[64];
+        std::snprintf(szName, sizeof szName, "/.quill-replace-%ld-%u.tmp", static_cast<long>(getpid()), cMade++);
+        temp = dir + szName;
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fProgram ? 0777 : 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    temp.clear();
+    return -1;
+}
+
+bool CommitReplacement(int fd, const std::string& temp, const char* szHostPath) {
+    bool fOk = fsync(fd) == 0;
+    if (close(fd) != 0) fOk = false;
+    if (fOk && ReplaceHost(temp.c_str(), szHostPath)) {
+        // The rename itself is on the disk once the folder is.
+        std::string path = szHostPath;
+        size_t iSlash = path.rfind('/');
+        int fdDir = open(iSlash == std::string::npos ? "." : path.substr(0, iSlash ? iSlash : 1).c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdDir >= 0) {
+            fsync(fdDir);
+            close(fdDir);
+        }
+        return true;
+    }
+    unlink(temp.c_str());
+    return false;
+}
+
+void DropReplacement(int fd, const std::string& temp) {
+    close(fd);
+    unlink(temp.c_str());
+}
+
+}  // namespace dos
+
 int DosReplaceFile(const char* szOld, const char* szNew, int* pnError) {
     char szHostOld[4096], szHostNew[4096];
     if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
         !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
         return -1;
-    if (dos::InjectedFailure("replace")) return dos::Fail(pnError, 5);
-    return rename(szHostOld, szHostNew) == 0 ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
+    return dos::ReplaceHost(szHostOld, szHostNew) ? 0 : dos::Fail(pnError, dos::ErrnoToDos(errno));
 }
 
 int DosCommitDir(const char* szPath, int* pnError) {

@@ -123,3 +123,56 @@ TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
         fs::copy_file(root / missing, disk / missing);
     }
 }
+
+// A package or a read-only medium: every file of the disk read-only. The copies
+// are new files of the drive's own mode, so the existence test finds them
+// writable and the run registers the viewer.
+TEST_F(KitInstall, InstallsFromAReadOnlyDistributionFolder) {
+    for (const auto& e : fs::directory_iterator(disk))
+        chmod(e.path().c_str(), access(e.path().c_str(), X_OK) == 0 ? 0555 : 0444);
+    PtySession& s = Start();
+    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+    s.Type("\ry");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_NE(s.Output().find("The Quill kit is installed in C:\\QUILL"), std::string::npos) << s.Output();
+    EXPECT_TRUE(ReadBytes(drive / "QUILL" / "quillhlp.qhl") == ReadBytes(disk / "quillhlp.qhl"));
+    EXPECT_EQ(PermissionBits(drive / "QUILL" / "quillhlp.qhl") & 0200, 0200);
+    EXPECT_EQ(access((drive / "QUILL" / "quillhlp").c_str(), X_OK), 0);
+    EXPECT_NE(ReadBytes(drive / "WINDOWS" / "WIN.INI").find("qvw=c:\\quill\\quillhlp ^.qhl\r\n"), std::string::npos)
+        << ReadBytes(drive / "WINDOWS" / "WIN.INI");
+}
+
+// A folder typed with a blank splits the COPY lines into three names: they are
+// refused before a byte is written, so no file that was there is written over.
+TEST_F(KitInstall, AFolderWithABlankOverwritesNothing) {
+    for (const char* name : {"FOLDER", "FOLDE", "FOLD"}) WriteBytes(drive / name, "the user's own\r\n");
+    fs::create_directories(drive / "MY");
+    WriteBytes(drive / "MY" / "FOLDER", "also the user's\r\n");
+    PtySession& s = Start();
+    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+    s.Type("c:\\my folder\r");
+    s.WaitFor("Q quits) ");
+    s.Type("y");
+    s.Wait();
+    for (const char* name : {"FOLDER", "FOLDE", "FOLD"}) EXPECT_EQ(ReadBytes(drive / name), "the user's own\r\n") << name;
+    EXPECT_EQ(ReadBytes(drive / "MY" / "FOLDER"), "also the user's\r\n");
+    EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni) << s.Output();
+}
+
+// The common DOS script: change to the target drive, CD into the new folder,
+// copy without a destination. The files land where CD put them.
+TEST_F(KitInstall, ADriveChangeAndCdHoldForTheNextLines) {
+    WriteBytes(disk / "install.inf",
+               "[DOS]:GO\r\n"
+               "MD C:\\\\APPS\\\\KIT\r\n"
+               "C:\r\n"
+               "CD \\\\APPS\r\n"
+               "CD KIT\r\n"
+               "COPY A:\\\\QUILLHLP.*\r\n"
+               "CD\r\n");
+    PtySession& s = Start();
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_TRUE(ReadBytes(drive / "APPS" / "KIT" / "quillhlp.qhl") == ReadBytes(disk / "quillhlp.qhl")) << s.Output();
+    EXPECT_FALSE(fs::exists(drive / "quillhlp.qhl"));
+    EXPECT_NE(s.Output().find("C:\\APPS\\KIT"), std::string::npos) << s.Output();
+}
