@@ -40,6 +40,12 @@ public:
     virtual bool SetScale(int /*scale*/) { return false; }
     // The pointer's shape: a stock cursor id (IDC_ARROW, IDC_HAND...).
     virtual void CursorChanged(UINT /*cursorId*/) {}
+    // The host desktop. A top-level window's frame in host pixels (positioned:
+    // whether the desktop tells where it is), and setting it (the position only
+    // when asked and allowed). The clipboard's text, in the layer's character set.
+    virtual bool DesktopPlacement(HWND, RECT* /*rc*/, bool* /*positioned*/) { return false; }
+    virtual bool SetDesktopPlacement(HWND, const RECT& /*rc*/, bool /*position*/) { return false; }
+    virtual bool SetClipboardText(const char* /*text*/) { return false; }
     // Called from another thread: makes a waiting WaitForInput return soon.
     virtual void Wake() {}
 };

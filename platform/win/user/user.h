@@ -482,3 +482,23 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 #define IDNO 7
 // Modal: returns only when the box is answered.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
+
+// ---- The host desktop: clipboard and window placement -----------------------------------------
+#define CF_TEXT 1
+// The clipboard holds one text, in the layer's character set; the screen hands
+// it to the desktop's clipboard.
+BOOL OpenClipboard(HWND hwnd);             // FALSE while it is open already
+BOOL EmptyClipboard();
+// Only CF_TEXT: hMem is a global block holding a zero-terminated text, which
+// becomes the clipboard's (the layer frees it when it is replaced). The
+// block, or NULL on failure (the caller keeps it then).
+HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
+BOOL CloseClipboard();
+// A top-level window's frame on the host desktop, in the host's pixels: rc's
+// left and top are its position, CW_USEDEFAULT where the desktop does not tell
+// positions; right - left and bottom - top its size. FALSE for no such window.
+BOOL GetDesktopPlacement(HWND hwnd, LPRECT rc);
+// Gives a top-level window that size, and that position unless left is
+// CW_USEDEFAULT or the desktop decides positions itself; the window gets
+// WM_SIZE with its new size in the layer's pixels.
+BOOL SetDesktopPlacement(HWND hwnd, const RECT* rc);

@@ -163,5 +163,6 @@ void ResetWindows();
 void ResetQueue();
 void ResetInput();
 void ResetMenus();
+void ResetClipboard();
 
 }  // namespace win

@@ -43,10 +43,14 @@ public:
     void WindowCreated(HWND hwnd, Surface* surface) override {
         surfaces[hwnd] = surface;
         hostSize[hwnd] = POINT{surface->cx * scale, surface->cy * scale};
+        RECT rc;
+        GetWindowRect(hwnd, &rc);
+        hostPos[hwnd] = POINT{rc.left * scale, rc.top * scale};
     }
     void WindowDestroyed(HWND hwnd) override {
         surfaces.erase(hwnd);
         hostSize.erase(hwnd);
+        hostPos.erase(hwnd);
         titles.erase(hwnd);
         minimized.erase(hwnd);
     }
@@ -71,6 +75,26 @@ public:
         if (!rescaling && !GetParent(hwnd)) hostSize[hwnd] = POINT{cx * scale, cy * scale};
     }
 
+    // A desktop that allows positions, with a clipboard.
+    bool DesktopPlacement(HWND hwnd, RECT* rc, bool* positioned) override {
+        auto it = hostSize.find(hwnd);
+        if (it == hostSize.end()) return false;
+        POINT pos = hostPos[hwnd];
+        *rc = RECT{pos.x, pos.y, pos.x + it->second.x, pos.y + it->second.y};
+        *positioned = true;
+        return true;
+    }
+    bool SetDesktopPlacement(HWND hwnd, const RECT& rc, bool position) override {
+        if (!hostSize.count(hwnd)) return false;
+        hostSize[hwnd] = POINT{rc.right - rc.left, rc.bottom - rc.top};
+        if (position) hostPos[hwnd] = POINT{rc.left, rc.top};
+        return true;
+    }
+    bool SetClipboardText(const char* text) override {
+        clipboard = text;
+        return true;
+    }
+
     DWORD clock = 0;
     std::function<bool()> idle;
     std::function<int(const BoxRecord&)> responder;
@@ -84,6 +108,8 @@ public:
     int startScale = 1;
     bool rescaling = false;
     std::map<HWND, POINT> hostSize;   // x and y: the host width and height
+    std::map<HWND, POINT> hostPos;    // where each window is on the desktop
+    std::string clipboard;
     bool quit = false;
     int quitCode = 0;
 };
@@ -111,6 +137,7 @@ void Install() {
     ResetQueue();
     ResetInput();
     ResetMenus();
+    ResetClipboard();
     ResetGdi();
     ResetKernel();
     delete g_screen;
@@ -277,5 +304,6 @@ bool SavePng(HWND top, const std::string& path) {
 
 int PresentCount() { return S().presents; }
 UINT CursorShown() { return S().cursor; }
+std::string ClipboardText() { return S().clipboard; }
 
 }  // namespace win::headless

@@ -85,5 +85,7 @@ bool SavePng(HWND top, const std::string& path);
 int PresentCount();
 // The stock cursor id the pointer shows (IDC_ARROW...), 0 before any was set.
 UINT CursorShown();
+// The text the program last put on the clipboard.
+std::string ClipboardText();
 
 }  // namespace win::headless

@@ -203,6 +203,28 @@ public:
 
     int Scale() override { return scale_; }
 
+    bool DesktopPlacement(HWND hwnd, RECT* rc, bool* positioned) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return false;
+        int x = 0, y = 0, cx = 0, cy = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &cx, &cy);
+        *rc = RECT{x, y, x + cx, y + cy};
+        *positioned = DesktopTellsPositions();
+        return true;
+    }
+
+    bool SetDesktopPlacement(HWND hwnd, const RECT& rc, bool position) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return false;
+        SDL_SetWindowSize(w, rc.right - rc.left, rc.bottom - rc.top);
+        if (position && DesktopTellsPositions()) SDL_SetWindowPosition(w, rc.left, rc.top);
+        windows_[hwnd].exposeAll = true;
+        return true;
+    }
+
+    bool SetClipboardText(const char* text) override { return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0; }
+
     bool SetScale(int scale) override {
         if (scale == 0) scale = startScale_;
         if (scale < 1 || scale > 4) return false;
@@ -222,6 +244,12 @@ public:
     int startScale_ = 1;
 
 private:
+    // A Wayland desktop places windows itself and tells no program where they are.
+    static bool DesktopTellsPositions() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return !(driver && std::strcmp(driver, "wayland") == 0);
+    }
+
     SDL_Window* Find(HWND hwnd) {
         auto it = windows_.find(hwnd);
         return it == windows_.end() ? nullptr : it->second.window;
