@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "copy_text.h"
+#include "find_line.h"
 #include "history.h"
 #include "link_pointer.h"
 #include "reader_keys.h"
@@ -51,6 +53,7 @@ static void OnSize(HWND hwnd, WPARAM wParam) {
         SetWindowText(hwnd, szCaption);
     } else {
         SizeTopicList(hwnd);
+        PlaceFindLine(hwnd);
     }
 }
 
@@ -144,7 +147,14 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_COMMAND: OnCommand(hwnd, wParam, lParam); return 1;
     case WM_VSCROLL: ScrollTopic(static_cast<int>(wParam), LOWORD(lParam)); return 1;
-    case WM_LBUTTONDOWN: SendMessage(hwndSensor, SM_CLICK, 0, lParam); return 1;
+    case WM_LBUTTONDOWN: {
+        int nShown = iCurTopic;
+        SendMessage(hwndSensor, SM_CLICK, 0, lParam);
+        BeginSelection(hwnd, nShown, lParam);
+        return 1;
+    }
+    case WM_MOUSEMOVE: ExtendSelection(hwnd, lParam); return 1;
+    case WM_LBUTTONUP: EndSelection(hwnd, lParam); return 1;
     case WM_LBUTTONDBLCLK:
         if (IsRebuildClick(wParam, lParam)) RebuildIndex(hwnd);
         return 1;

@@ -25,3 +25,5 @@ void PaintIndex(HWND hwnd);
 // Moves iTopLine by a scroll code (SB_...) and scrolls the client area; the thumb
 // position is not used, so dragging the scroll box does nothing.
 void ScrollTopic(int nCode, int nThumb);
+// Moves iTopLine to line p, held within the range ScrollTopic keeps, and scrolls the client area.
+void ScrollTopicTo(int16_t p);

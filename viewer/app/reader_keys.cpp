@@ -1,6 +1,9 @@
 // The keys and buttons readers expect beside the menu's: see reader_keys.h.
 #include "reader_keys.h"
 
+#include "copy_text.h"
+#include "find_line.h"
+#include "laid_text.h"
 #include "main_window.h"
 #include "topic_table.h"
 #include "view_state.h"
@@ -21,8 +24,10 @@ static void ZoomBy(int nStep) {
 }
 
 // A key with Ctrl held (and no Alt, which would make it a WM_SYSKEYDOWN).
-static BOOL CtrlKey(WPARAM wParam) {
+static BOOL CtrlKey(HWND hwnd, WPARAM wParam) {
     switch (wParam) {
+    case 'F': OpenFindLine(hwndMain); return TRUE;
+    case 'C': CopyToClipboard(hwnd); return TRUE;
     case 'W':
     case 'Q': ChooseCommand(IDM_QUIT); return TRUE;
     case VK_OEM_PLUS:
@@ -36,9 +41,15 @@ static BOOL CtrlKey(WPARAM wParam) {
 }
 
 BOOL ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+    // A find match stays inverted until the next key.
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ClearTopicMark(hwndMain, MARK_FIND);
     switch (msg) {
     case WM_KEYDOWN:
-        if (CtrlDown()) return CtrlKey(wParam);
+        if (CtrlDown()) return CtrlKey(hwnd, wParam);
+        if (wParam == VK_F3) {
+            FindAgain(hwndMain, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+            return TRUE;
+        }
         // In the index the list box has the focus and keeps its Backspace.
         if (wParam == VK_BACK && hwnd == hwndMain && iCurTopic >= 0) {
             ChooseCommand(IDM_PREVIOUS);

@@ -11,12 +11,16 @@
 // step within 1x..4x, Ctrl+0 goes back to the scale of the start; the window
 // keeps its size on the desktop and the topic reflows.
 //
+// Find and copy: Ctrl+F opens the find line, F3 and Shift+F3 find the next and
+// the previous match (find_line.h); Ctrl+C copies the selection, or the whole
+// topic (copy_text.h).
+//
 // Backspace in the topic index stays the list box's key.
 #pragma once
 
 #include "windows.h"
 
-// Called by the main window and the topic list box for WM_KEYDOWN,
+// Called by the main window, the topic list box and the find line for WM_KEYDOWN,
 // WM_SYSKEYDOWN, WM_CHAR and WM_XBUTTONDOWN before their own handling. TRUE
 // when the message was one of these and has been handled; FALSE leaves it to
 // the window as before.

@@ -8,9 +8,14 @@
 //                                                  iCurTopic is -1 (topic_list.cpp)
 //     hwndSensor class sensor     SensorWndProc    the hotspot window, never visible
 //                                                  (topic_display.h)
+//     hwndFind   class findline   FindLineProc     the find line along the bottom, made by the first
+//                                                  Ctrl+F (find_line.h)
 #include <cstring>
 
+#include "copy_text.h"
 #include "error_trace.h"
+#include "find_line.h"
+#include "laid_text.h"
 #include "history.h"
 #include "main_window.h"
 #include "report_error.h"
@@ -45,7 +50,8 @@ static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
     wc.hCursor = LoadCursor(NULL, IDC_CROSS);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "sensor";
-    return RegisterClass(&wc);
+    if (!RegisterClass(&wc)) return FALSE;
+    return RegisterFindLineClass(hInstance);
 }
 
 int OpenHelpFile(LPOFSTRUCT lpof) {
@@ -102,4 +108,7 @@ void ResetViewerApp() {
     ResetTopicTable();
     ResetHistory();
     ResetViewState();
+    ResetLaidText();
+    ResetFindLine();
+    ResetCopyText();
 }

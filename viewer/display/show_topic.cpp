@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "history.h"
+#include "laid_text.h"
 #include "topic_table.h"
 #include "view_state.h"
 
@@ -46,6 +47,7 @@ void ShowTopic(HWND hwnd, int16_t n) {
         ShowTopicView(hwnd, n);
     iTopLine = 0;
     iSpotSel = 0;
+    ForgetTopicMarks();   // a find match or a selection belongs to the topic it was made in
     InvalidateRect(hwnd, NULL, TRUE);
     UpdateWindow(hwnd);
     GrayMenuCommands(hwnd, n);

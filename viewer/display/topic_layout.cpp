@@ -9,6 +9,7 @@
 #include "display_state.h"
 #include "help_line.h"
 #include "inline_bitmap.h"
+#include "laid_text.h"
 #include "view_state.h"
 
 #define STYLE_BOLD 1
@@ -23,6 +24,7 @@ static int16_t iIndent;     // hanging indentation of the paragraph in columns: 
 static int cLinesLaid;      // line breaks made so far in this layout
 static HFONT hfontBase;     // the plain font of this paint
 static HFONT hfontStyle;    // the font of the current style tag, or none
+static int iStyle;          // the style bits of the current style tag
 
 LPARAM PenPoint(int x, int y) {
     int16_t x16 = static_cast<int16_t>(std::clamp(x, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX)));
@@ -51,6 +53,7 @@ static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
     if (fSpotOpen) SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(lpszWord), PenPoint(*px, *py));
     TextOut(hdc, *px, *py, lpszWord, cch);
+    AddLaidWord(lpszWord, cch, *px, *py, cxWord, cLinesLaid, iStyle);
     iColumn = static_cast<int16_t>(iColumn + cch);
     *px += cxWord;
     return cxWord;
@@ -60,17 +63,19 @@ int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
     return DrawWordOf(hdc, px, py, lpszWord, static_cast<int>(strlen(lpszWord)));
 }
 
+HFONT CreateStyleFont(int style) {
+    LOGFONT lf;
+    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+    if (style & STYLE_ITALIC) lf.lfItalic = 1;
+    if (style & STYLE_UNDERLINE) lf.lfUnderline = 1;
+    if (style & STYLE_BOLD) lf.lfWeight = FW_BOLD;
+    return CreateFontIndirect(&lf);
+}
+
 // Every tag sets the whole style anew; the plain font is never deleted.
 static void ApplyStyle(HDC hdc, int style) {
-    HFONT hfont = hfontBase;
-    if (style != 0) {
-        LOGFONT lf;
-        GetObject(hfontBase, sizeof lf, &lf);
-        if (style & STYLE_ITALIC) lf.lfItalic = 1;
-        if (style & STYLE_UNDERLINE) lf.lfUnderline = 1;
-        if (style & STYLE_BOLD) lf.lfWeight = FW_BOLD;
-        hfont = CreateFontIndirect(&lf);
-    }
+    HFONT hfont = style != 0 ? CreateStyleFont(style) : hfontBase;
+    iStyle = style;
     SelectObject(hdc, hfont ? hfont : hfontBase);
     if (hfontStyle) DeleteObject(hfontStyle);
     hfontStyle = hfont != hfontBase ? hfont : NULL;
@@ -78,7 +83,9 @@ static void ApplyStyle(HDC hdc, int style) {
 
 static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
     TextOut(hdc, *px, *py, "<", 1);
-    *px += LOWORD(GetTextExtent(hdc, "<", 1));
+    int cx = LOWORD(GetTextExtent(hdc, "<", 1));
+    AddLaidWord("<", 1, *px, *py, cx, cLinesLaid, iStyle);
+    *px += cx;
     return p + 3;
 }
 
@@ -158,6 +165,8 @@ int LayoutTopic(HDC hdc, FILE* fp) {
     cLinesLaid = 0;
     hfontBase = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
     hfontStyle = NULL;
+    iStyle = 0;
+    ResetLaidWords();
     SendMessage(hwndSensor, SM_RESET, 0, MAKELONG(XMARGIN, cxClient - XMARGIN));
     // A final line without a line end reads as the end of the file and is not drawn.
     while (fp && ReadHelpLine(fp, szLine, CBLINE) > 0 && !IsHeadingLine(szLine)) {

@@ -23,6 +23,10 @@ void NextTabStop(int* px);
 // goes on: after its ">", at the end of the line, or after a bitmap.
 char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp);
 
+// The plain font with the style bits of a tag (1 bold, 2 italic, 4 underline);
+// the caller deletes it.
+HFONT CreateStyleFont(int style);
+
 // A pen position for a message to the hotspot window: MAKELONG(x, y), each
 // held to the signed 16-bit range, so that what lies beyond it is never hit.
 LPARAM PenPoint(int x, int y);

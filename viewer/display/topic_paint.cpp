@@ -7,6 +7,7 @@
 
 #include "display_state.h"
 #include "help_line.h"
+#include "laid_text.h"
 #include "report_error.h"
 #include "topic_layout.h"
 #include "topic_table.h"
@@ -93,6 +94,7 @@ void PaintTopic(HWND hwnd) {
 
     int cLines = LayoutTopic(hdc, fp);
     SendMessage(hwndSensor, SM_START, reinterpret_cast<WPARAM>(hdc), 0);
+    PaintTopicMarks(hdc);
     cTotalLines = static_cast<int16_t>(std::min(cLines, static_cast<int>(INT16_MAX)));
     SetScrollRangeFor(hwnd);
     EndPaint(hwnd, &ps);
