@@ -18,6 +18,7 @@
 #include "topic_list.h"
 #include "topic_table.h"
 #include "view_state.h"
+#include "window_memory.h"
 
 int16_t iListSel = -1;
 
@@ -40,7 +41,8 @@ void RebuildIndex(HWND hwnd) {
     ShowTopic(hwndMain, -1);
 }
 
-static void OnDestroy(void) {
+static void OnDestroy(HWND hwnd) {
+    if (hwnd == hwndMain) RememberWindow(hwnd);   // not a window left over from a viewer reset
     GlobalFree(hTitleBlock);
     hTitleBlock = NULL;
     PostQuitMessage(0);
@@ -126,7 +128,7 @@ static void OnShowTopic(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_DESTROY: OnDestroy(); return 1;
+    case WM_DESTROY: OnDestroy(hwnd); return 1;
     case WM_SIZE: OnSize(hwnd, wParam); return 1;
     case WM_SETFOCUS:
         if (iCurTopic < 0 && IsWindow(hwndList)) SetFocus(hwndList);

@@ -26,6 +26,7 @@
 #include "topic_list.h"
 #include "topic_table.h"
 #include "view_state.h"
+#include "window_memory.h"
 
 char szHelpFile[CCHHELPFILE];
 char szStartTopic[CCHSTARTTOPIC];
@@ -86,6 +87,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     hInst = hInstance;
     if (!OpenHelpFile(&ofHelp)) return 0;
     CreateViewerWindows(hInstance);
+    RestoreWindow(hwndMain, CountOtherViewers(hwndMain));
     if (LoadIndex(&ofHelp)) FillTopicList();
     iCurTopic = FindTopic(szStartTopic);
     ShowTopic(hwndMain, iCurTopic);
@@ -96,6 +98,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    if (IsWindow(hwndMain)) RememberWindow(hwndMain);   // Quit ends the loop with the window still there
     return static_cast<int>(msg.wParam);
 }
 

@@ -102,3 +102,23 @@ BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName) {
     SyncPath(win::FolderOf(resolved).c_str(), O_RDONLY | O_DIRECTORY);
     return TRUE;
 }
+
+BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb) {
+    if (!path || !*path || (!data && cb)) return FALSE;
+    char szTemp[4096];   // a path the host accepts fits
+    HFILE h = CreateTempFileBeside(path, ".quill-", szTemp, sizeof szTemp);
+    if (h == HFILE_ERROR) return FALSE;
+    bool fOk = _lwrite(h, data, cb) == cb && FlushFileToDisk(h);
+    _lclose(h);
+    if (fOk) {
+        struct stat info;
+        if (stat(path, &info) == 0) {
+            fOk = ReplaceFileWith(path, szTemp);
+        } else {
+            fOk = rename(szTemp, path) == 0;
+            if (fOk) SyncPath(win::FolderOf(win::AbsolutePath(path)).c_str(), O_RDONLY | O_DIRECTORY);
+        }
+    }
+    if (!fOk) unlink(szTemp);
+    return fOk ? TRUE : FALSE;
+}
