@@ -61,6 +61,17 @@ TEST_F(ReaderKeysTest, EachKeyAndButtonDoesWhatItsMenuCommandDoes) {
         {"1", false, [] { CtrlKey('Q'); }, 1, {1}, "QHlp: Two", true, "Ctrl+Q is Quit"},
         {"", false, [] { CtrlKey('W'); }, -1, {-1}, "QuillHlp: Index", true, "Ctrl+W in the index"},
         {"", false, [] { CtrlKey('Q'); }, -1, {-1}, "QuillHlp: Index", true, "Ctrl+Q in the index"},
+        {"0", true, [] { CtrlKey('F'); }, 1, {0, 1}, "QHlp: Two", false, "Ctrl+F opens the find line, nothing else"},
+        {"0", true, [] { CtrlKey('F'); headless::Press(VK_BACK); }, 1, {0, 1}, "QHlp: Two", false,
+         "Backspace in the find line edits its text, it is not Previous"},
+        {"0", true, [] { CtrlKey('F'); headless::Press('T'); headless::Press(VK_F3); headless::Press(VK_RETURN); },
+         1, {0, 1}, "QHlp: Two", false, "finding, F3 and Enter in the find line leave the topic and the history"},
+        {"", false, [] { CtrlKey('F'); headless::Press('T'); headless::Press(VK_RETURN); }, -1, {-1},
+         "QuillHlp: Index", false, "Enter in the find line finds the next title; it opens nothing"},
+        {"0", true, [] { CtrlKey('C'); }, 1, {0, 1}, "QHlp: Two", false, "Ctrl+C copies, nothing else"},
+        {"", false, [] { CtrlKey('C'); }, -1, {-1}, "QuillHlp: Index", false, "nor in the index"},
+        {"0", true, [] { CtrlKey(VK_OEM_PLUS); CtrlKey('0'); }, 1, {0, 1}, "QHlp: Two", false,
+         "zoom leaves the topic and the history"},
     };
     for (const Case& c : cases) {
         ResetViewerApp();
