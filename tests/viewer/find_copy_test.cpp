@@ -223,6 +223,21 @@ TEST_F(FindCopyTest, DraggingSelectsTextThatCtrlCCopies) {
     });
 }
 
+TEST_F(FindCopyTest, PunctuationIsTypedIntoTheFindLine) {
+    RunViewer(HelpFile("styled.qhl", kStyled) + " 0", [&] {
+        Ctrl('F');
+        Type("words");
+        headless::Press(VK_OEM_COMMA);
+        headless::Press(VK_SPACE);
+        Type("a");
+        EXPECT_STREQ(szFind, "words, a");
+        EXPECT_FALSE(fFindFailed) << "a match across the line's end, which reads as a blank";
+        headless::PressWith(VK_SHIFT, VK_OEM_PERIOD);
+        EXPECT_STREQ(szFind, "words, a>");
+        EXPECT_TRUE(fFindFailed);
+    });
+}
+
 TEST_F(FindCopyTest, AClickOnAHotspotFollowsItAndSelectsNothing) {
     RunViewer(HelpFile("styled.qhl", kStyled) + " 0", [&] {
         RECT rc = LaidWordRect(WordIndex("Other"));

@@ -172,6 +172,16 @@ static int CharForKey(int vk, bool shift) {
         static const char shifted[] = ")!@#$%^&*(";
         return shift ? shifted[vk - '0'] : vk;
     }
+    // The punctuation keys, unshifted and shifted, as a US keyboard has them.
+    static const struct {
+        int vk;
+        char plain, shifted;
+    } kPunctuation[] = {{VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
+                        {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+                        {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
+                        {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'}};
+    for (const auto& k : kPunctuation)
+        if (k.vk == vk) return shift ? k.shifted : k.plain;
     switch (vk) {
     case VK_SPACE: return ' ';
     case VK_RETURN: return '\r';

@@ -127,6 +127,15 @@
 #define VK_F12 0x7B
 #define VK_OEM_PLUS 0xBB    // the = and + key
 #define VK_OEM_MINUS 0xBD   // the - and _ key
+#define VK_OEM_1 0xBA       // the ; and : key (the keys' places of a US keyboard)
+#define VK_OEM_COMMA 0xBC   // the , and < key
+#define VK_OEM_PERIOD 0xBE  // the . and > key
+#define VK_OEM_2 0xBF       // the / and ? key
+#define VK_OEM_3 0xC0       // the ` and ~ key
+#define VK_OEM_4 0xDB       // the [ and { key
+#define VK_OEM_5 0xDC       // the \ and | key
+#define VK_OEM_6 0xDD       // the ] and } key
+#define VK_OEM_7 0xDE       // the ' and " key
 // Letters and digits are their upper-case ASCII codes.
 
 // ---- Class and window styles ----------------------------------------------------------
