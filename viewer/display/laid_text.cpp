@@ -156,6 +156,7 @@ TEXTPOS LaidPosAt(HWND hwnd, POINT pt) {
 void SetTopicMark(HWND hwnd, int iMark, TEXTPOS a, TEXTPOS b) {
     if (iMark < 0 || iMark >= CMARKS) return;
     if (b < a) std::swap(a, b);
+    if (a == b) a = b = TEXTPOS{0, 0};   // every empty mark is the same: nothing to repaint
     if (a == markFrom[iMark] && b == markTo[iMark]) return;
     markFrom[iMark] = a;
     markTo[iMark] = b;
