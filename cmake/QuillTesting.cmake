@@ -18,7 +18,9 @@ function(quill_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # One CTest test per program; the program's own output names the failing cases.
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUILL_TEST_ENVIRONMENT}")
+  # What a program remembers between runs stays in the build, one folder a test program.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "${QUILL_TEST_ENVIRONMENT};XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name}")
 endfunction()
 
 # quill_add_fuzzer(NAME SOURCES... LIBS ... CORPUS dir)

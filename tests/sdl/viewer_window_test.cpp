@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,7 +45,7 @@ std::string g_skip;
 class ViewerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "compare", "convert"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "compare", "convert", "xclip"})
             if (!HaveCommand(tool)) {
                 g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
                 return;
@@ -117,6 +118,7 @@ protected:
         fs::create_directory(dir_ + "/run");
         chmod((dir_ + "/run").c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
+        setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
         fs::copy_file(Env("QUILL_SOURCE_DIR", ".") + "/kit/quillhlp.qhl", dir_ + "/quillhlp.qhl");
     }
     void TearDown() override {
@@ -200,6 +202,19 @@ protected:
         char hex[32];
         std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(wid.c_str(), nullptr, 10));
         return hex;
+    }
+    static std::string Geometry(const std::string& wid) {
+        return Shell("xdotool getwindowgeometry " + wid + " | tr -s ' ' | tr '\\n' ' '");
+    }
+    // The first hotspot of a topic where the author's tool lays it out: left, top, right, bottom.
+    std::vector<int> FirstSpot(int topic) {
+        std::string layout = Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl " + std::to_string(topic) + " " +
+                                   dir_ + "/t.png --width " + std::to_string(kClientCx) + " --height " +
+                                   std::to_string(kClientCy));
+        int i, l, t, r, b;
+        if (std::sscanf(layout.c_str(), "metrics %*d %*d lines %*d page %*d spot %d %d %d %d %d", &i, &l, &t, &r, &b) != 5)
+            return {};
+        return {l, t, r, b};
     }
 
     // The menu bar's height and the window's client size for qhltool render.
@@ -471,6 +486,69 @@ TEST_F(ViewerWindowTest, AStartOnAnotherDisplayRunsItsOwnViewer) {
     WaitForEnd(second);
     kill(otherServer, SIGTERM);
     waitpid(otherServer, nullptr, 0);
+}
+
+TEST_F(ViewerWindowTest, CtrlCPutsTheTopicOnTheDesktopClipboardAsText) {
+    // \xE9 is an e with an acute accent in the viewer's character set; the desktop gets UTF-8.
+    std::ofstream(dir_ + "/small.qhl", std::ios::binary)
+        << "00000000 <P>Caf\xE9\r\n<P>Caf\xE9\r\nHello <B>bold<D> caf\xE9\r\n\r\nsecond line\r\n";
+    StartViewer({"small.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    Do("key --window " + wid + " ctrl+c");
+    std::string text;
+    for (int i = 0; i < 40 && text.empty(); i++) {
+        text = RunCommand("timeout 5 xclip -selection clipboard -o 2>/dev/null").out;
+        if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(text, "Hello bold caf\xC3\xA9\nsecond line\n");
+}
+
+TEST_F(ViewerWindowTest, ThePointerIsAHandOverAHotspotAndAnArrowElsewhere) {
+    if (!HaveCommand(Bin("../tests/cursor_probe"))) GTEST_SKIP() << "cursor_probe is not built";
+    StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::vector<int> spot = FirstSpot(0);
+    ASSERT_EQ(spot.size(), 4u);
+    std::string probe = Bin("../tests/cursor_probe");
+    auto ShapeAt = [&](int x, int y) {
+        Do("mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(y + kMenuHeight));
+        return Shell(probe);
+    };
+    std::string plain = ShapeAt(3, 3);   // the margin above the first line
+    std::string hand = ShapeAt((spot[0] + spot[2]) / 2, (spot[1] + spot[3]) / 2);
+    std::string back = ShapeAt(3, 3);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_NE(plain, hand) << "the same pointer over a hotspot as over the margin";
+    EXPECT_EQ(plain, back);
+}
+
+TEST_F(ViewerWindowTest, TheWindowComesBackAtItsSizeAndAnotherViewerOpensBesideIt) {
+    pid_t first = StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    Do("windowsize " + wid + " 800 500");
+    Do("windowmove " + wid + " 40 30");
+    EXPECT_NE(Geometry(wid).find("Geometry: 800x500"), std::string::npos) << Geometry(wid);
+    Do("key --window " + wid + " ctrl+q");
+    ASSERT_NE(WaitForEnd(first), -1) << "Ctrl+Q did not end the viewer";
+
+    StartViewer({"quillhlp.qhl", "0"});
+    wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string again = Geometry(wid);
+    EXPECT_NE(again.find("Geometry: 800x500"), std::string::npos) << again;
+    EXPECT_NE(again.find("Position: 40,30"), std::string::npos) << again;
+
+    fs::copy_file(dir_ + "/quillhlp.qhl", dir_ + "/other.qhl");
+    StartViewer({"other.qhl"});
+    std::string other = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(other.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(Geometry(other).find("Position: 72,62"), std::string::npos)
+        << Geometry(other) << ": not offset from the first at " << again;
 }
 
 }  // namespace

@@ -37,6 +37,22 @@ TEST(Programs, AHelpFilePathWithBlanksOrTooLongForTheCommandLineIsOpenedFromItsF
     std::filesystem::remove_all(dir.parent_path());
 }
 
+TEST(Programs, AScaleThatIsNotAWholeNumberFromOneToFourIsNamedOnce) {
+    setenv("QUILL_SCREEN", "headless", 1);
+    for (const char* value : {"0", "5", "abc", "1.5", "", "2x"}) {
+        setenv("QUILL_SCALE", value, 1);
+        ProgramRun run = RunProgram("quillhlp", SourceDir() + "/kit/quillhlp.qhl");
+        EXPECT_EQ(run.status, 0) << value;
+        EXPECT_EQ(run.err, std::string("quill: QUILL_SCALE=") + value +
+                               " is not a whole number from 1 to 4; it is ignored\n");
+    }
+    for (const char* value : {"1", "4"}) {
+        setenv("QUILL_SCALE", value, 1);
+        EXPECT_EQ(RunProgram("quillhlp", SourceDir() + "/kit/quillhlp.qhl").err, "") << value;
+    }
+    unsetenv("QUILL_SCALE");
+}
+
 TEST(Programs, TheKitGuideHasAnExactIndex) {
     std::string guide = SourceDir() + "/kit/quillhlp.qhl";
     std::string copy = (std::filesystem::temp_directory_path() / ("quill-guide-" + std::to_string(getpid()))).string();

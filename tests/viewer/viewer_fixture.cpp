@@ -17,6 +17,7 @@ void ViewerTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quill-viewer-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
+    setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);   // each test remembers its own window
 }
 
 void ViewerTest::TearDown() {

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "copy_text.h"
+#include "find_line.h"
 #include "history.h"
+#include "link_pointer.h"
+#include "reader_keys.h"
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "show_topic.h"
@@ -14,6 +18,7 @@
 #include "topic_list.h"
 #include "topic_table.h"
 #include "view_state.h"
+#include "window_memory.h"
 
 int16_t iListSel = -1;
 
@@ -36,7 +41,8 @@ void RebuildIndex(HWND hwnd) {
     ShowTopic(hwndMain, -1);
 }
 
-static void OnDestroy(void) {
+static void OnDestroy(HWND hwnd) {
+    if (hwnd == hwndMain) RememberWindow(hwnd);   // not a window left over from a viewer reset
     GlobalFree(hTitleBlock);
     hTitleBlock = NULL;
     PostQuitMessage(0);
@@ -51,6 +57,7 @@ static void OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     } else {
         SizeTopicList(hwnd);
         ClampTopLine(HIWORD(lParam));
+        PlaceFindLine(hwnd);
     }
 }
 
@@ -123,7 +130,7 @@ static void OnShowTopic(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_DESTROY: OnDestroy(); return 1;
+    case WM_DESTROY: OnDestroy(hwnd); return 1;
     case WM_SIZE: OnSize(hwnd, wParam, lParam); return 1;
     case WM_SETFOCUS:
         if (iCurTopic < 0 && IsWindow(hwndList)) SetFocus(hwndList);
@@ -131,18 +138,34 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: return 1;
     case WM_PAINT: OnPaint(hwnd); return 1;
     case WM_KEYDOWN:
+        if (ReaderKey(hwnd, msg, wParam, lParam)) return 1;
         if (OnKeyDown(hwnd, wParam, lParam)) return 1;
+        break;
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_XBUTTONDOWN:
+        if (ReaderKey(hwnd, msg, wParam, lParam)) return 1;
         break;
     case WM_KEYUP:
         if (wParam == VK_SHIFT) SendMessage(hwndSensor, msg, wParam, lParam);
         return 1;
     case WM_COMMAND: OnCommand(hwnd, wParam, lParam); return 1;
     case WM_VSCROLL: ScrollTopic(static_cast<int>(wParam), LOWORD(lParam)); return 1;
-    case WM_LBUTTONDOWN: SendMessage(hwndSensor, SM_CLICK, 0, lParam); return 1;
+    case WM_LBUTTONDOWN: {
+        int nShown = iCurTopic;
+        SendMessage(hwndSensor, SM_CLICK, 0, lParam);
+        BeginSelection(hwnd, nShown, lParam);
+        return 1;
+    }
+    case WM_MOUSEMOVE: ExtendSelection(hwnd, lParam); return 1;
+    case WM_LBUTTONUP: EndSelection(hwnd, lParam); return 1;
     case WM_LBUTTONDBLCLK:
         if (IsRebuildClick(wParam, lParam)) RebuildIndex(hwnd);
         return 1;
     case HM_SHOWTOPIC: OnShowTopic(hwnd, wParam, lParam); return 1;
+    case WM_SETCURSOR:
+        if (SetLinkPointer(hwnd, wParam, lParam)) return 1;
+        break;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -29,3 +29,5 @@ void ScrollTopic(int nCode, int nThumb);
 // After a resize to a client height of cyClient: a top line past the new end of
 // the topic comes back to it (scroll box and whole client area redrawn).
 void ClampTopLine(int cyClient);
+// Moves iTopLine to line p, held within the range ScrollTopic keeps, and scrolls the client area.
+void ScrollTopicTo(int32_t p);

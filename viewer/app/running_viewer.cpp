@@ -9,10 +9,15 @@
 static char szSavedHelpFile[CCHHELPFILE];   // this instance's help file name while others' are read
 static OFSTRUCT ofWanted;                   // the file this instance would open, found as OpenHelpFile finds it
 static HWND hwndRunning;                    // the viewer found by the enumeration
+static HWND hwndMainOfCount;                // this viewer's own window, left out of the count
+
+static bool IsViewerWindow(HWND hwnd) {
+    char szClass[40];
+    return GetClassName(hwnd, szClass, sizeof szClass) && lstrcmp(szClass, "QuillHlp") == 0;
+}
 
 BOOL EnumViewerProc(HWND hwnd, LPARAM lParam) {
-    char szClass[40];
-    if (!GetClassName(hwnd, szClass, sizeof szClass) || lstrcmp(szClass, "QuillHlp") != 0) return TRUE;
+    if (!IsViewerWindow(hwnd)) return TRUE;
     HINSTANCE hInstance = reinterpret_cast<HINSTANCE>(GetWindowWord(hwnd, GWW_HINSTANCE));
     // Nothing copied means nothing learned: only a name read from the other
     // instance may match.
@@ -37,4 +42,16 @@ HWND FindRunningViewer(HINSTANCE, HINSTANCE) {
 void HandOverTopic(HWND hwnd) {
     BringWindowToTop(hwnd);
     SendMessage(hwnd, HM_SHOWTOPIC, 0, reinterpret_cast<LPARAM>(szStartTopic));
+}
+
+static BOOL CountViewerProc(HWND hwnd, LPARAM lParam) {
+    if (hwnd != hwndMainOfCount && IsViewerWindow(hwnd)) ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
+int CountOtherViewers(HWND hwndSelf) {
+    int n = 0;
+    hwndMainOfCount = hwndSelf;
+    EnumWindows(CountViewerProc, reinterpret_cast<LPARAM>(&n));
+    return n;
 }

@@ -4,23 +4,27 @@
 #include "view_state.h"
 
 void ScrollTopic(int nCode, int) {
-    // The metrics are the last topic's while the index is shown: scrolling by
-    // them would move the list box's pixels about.
-    if (iCurTopic < 0) return;
     // Positions are 32-bit, so a topic of more than 32767 lines is reachable to
     // its end; the scroll bar shows them mapped onto its 16-bit range.
     int32_t p = iTopLine;
     int32_t cPage = (4 * cLinesPerPage) / 5;   // four fifths of the lines that fit
-    int32_t m = LastTopLine();                 // two lines past a full last page
     switch (nCode) {
     case SB_LINEUP: p = p - 1; break;
     case SB_LINEDOWN: p = p + 1; break;
     case SB_PAGEUP: p = p - cPage; break;
     case SB_PAGEDOWN: p = p + cPage; break;
     case SB_TOP: p = 0; break;
-    case SB_BOTTOM: p = m; break;
+    case SB_BOTTOM: p = LastTopLine(); break;   // two lines past a full last page
     default: break;   // the thumb codes and SB_ENDSCROLL leave the position
     }
+    ScrollTopicTo(p);
+}
+
+void ScrollTopicTo(int32_t p) {
+    // The metrics are the last topic's while the index is shown: scrolling by
+    // them would move the list box's pixels about.
+    if (iCurTopic < 0) return;
+    int32_t m = LastTopLine();
     if (p < 0) p = 0;
     if (p > m) p = m < 0 ? 0 : m;
     if (p == iTopLine) return;

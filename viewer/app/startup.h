@@ -27,6 +27,8 @@ int OpenHelpFile(LPOFSTRUCT lpof);
 // The main window of a running viewer of the same help file name, or NULL.
 HWND FindRunningViewer(HINSTANCE hInstance, HINSTANCE hPrevInstance);
 BOOL EnumViewerProc(HWND hwnd, LPARAM lParam);
+// The main windows of the other viewers running, of any help file.
+int CountOtherViewers(HWND hwndSelf);
 // Brings that viewer to the top and hands it szStartTopic.
 void HandOverTopic(HWND hwnd);
 

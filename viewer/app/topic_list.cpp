@@ -1,6 +1,7 @@
 // Creating, placing, filling and subclassing the topic list box.
 #include "topic_list.h"
 
+#include "reader_keys.h"
 #include "startup.h"
 #include "topic_table.h"
 #include "view_state.h"
@@ -47,5 +48,9 @@ LRESULT TopicListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostMessage(GetParent(hwnd), WM_COMMAND, IDLIST, MAKELONG(0, LBN_DBLCLK));
         return 0;
     }
+    // The keys and buttons of other viewers work in the index too; Backspace stays the list box's.
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_XBUTTONDOWN) &&
+        ReaderKey(hwnd, msg, wParam, lParam))
+        return 0;
     return CallWindowProc(lpfnListProc, hwnd, msg, wParam, lParam);
 }

@@ -8,10 +8,15 @@
 //                                                  iCurTopic is -1 (topic_list.cpp)
 //     hwndSensor class sensor     SensorWndProc    the hotspot window, never visible
 //                                                  (topic_display.h)
+//     hwndFind   class findline   FindLineProc     the find line along the bottom, made by the first
+//                                                  Ctrl+F (find_line.h)
 #include <cstring>
 
+#include "copy_text.h"
 #include "error_trace.h"
 #include "find_help_file.h"
+#include "find_line.h"
+#include "laid_text.h"
 #include "history.h"
 #include "main_window.h"
 #include "report_error.h"
@@ -22,6 +27,7 @@
 #include "topic_list.h"
 #include "topic_table.h"
 #include "view_state.h"
+#include "window_memory.h"
 
 char szHelpFile[CCHHELPFILE];
 char szStartTopic[CCHSTARTTOPIC];
@@ -46,7 +52,8 @@ static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
     wc.hCursor = LoadCursor(NULL, IDC_CROSS);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "sensor";
-    return RegisterClass(&wc);
+    if (!RegisterClass(&wc)) return FALSE;
+    return RegisterFindLineClass(hInstance);
 }
 
 int OpenHelpFile(LPOFSTRUCT lpof) {
@@ -86,6 +93,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
     if (!OpenHelpFile(&ofHelp)) return 0;
     SetInstanceFile(ofHelp.szPathName);
     CreateViewerWindows(hInstance);
+    RestoreWindow(hwndMain, CountOtherViewers(hwndMain));
     if (LoadIndex(&ofHelp)) FillTopicList();
     iCurTopic = FindTopic(szStartTopic);
     ShowTopic(hwndMain, iCurTopic);
@@ -96,6 +104,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    if (IsWindow(hwndMain)) RememberWindow(hwndMain);   // Quit ends the loop with the window still there
     return static_cast<int>(msg.wParam);
 }
 
@@ -108,4 +117,7 @@ void ResetViewerApp() {
     ResetTopicTable();
     ResetHistory();
     ResetViewState();
+    ResetLaidText();
+    ResetFindLine();
+    ResetCopyText();
 }

@@ -5,6 +5,7 @@
 
 #include "history.h"
 #include "topic_paint.h"
+#include "laid_text.h"
 #include "topic_table.h"
 #include "view_state.h"
 
@@ -48,6 +49,7 @@ void ShowTopic(HWND hwnd, int16_t n) {
     iTopLine = 0;
     iSpotSel = 0;
     ForgetFarIndexReport();
+    ForgetTopicMarks();   // a find match or a selection belongs to the topic it was made in
     InvalidateRect(hwnd, NULL, TRUE);
     UpdateWindow(hwnd);
     GrayMenuCommands(hwnd, n);

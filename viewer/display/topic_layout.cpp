@@ -14,6 +14,7 @@
 #include "help_line.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
+#include "laid_text.h"
 #include "view_state.h"
 
 #define STYLE_BOLD 1
@@ -141,6 +142,7 @@ static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
     if (SpotOpen()) TellAddText(lpszWord, cch, *px, *py);
+    if (iPass != PASS_DRAW) AddLaidWord(lpszWord, cch, *px, *py, cxWord, cLinesLaid, iStyle);
     if (iPass != PASS_MEASURE) {
         TextOut(hdc, *px, *py, lpszWord, cch);
         TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
@@ -158,17 +160,25 @@ int DrawWord(HDC hdc, int* px, int* py, char* lpszWord) {
 // paint's device context, when first used, whichever passes the paint runs,
 // and all of them go at the paint's end (EndStyleFonts); the plain font is
 // never deleted.
+static HFONT StyleFontFrom(LOGFONT lf, int style) {
+    if (style & STYLE_ITALIC) lf.lfItalic = 1;
+    if (style & STYLE_UNDERLINE) lf.lfUnderline = 1;
+    if (style & STYLE_BOLD) lf.lfWeight = FW_BOLD;
+    return CreateFontIndirect(&lf);
+}
+
+HFONT CreateStyleFont(int style) {
+    LOGFONT lf;
+    memset(&lf, 0, sizeof lf);
+    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+    return StyleFontFrom(lf, style);
+}
+
 static void ApplyStyle(HDC hdc, int style) {
     iStyle = style;
     HFONT hfont = hfontBase;
     if (style != 0) {
-        if (!rghfontStyle[style]) {
-            LOGFONT lf = lfBase;
-            if (style & STYLE_ITALIC) lf.lfItalic = 1;
-            if (style & STYLE_UNDERLINE) lf.lfUnderline = 1;
-            if (style & STYLE_BOLD) lf.lfWeight = FW_BOLD;
-            rghfontStyle[style] = CreateFontIndirect(&lf);
-        }
+        if (!rghfontStyle[style]) rghfontStyle[style] = StyleFontFrom(lfBase, style);
         if (rghfontStyle[style]) hfont = rghfontStyle[style];
     }
     SelectObject(hdc, hfont);
@@ -199,6 +209,7 @@ void EndStyleFonts(HDC hdc) {
 
 static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
     int cx = LOWORD(GetTextExtent(hdc, "<", 1));
+    if (iPass != PASS_DRAW) AddLaidWord("<", 1, *px, *py, cx, cLinesLaid, iStyle);
     if (iPass != PASS_MEASURE) {
         TextOut(hdc, *px, *py, "<", 1);
         TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
@@ -298,6 +309,9 @@ static void BeginLayout(HDC hdc, int iPassOf) {
     iColumn = 0;
     cLinesLaid = 0;
     BeginFonts(hdc);
+    // Find and copy see the words of the whole topic: the passes that cover it
+    // keep them, a paint of some of its lines leaves them be.
+    if (iPassOf != PASS_DRAW) ResetLaidWords();
 }
 
 int LayoutTopic(HDC hdc, FILE* fp) {

@@ -48,6 +48,9 @@ void SetLayoutWatcher(LAYOUTWATCHER lpfnWatcher, void* lpData);
 bool IsLayoutWatched();
 // Tells the watcher, if there is one.
 void TellLayoutWatcher(int iKind, LPCSTR lpszText, int cch, int x, int y, int cx, int cy);
+// The plain font with the style bits of a tag (1 bold, 2 italic, 4 underline);
+// the caller deletes it.
+HFONT CreateStyleFont(int style);
 
 // A pen position for a message to the hotspot window: MAKELONG(x, y), each
 // held to the signed 16-bit range, so that what lies beyond it is never hit.

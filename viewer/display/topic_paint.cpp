@@ -12,6 +12,7 @@
 #include "display_state.h"
 #include "help_line.h"
 #include "layout_record.h"
+#include "laid_text.h"
 #include "report_error.h"
 #include "topic_layout.h"
 #include "topic_table.h"
@@ -149,8 +150,15 @@ void PaintTopic(HWND hwnd) {
     cLinesPerPage = static_cast<int16_t>(cyLine > 0 ? (rc.bottom - rc.top) / cyLine : 0);
     cxClient = static_cast<int16_t>(rc.right);
 
-    int cLines = fp && fUseRecord && !IsLayoutWatched() ? LayoutFromRecord(hdc, fp, tm) : LayoutTopic(hdc, fp);
+    int cLines;
+    if (fp && fUseRecord && !IsLayoutWatched()) {
+        cLines = LayoutFromRecord(hdc, fp, tm);
+    } else {
+        layoutRecord.fValid = false;   // the words find and copy see are this layout's now
+        cLines = LayoutTopic(hdc, fp);
+    }
     SendMessage(hwndSensor, SM_START, reinterpret_cast<WPARAM>(hdc), 0);
+    PaintTopicMarks(hdc);
     cTotalLines = cLines;
     SetScrollRangeFor(hwnd);
     EndStyleFonts(hdc);

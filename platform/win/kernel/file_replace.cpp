@@ -39,3 +39,15 @@ BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName) {
     options.fInPlaceWhenShared = true;
     return common::CommitReplacement(r, options) != common::kReplaceFailed ? TRUE : FALSE;
 }
+
+BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb) {
+    if (!path || !*path || (!data && cb)) return FALSE;
+    std::string host = win::AbsolutePath(path);
+    common::Replacement r;
+    if (host.empty() || !common::BeginReplacement(host.c_str(), "new", 0666, r)) return FALSE;
+    if (!common::WriteAll(r.fd, static_cast<const char*>(data), cb)) {
+        common::DropReplacement(r);
+        return FALSE;
+    }
+    return common::CommitReplacement(r, common::ReplaceOptions()) != common::kReplaceFailed ? TRUE : FALSE;
+}

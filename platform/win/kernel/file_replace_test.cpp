@@ -134,3 +134,60 @@ TEST(FileReplaceTest, AFailedReplacementLeavesTheTargetAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileReplaceTest, AWholeFileIsWrittenNewOrOverTheOldAndNeverOverAFolder) {
+    ScratchFolder folder{"quill-kernel"};
+    ASSERT_TRUE(folder.Made());
+    const std::string path = folder / "state";
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), "first\n", 6)) << "a file that was not there";
+    EXPECT_EQ(ReadBytes(path), "first\n");
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), "second\n", 7));
+    EXPECT_EQ(ReadBytes(path), "second\n");
+    EXPECT_EQ(CountEntries(folder.Path()), 1) << "no temporary file stays beside it";
+
+    const std::string dir = folder / "taken";
+    std::filesystem::create_directory(dir);
+    EXPECT_FALSE(WriteWholeFile(dir.c_str(), "x", 1));
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_EQ(CountEntries(folder.Path()), 2) << "nothing left behind by the failure";
+    EXPECT_FALSE(WriteWholeFile((folder / "no/such/folder/f").c_str(), "x", 1));
+}
+
+TEST(FileReplaceTest, TheStateFolderIsTheUsersAndMadePrivate) {
+    ScratchFolder folder{"quill-kernel"};
+    ASSERT_TRUE(folder.Made());
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedState = oldState ? oldState : "", savedHome = oldHome ? oldHome : "";
+    char path[512];
+    struct Case {
+        bool set;            // XDG_STATE_HOME is set
+        std::string state;
+        std::string want;
+        const char* why;
+    } cases[] = {
+        {true, folder / "xdg", folder / "xdg/quill/quillhlp.window", "an absolute XDG_STATE_HOME"},
+        {true, "relative/state", folder / "home/.local/state/quill/quillhlp.window", "a relative one is not used"},
+        {false, "", folder / "home/.local/state/quill/quillhlp.window", "none: under the home folder"},
+    };
+    setenv("HOME", (folder / "home").c_str(), 1);
+    for (const Case& c : cases) {
+        if (c.set) setenv("XDG_STATE_HOME", c.state.c_str(), 1);
+        else unsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(GetUserStatePath("quillhlp.window", path, sizeof path), static_cast<int>(c.want.size())) << c.why;
+        EXPECT_EQ(std::string(path), c.want) << c.why;
+        EXPECT_EQ(PermissionBits(std::filesystem::path(c.want).parent_path()), 0700) << c.why;
+    }
+    char small[8];
+    EXPECT_EQ(GetUserStatePath("quillhlp.window", small, sizeof small), 0);
+    EXPECT_STREQ(small, "") << "a path that does not fit is not cut";
+    EXPECT_EQ(GetUserStatePath("../escape", path, sizeof path), 0) << "a name, not a path";
+    if (oldState) setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+}
+
+}  // namespace

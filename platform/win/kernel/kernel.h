@@ -149,6 +149,16 @@ BOOL FlushFileToDisk(HFILE h);
 // leaves the target whole (old or new) or torn with the complete copy beside
 // it, which the next replacement of the file puts back.
 BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName);
+// Writes a whole file so that a crash leaves the old one or the new one, never
+// a half-written one: a temporary file beside it, flushed, renamed over it (the
+// file need not exist yet). FALSE on failure, and then `path` is as it was.
+BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb);
+// The path of a file in the user's state folder for the kit,
+// $XDG_STATE_HOME/quill (an absolute XDG_STATE_HOME only), else
+// ~/.local/state/quill; the folders are made (mode 0700) when missing. The
+// path's length, or 0 when there is no such folder or the path would not fit
+// cbBuf bytes (lpBuf is emptied then).
+int GetUserStatePath(LPCSTR lpszName, LPSTR lpBuf, int cbBuf);
 
 // The folder where installed data files of the kit live, e.g. /usr/share/quill.
 // Set by the program's entry from its own location; empty when there is none.
@@ -255,6 +265,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name);
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
 #define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_HAND MAKEINTRESOURCE(32649)     // the pointing hand over a link
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 
 namespace win {

@@ -36,7 +36,7 @@ constexpr ICONPALETTEENTRY kApplicationPalette[] = {
 const ICONRESOURCE kApplicationIcon = {MAKEINTRESOURCE(32512), 32, 32, kApplicationRows,
                                       kApplicationPalette, 3};
 
-constexpr UINT kStockCursors[] = {32512, 32513, 32514, 32515};  // IDC_ARROW ... IDC_CROSS
+constexpr UINT kStockCursors[] = {32512, 32513, 32514, 32515, 32649};  // IDC_ARROW ... IDC_CROSS, IDC_HAND
 
 // ---- Module state ----------------------------------------------------------
 // One registration per instance that registered a table.

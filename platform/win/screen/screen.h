@@ -43,9 +43,26 @@ public:
     virtual void WindowTitleChanged(HWND, LPCSTR) {}
     virtual void WindowIconic(HWND, bool /*iconic*/) {}
     virtual void WindowRaised(HWND) {}
+    // The integer scale from the layer's pixels to the host's (1 to 4). Setting
+    // it keeps each host window's size, so the windows' own size changes by
+    // WM_SIZE and their contents reflow; 0 goes back to the scale of the start.
+    virtual int Scale() { return 1; }
+    virtual bool SetScale(int /*scale*/) { return false; }
+    // The pointer's shape: a stock cursor id (IDC_ARROW, IDC_HAND...).
+    virtual void CursorChanged(UINT /*cursorId*/) {}
+    // The host desktop. A top-level window's frame in host pixels (positioned:
+    // whether the desktop tells where it is), and setting it (the position only
+    // when asked and allowed). The clipboard's text, in the layer's character set.
+    virtual bool DesktopPlacement(HWND, RECT* /*rc*/, bool* /*positioned*/) { return false; }
+    virtual bool SetDesktopPlacement(HWND, const RECT& /*rc*/, bool /*position*/) { return false; }
+    virtual bool SetClipboardText(const char* /*text*/) { return false; }
     // Called from another thread: makes a waiting WaitForInput return soon.
     virtual void Wake() {}
 };
+
+// The scale a screen starts with: QUILL_SCALE when it is a whole number from 1
+// to 4, else `fallback`; any other value is named on standard error once.
+int StartScale(int fallback);
 
 // Installs the screen the window manager uses (not owned); nullptr uninstalls.
 void SetScreen(Screen* screen);

@@ -77,6 +77,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
     case WM_SYSCHAR:
         return DefNonClientMessage(w, msg, wParam, lParam);
+    case WM_SETCURSOR: {
+        // The parent may choose for its children; a child's own request is its to answer.
+        if (w->parent && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
+        HCURSOR hCursor = LOWORD(lParam) == HTCLIENT ? w->cls->wc.hCursor : nullptr;
+        SetCursor(hCursor ? hCursor : LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
     }
     return 0;
 }

@@ -6,7 +6,8 @@
 
 namespace win {
 
-enum class MouseAction { Move, LeftDown, LeftUp, RightDown, RightUp };
+// X1 and X2 are the side buttons a mouse has for back and forward.
+enum class MouseAction { Move, LeftDown, LeftUp, RightDown, RightUp, X1Down, X1Up, X2Down, X2Up };
 
 // clickCount 0 lets the window manager decide on double clicks from the clock;
 // a screen that knows the host's click count passes it (2 = double click).

@@ -12,11 +12,14 @@ namespace win {
 // ---- Module state -------------------------------------------------------------
 static HWND g_focus = nullptr;
 static HWND g_capture = nullptr;
-static bool g_keyDown[256] = {};
+static bool g_keyDown[256] = {};        // the keyboard and buttons as the host last told
+static bool g_keyState[256] = {};       // as of the key message being handled (GetKeyState)
 static bool g_altAlone = false;           // Alt went down and nothing else since
 static HWND g_lastDownWindow = nullptr;   // for double clicks
 static DWORD g_lastDownTime = 0;
 static POINT g_lastDownPoint{0, 0};
+static POINT g_cursorPos{0, 0};           // where the pointer was last seen, surface coordinates
+static HCURSOR g_cursor = nullptr;        // the pointer shape shown
 static const DWORD kDoubleClickMs = 500;
 static const int kDoubleClickSlop = 4;
 
@@ -27,9 +30,12 @@ void ResetInput() {
     g_focus = nullptr;
     g_capture = nullptr;
     std::fill(std::begin(g_keyDown), std::end(g_keyDown), false);
+    std::fill(std::begin(g_keyState), std::end(g_keyState), false);
     g_lastDownWindow = nullptr;
     g_lastDownTime = 0;
     g_altAlone = false;
+    g_cursorPos = POINT{0, 0};
+    g_cursor = nullptr;
 }
 
 static bool IsAncestorOrSelf(HWND ancestor, HWND hwnd) {
@@ -56,6 +62,8 @@ static UINT MouseKeyFlags() {
     UINT k = 0;
     if (g_keyDown[VK_LBUTTON]) k |= MK_LBUTTON;
     if (g_keyDown[VK_RBUTTON]) k |= MK_RBUTTON;
+    if (g_keyDown[VK_XBUTTON1]) k |= MK_XBUTTON1;
+    if (g_keyDown[VK_XBUTTON2]) k |= MK_XBUTTON2;
     if (g_keyDown[VK_SHIFT]) k |= MK_SHIFT;
     if (g_keyDown[VK_CONTROL]) k |= MK_CONTROL;
     return k;
@@ -111,6 +119,22 @@ HWND SetCapture(HWND hwnd) {
 void ReleaseCapture() { g_capture = nullptr; }
 HWND GetCapture() { return IsWindow(g_capture) ? g_capture : nullptr; }
 
+HCURSOR SetCursor(HCURSOR hCursor) {
+    HCURSOR old = g_cursor;
+    if (hCursor == old) return old;
+    g_cursor = hCursor;
+    if (hCursor && CurrentScreen()) CurrentScreen()->CursorChanged(CursorId(hCursor));
+    return old;
+}
+
+HCURSOR GetCursor() { return g_cursor; }
+
+BOOL GetCursorPos(LPPOINT pt) {
+    if (!pt) return FALSE;
+    *pt = g_cursorPos;
+    return TRUE;
+}
+
 HWND GetActiveWindow() {
     HWND f = GetFocus();
     if (f) return TopLevelOf(f);
@@ -121,8 +145,27 @@ HWND GetActiveWindow() {
 
 int GetKeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;
+    return g_keyState[vk] ? static_cast<int16_t>(0x8000) : 0;
+}
+
+int GetAsyncKeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
     return g_keyDown[vk] ? static_cast<int16_t>(0x8000) : 0;
 }
+
+namespace win {
+
+// Ctrl pressed and released in one batch of host events must still be down
+// for the key typed between.
+void KeyMessageTaken(const MSG& msg) {
+    if (msg.wParam > 255) return;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) g_keyState[msg.wParam] = true;
+    if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) g_keyState[msg.wParam] = false;
+}
+
+void KeyQueueDrained() { std::copy(std::begin(g_keyDown), std::end(g_keyDown), std::begin(g_keyState)); }
+
+}  // namespace win
 
 // Keys that give a character, on a US keyboard.
 static int CharForKey(int vk, bool shift) {
@@ -131,6 +174,16 @@ static int CharForKey(int vk, bool shift) {
         static const char shifted[] = ")!@#$%^&*(";
         return shift ? shifted[vk - '0'] : vk;
     }
+    // The punctuation keys, unshifted and shifted, as a US keyboard has them.
+    static const struct {
+        int vk;
+        char plain, shifted;
+    } kPunctuation[] = {{VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
+                        {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+                        {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
+                        {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'}};
+    for (const auto& k : kPunctuation)
+        if (k.vk == vk) return shift ? k.shifted : k.plain;
     switch (vk) {
     case VK_SPACE: return ' ';
     case VK_RETURN: return '\r';
@@ -143,8 +196,8 @@ static int CharForKey(int vk, bool shift) {
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    if (g_keyDown[VK_CONTROL] && msg->message == WM_KEYDOWN) return FALSE;
-    int ch = CharForKey(static_cast<int>(msg->wParam), g_keyDown[VK_SHIFT]);
+    if (g_keyState[VK_CONTROL] && msg->message == WM_KEYDOWN) return FALSE;
+    int ch = CharForKey(static_cast<int>(msg->wParam), g_keyState[VK_SHIFT]);
     if (!ch) return FALSE;
     PostInputMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch),
                      msg->lParam);
@@ -199,6 +252,8 @@ void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
     if (action == MouseAction::LeftUp) g_keyDown[VK_LBUTTON] = false;
     if (action == MouseAction::RightDown) g_keyDown[VK_RBUTTON] = true;
     if (action == MouseAction::RightUp) g_keyDown[VK_RBUTTON] = false;
+    if (action == MouseAction::X1Down || action == MouseAction::X1Up) g_keyDown[VK_XBUTTON1] = action == MouseAction::X1Down;
+    if (action == MouseAction::X2Down || action == MouseAction::X2Up) g_keyDown[VK_XBUTTON2] = action == MouseAction::X2Down;
 
     HWND target = GetCapture();
     if (target && TopLevelOf(target) != top) target = nullptr;
@@ -209,6 +264,10 @@ void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
         hit = NonClientHitTest(FindWindowRecord(target), pt);
     }
     Window* w = FindWindowRecord(target);
+    g_cursorPos = pt;
+    if (action == MouseAction::Move && !GetCapture())
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(hit, WM_MOUSEMOVE));
+    if (!IsWindow(target)) return;
     if (hit == HTVSCROLL && action == MouseAction::LeftDown) {
         // The bar follows the button from here until it is released.
         POINT o = WindowOriginOnSurface(w);
@@ -226,8 +285,13 @@ void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
     POINT co = ClientOriginOnSurface(w);
     LPARAM lp = MAKELONG(pt.x - co.x, pt.y - co.y);
     UINT msg = 0;
+    WPARAM xbutton = 0;   // which side button, for the high word of wParam
     switch (action) {
     case MouseAction::Move: msg = WM_MOUSEMOVE; break;
+    case MouseAction::X1Down: msg = WM_XBUTTONDOWN; xbutton = XBUTTON1; break;
+    case MouseAction::X1Up: msg = WM_XBUTTONUP; xbutton = XBUTTON1; break;
+    case MouseAction::X2Down: msg = WM_XBUTTONDOWN; xbutton = XBUTTON2; break;
+    case MouseAction::X2Up: msg = WM_XBUTTONUP; xbutton = XBUTTON2; break;
     case MouseAction::LeftUp: msg = WM_LBUTTONUP; break;
     case MouseAction::RightDown: msg = WM_RBUTTONDOWN; break;
     case MouseAction::RightUp: msg = WM_RBUTTONUP; break;
@@ -249,7 +313,7 @@ void InjectMouse(HWND top, MouseAction action, int x, int y, int clickCount) {
         break;
     }
     }
-    PostInputMessage(target, msg, MouseKeyFlags(), lp);
+    PostInputMessage(target, msg, MAKELONG(MouseKeyFlags(), xbutton), lp);
 }
 
 void InjectWheel(HWND top, int x, int y, int notches) {

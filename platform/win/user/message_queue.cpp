@@ -109,9 +109,13 @@ static bool TakeMessage(MSG* out, HWND hwnd, UINT first, UINT last, bool remove)
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
         if (!Matches(*it, hwnd, first, last)) continue;
         *out = *it;
-        if (remove) g_queue.erase(it);
+        if (remove) {
+            g_queue.erase(it);
+            KeyMessageTaken(*out);
+        }
         return true;
     }
+    if (remove) KeyQueueDrained();
     if (g_quitPosted && !hwnd) {
         *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, Now(), POINT{0, 0}};
         if (remove) g_quitPosted = false;

@@ -131,18 +131,22 @@ void EnableInstances(bool enable) { g_enabled = enable; }
 
 void SetInstanceDisplay(const char* display) { instances::SetDisplay(display ? display : ""); }
 
+static bool g_published;   // this program's windows are listed for others: the start is over
+
 void PublishTopLevelWindows() {
     if (!g_enabled) return;
     StartInstances();
     instances::Publish();
     instances::ReleaseStartLock();
+    g_published = true;
 }
 
 void EnumRemoteWindows(std::vector<HWND>* out) {
     if (!g_enabled) return;
     StartInstances();
-    // The look-up and this program's own first window are one step for other programs.
-    instances::HoldStartLock();
+    // The look-up and this program's own first window are one step for other
+    // programs; once that window is listed, a look-up holds nobody up.
+    if (!g_published) instances::HoldStartLock();
     g_proxies.Clear();
     for (const instances::RemoteWindow& rw : instances::EnumRemote()) {
         uintptr_t inst = InstanceHandleFor(rw.pid);

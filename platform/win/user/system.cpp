@@ -1,4 +1,7 @@
 // System colours and metrics, and the dotted focus frame.
+#include <cstdio>
+#include <cstdlib>
+
 #include "../screen/screen.h"
 #include "window_internal.h"
 
@@ -43,6 +46,29 @@ int GetSystemMetrics(int index) {
     }
     return 0;
 }
+
+int GetScreenScale() {
+    win::Screen* s = win::CurrentScreen();
+    return s ? s->Scale() : 1;
+}
+
+BOOL SetScreenScale(int nScale) {
+    win::Screen* s = win::CurrentScreen();
+    if (!s || nScale < 0 || nScale > MAXSCREENSCALE) return FALSE;
+    return s->SetScale(nScale) ? TRUE : FALSE;
+}
+
+namespace win {
+
+int StartScale(int fallback) {
+    const char* env = std::getenv("QUILL_SCALE");
+    if (!env) return fallback;
+    if (env[0] >= '1' && env[0] <= '4' && env[1] == '\0') return env[0] - '0';
+    std::fprintf(stderr, "quill: QUILL_SCALE=%s is not a whole number from 1 to 4; it is ignored\n", env);
+    return fallback;
+}
+
+}  // namespace win
 
 namespace win {
 

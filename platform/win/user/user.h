@@ -54,6 +54,8 @@
 #define WM_RBUTTONUP 0x0205
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MOUSEWHEEL 0x020A
+#define WM_XBUTTONDOWN 0x020B   // a side button; HIWORD(wParam) XBUTTON1 (back) or XBUTTON2 (forward)
+#define WM_XBUTTONUP 0x020C
 #define WM_USER 0x0400
 
 // Mouse key states in wParam of mouse messages.
@@ -62,6 +64,11 @@
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+#define MK_XBUTTON1 0x0020
+#define MK_XBUTTON2 0x0040
+#define XBUTTON1 0x0001
+#define XBUTTON2 0x0002
+#define GET_XBUTTON_WPARAM(w) (HIWORD(w))
 
 // WM_SIZE kinds.
 #define SIZENORMAL 0
@@ -87,6 +94,8 @@
 // ---- Virtual keys ----------------------------------------------------------------
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
+#define VK_XBUTTON1 0x05
+#define VK_XBUTTON2 0x06
 #define VK_CANCEL 0x03
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -109,9 +118,24 @@
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
 #define VK_F1 0x70
+#define VK_F3 0x72
 #define VK_F10 0x79
 #define VK_F12 0x7B
+#define VK_OEM_PLUS 0xBB    // the = and + key
+#define VK_OEM_MINUS 0xBD   // the - and _ key
+#define VK_OEM_1 0xBA       // the ; and : key (the keys' places of a US keyboard)
+#define VK_OEM_COMMA 0xBC   // the , and < key
+#define VK_OEM_PERIOD 0xBE  // the . and > key
+#define VK_OEM_2 0xBF       // the / and ? key
+#define VK_OEM_3 0xC0       // the ` and ~ key
+#define VK_OEM_4 0xDB       // the [ and { key
+#define VK_OEM_5 0xDC       // the \ and | key
+#define VK_OEM_6 0xDD       // the ] and } key
+#define VK_OEM_7 0xDE       // the ' and " key
 // Letters and digits are their upper-case ASCII codes.
 
 // ---- Class and window styles ----------------------------------------------------------
@@ -314,7 +338,8 @@ BOOL TranslateMessage(const MSG* msg);     // adds WM_CHAR for keys that give a 
 LRESULT DispatchMessage(const MSG* msg);
 DWORD GetMessageTime();
 DWORD GetTickCount();
-int GetKeyState(int vk);                   // high bit set while the key is down
+int GetKeyState(int vk);                   // high bit set while the key was down at the message being handled
+int GetAsyncKeyState(int vk);              // high bit set while the key is down now
 
 // ---- Focus and capture -----------------------------------------------------------------
 HWND SetFocus(HWND hwnd);                  // the window that had the focus
@@ -323,6 +348,25 @@ HWND SetCapture(HWND hwnd);
 void ReleaseCapture();
 HWND GetCapture();
 HWND GetActiveWindow();
+
+// ---- The display's scale ----------------------------------------------------------------
+#define MINSCREENSCALE 1
+#define MAXSCREENSCALE 4
+// Each pixel of the layer is shown as scale x scale host pixels.
+int GetScreenScale();
+// Changes the scale at run time, keeping the host windows' size: the windows
+// get WM_SIZE with their new size. 0 is the scale the program started with.
+// FALSE for a scale outside 1..4 or a screen that cannot scale.
+BOOL SetScreenScale(int nScale);
+
+// ---- The mouse pointer ----------------------------------------------------------------
+// Each pointer move sends WM_SETCURSOR (wParam the window under the pointer,
+// lParam MAKELONG(hit-test code, WM_MOUSEMOVE)) to that window, unless the mouse
+// is captured; DefWindowProc asks the parent first, then shows the class cursor
+// in the client area and the arrow elsewhere.
+HCURSOR SetCursor(HCURSOR hCursor);        // the cursor shown before; NULL hides nothing here
+HCURSOR GetCursor();
+BOOL GetCursorPos(LPPOINT pt);             // the pointer's last position, in the layer's screen coordinates
 
 // ---- Painting ------------------------------------------------------------------------
 void InvalidateRect(HWND hwnd, LPCRECT rc, BOOL erase);   // rc NULL: the whole client area
@@ -443,3 +487,23 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 #define IDNO 7
 // Modal: returns only when the box is answered.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
+
+// ---- The host desktop: clipboard and window placement -----------------------------------------
+#define CF_TEXT 1
+// The clipboard holds one text, in the layer's character set; the screen hands
+// it to the desktop's clipboard.
+BOOL OpenClipboard(HWND hwnd);             // FALSE while it is open already
+BOOL EmptyClipboard();
+// Only CF_TEXT: hMem is a global block holding a zero-terminated text, which
+// becomes the clipboard's (the layer frees it when it is replaced). The
+// block, or NULL on failure (the caller keeps it then).
+HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
+BOOL CloseClipboard();
+// A top-level window's frame on the host desktop, in the host's pixels: rc's
+// left and top are its position, CW_USEDEFAULT where the desktop does not tell
+// positions; right - left and bottom - top its size. FALSE for no such window.
+BOOL GetDesktopPlacement(HWND hwnd, LPRECT rc);
+// Gives a top-level window that size, and that position unless left is
+// CW_USEDEFAULT or the desktop decides positions itself; the window gets
+// WM_SIZE with its new size in the layer's pixels.
+BOOL SetDesktopPlacement(HWND hwnd, const RECT* rc);

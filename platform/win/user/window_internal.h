@@ -144,6 +144,11 @@ int SafeBoxAnswer(UINT flags);
 bool IsBoxClass(LPCSTR className);
 // Delivers what other programs sent while a box was up (remote_windows.cpp).
 void DeliverDeferredMessages();
+// GetKeyState answers for the message being handled, not for the keyboard now:
+// a key message taken from the queue moves that state on, and with no input
+// left in the queue it catches up with the keyboard.
+void KeyMessageTaken(const MSG& msg);
+void KeyQueueDrained();
 
 // ---- System controls and drawing ------------------------------------------------
 // Registers the layer's own classes ("listbox") when a program first names them.
@@ -172,5 +177,6 @@ void ResetInput();
 void ResetMenus();
 void ResetMessageBoxes();
 void ResetDeferredMessages();
+void ResetClipboard();
 
 }  // namespace win

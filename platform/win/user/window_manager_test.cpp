@@ -1,6 +1,7 @@
 // The window manager as a program sees it, on the headless screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,55 @@ TEST_F(WindowManagerTest, TheHostTitleFollowsTheWindowText) {
     char buf[6];
     EXPECT_EQ(GetWindowText(h, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "QHlp:");
+}
+
+}  // namespace
+
+namespace {
+
+HGLOBAL TextBlock(const char* bytes, size_t cb) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(cb));
+    char* p = static_cast<char*>(GlobalLock(h));
+    memcpy(p, bytes, cb);
+    GlobalUnlock(h);
+    return h;
+}
+
+TEST_F(WindowManagerTest, TheClipboardTakesATextOnlyWhileOpenAndReadsNoFurtherThanItsBlock) {
+    HWND h = Top();
+    HGLOBAL text = TextBlock("hello", 6);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, text), nullptr) << "not open";
+    ASSERT_TRUE(OpenClipboard(h));
+    EXPECT_FALSE(OpenClipboard(h)) << "open already";
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(2, text), nullptr) << "only text";
+    EXPECT_EQ(SetClipboardData(CF_TEXT, text), text);
+    EXPECT_EQ(hl::ClipboardText(), "hello");
+    // A block without a terminator: its text ends with the block.
+    HGLOBAL probe = TextBlock("x", 1);
+    std::string full(GlobalSize(probe), 'z');   // blocks are rounded up: fill the whole of one
+    GlobalFree(probe);
+    HGLOBAL unterminated = TextBlock(full.data(), full.size());
+    EXPECT_EQ(SetClipboardData(CF_TEXT, unterminated), unterminated);
+    EXPECT_EQ(hl::ClipboardText(), full);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_FALSE(CloseClipboard());
+}
+
+TEST_F(WindowManagerTest, ADesktopPlacementSizesTheWindowInTheLayersPixels) {
+    HWND h = Top();
+    RECT rc{30, 40, 30 + 501, 40 + 300};
+    ASSERT_TRUE(SetScreenScale(2));
+    ASSERT_TRUE(SetDesktopPlacement(h, &rc));
+    RECT back{}, wr{};
+    ASSERT_TRUE(GetDesktopPlacement(h, &back));
+    EXPECT_EQ(back.left, 30);
+    EXPECT_EQ(back.right - back.left, 501) << "the desktop keeps an odd size at scale 2";
+    GetWindowRect(h, &wr);
+    EXPECT_EQ(wr.right - wr.left, 250);
+    EXPECT_EQ(wr.bottom - wr.top, 150);
+    HWND child = CreateWindow("PlainWnd", "", WS_CHILD, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(GetDesktopPlacement(child, &back)) << "only top-level windows are on the desktop";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "headless_screen.h"
 
+#include <algorithm>
 #include <map>
 
 #include "../../gdi/surface.h"
@@ -48,14 +49,60 @@ public:
         return rec.answer;
     }
 
-    void WindowCreated(HWND hwnd, Surface* surface) override { surfaces[hwnd] = surface; }
+    void WindowCreated(HWND hwnd, Surface* surface) override {
+        surfaces[hwnd] = surface;
+        hostSize[hwnd] = POINT{surface->cx * scale, surface->cy * scale};
+        RECT rc;
+        GetWindowRect(hwnd, &rc);
+        hostPos[hwnd] = POINT{rc.left * scale, rc.top * scale};
+    }
     void WindowDestroyed(HWND hwnd) override {
         surfaces.erase(hwnd);
+        hostSize.erase(hwnd);
+        hostPos.erase(hwnd);
         titles.erase(hwnd);
         minimized.erase(hwnd);
     }
     void WindowTitleChanged(HWND hwnd, LPCSTR title) override { titles[hwnd] = title ? title : ""; }
     void WindowIconic(HWND hwnd, bool iconic) override { minimized[hwnd] = iconic; }
+    void CursorChanged(UINT cursorId) override { cursor = cursorId; }
+
+    // No host pixels here: a window's host size is what its surface was times
+    // the scale when the program last sized it, kept so that zooming back and
+    // forth does not shrink it by rounding.
+    int Scale() override { return scale; }
+    bool SetScale(int s) override {
+        if (s == 0) s = startScale;
+        if (s < 1 || s > 4) return false;
+        scale = s;
+        rescaling = true;
+        for (auto& [hwnd, size] : hostSize) InjectResize(hwnd, std::max(1, size.x / s), std::max(1, size.y / s));
+        rescaling = false;
+        return true;
+    }
+    void WindowResized(HWND hwnd, int cx, int cy) override {
+        if (!rescaling && !GetParent(hwnd)) hostSize[hwnd] = POINT{cx * scale, cy * scale};
+    }
+
+    // A desktop that allows positions, with a clipboard.
+    bool DesktopPlacement(HWND hwnd, RECT* rc, bool* positioned) override {
+        auto it = hostSize.find(hwnd);
+        if (it == hostSize.end()) return false;
+        POINT pos = hostPos[hwnd];
+        *rc = RECT{pos.x, pos.y, pos.x + it->second.x, pos.y + it->second.y};
+        *positioned = true;
+        return true;
+    }
+    bool SetDesktopPlacement(HWND hwnd, const RECT& rc, bool position) override {
+        if (!hostSize.count(hwnd)) return false;
+        hostSize[hwnd] = POINT{rc.right - rc.left, rc.bottom - rc.top};
+        if (position) hostPos[hwnd] = POINT{rc.left, rc.top};
+        return true;
+    }
+    bool SetClipboardText(const char* text) override {
+        clipboard = text;
+        return true;
+    }
 
     DWORD clock = 0;
     std::function<bool()> idle;
@@ -65,6 +112,13 @@ public:
     std::map<HWND, std::string> titles;
     std::map<HWND, bool> minimized;
     int presents = 0;
+    UINT cursor = 0;
+    int scale = 1;
+    int startScale = 1;
+    bool rescaling = false;
+    std::map<HWND, POINT> hostSize;   // x and y: the host width and height
+    std::map<HWND, POINT> hostPos;    // where each window is on the desktop
+    std::string clipboard;
     bool quit = false;
     int quitCode = 0;
 };
@@ -94,11 +148,16 @@ void Install() {
     ResetMenus();
     ResetMessageBoxes();
     ResetDeferredMessages();
+    ResetClipboard();
     ResetGdi();
     ResetKernel();
     delete g_screen;
     g_screen = new HeadlessScreen();
     SetScreen(g_screen);
+}
+
+void SetStartScale(int scale) {
+    S().scale = S().startScale = std::clamp(scale, 1, 4);
 }
 
 void Uninstall() {
@@ -184,6 +243,14 @@ void Wheel(HWND hwnd, int x, int y, int notches) {
     Pump();
 }
 
+void SideButton(HWND hwnd, int x, int y, int button) {
+    POINT p = ToSurface(hwnd, x, y);
+    bool back = button == 1;
+    InjectMouse(TopOf(hwnd), back ? MouseAction::X1Down : MouseAction::X2Down, p.x, p.y);
+    InjectMouse(TopOf(hwnd), back ? MouseAction::X1Up : MouseAction::X2Up, p.x, p.y);
+    Pump();
+}
+
 void KeyDown(int vk) { InjectKey(vk, true); }
 void KeyUp(int vk) { InjectKey(vk, false); }
 
@@ -247,5 +314,7 @@ bool SavePng(HWND top, const std::string& path) {
 }
 
 int PresentCount() { return S().presents; }
+UINT CursorShown() { return S().cursor; }
+std::string ClipboardText() { return S().clipboard; }
 
 }  // namespace win::headless

@@ -17,6 +17,8 @@ namespace win::headless {
 // makes the headless screen current with its clock at 0.
 void Install();
 void Uninstall();
+// The scale the screen starts with, before any window exists (1 after Install).
+void SetStartScale(int scale);
 
 // ---- The virtual clock ----------------------------------------------------------
 DWORD Clock();
@@ -46,6 +48,8 @@ void DoubleClick(HWND hwnd, int x, int y);    // two clicks within the double-cl
 // A point in window coordinates (non-client parts included) of a window.
 void ClickWindowPoint(HWND hwnd, int x, int y);
 void Wheel(HWND hwnd, int x, int y, int notches);
+// A side button pressed and released: 1 the back button, 2 the forward button; then Pump.
+void SideButton(HWND hwnd, int x, int y, int button);
 void KeyDown(int vk);
 void KeyUp(int vk);
 void Press(int vk);                           // down and up, then Pump
@@ -83,5 +87,9 @@ const Surface* SurfaceOf(HWND top);
 bool SavePng(HWND top, const std::string& path);
 // Times Present was called with something changed, and the area it showed.
 int PresentCount();
+// The stock cursor id the pointer shows (IDC_ARROW...), 0 before any was set.
+UINT CursorShown();
+// The text the program last put on the clipboard.
+std::string ClipboardText();
 
 }  // namespace win::headless

@@ -27,6 +27,21 @@ inline int VirtualKeyFor(SDL_Keycode key) {
     case SDLK_DOWN: return 0x28;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return 0xBB;       // VK_OEM_PLUS
+    case SDLK_MINUS: return 0xBD;      // VK_OEM_MINUS
+    case SDLK_SEMICOLON: return 0xBA;  // VK_OEM_1
+    case SDLK_COMMA: return 0xBC;      // VK_OEM_COMMA
+    case SDLK_PERIOD: return 0xBE;     // VK_OEM_PERIOD
+    case SDLK_SLASH: return 0xBF;      // VK_OEM_2
+    case SDLK_BACKQUOTE: return 0xC0;  // VK_OEM_3
+    case SDLK_LEFTBRACKET: return 0xDB;   // VK_OEM_4
+    case SDLK_BACKSLASH: return 0xDC;     // VK_OEM_5
+    case SDLK_RIGHTBRACKET: return 0xDD;  // VK_OEM_6
+    case SDLK_QUOTE: return 0xDE;         // VK_OEM_7
+    case SDLK_KP_PLUS: return 0x6B;    // VK_ADD
+    case SDLK_KP_MINUS: return 0x6D;   // VK_SUBTRACT
+    case SDLK_KP_0: return 0x60;       // VK_NUMPAD0
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return 0x10;
     case SDLK_LCTRL:

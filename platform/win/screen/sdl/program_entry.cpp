@@ -12,6 +12,7 @@
 #include "../../user/host_input.h"
 #include "../../windows.h"
 #include "../headless/headless_screen.h"
+#include "../screen.h"
 #include "sdl_screen.h"
 
 #ifndef QUILL_INSTALLED_DATA_DIR
@@ -55,6 +56,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName) {
     const char* screen = std::getenv("QUILL_SCREEN");
     if (screen && std::strcmp(screen, "headless") == 0) {
         headless::Install();
+        headless::SetStartScale(StartScale(1));
         EnableInstances(false);
         SetProgramFolder(programFolder.c_str());
         SetDataFolder(DataFolder(programFolder).c_str());

@@ -42,6 +42,8 @@ public:
     ~SdlScreen() override {
         for (auto& [hwnd, host] : windows_)
             if (host.window) SDL_DestroyWindow(host.window);
+        for (auto& [shape, cursor] : cursors_)
+            if (cursor) SDL_FreeCursor(cursor);
     }
 
     DWORD Now() override { return SDL_GetTicks(); }
@@ -218,9 +220,66 @@ public:
         if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)) SDL_FlashWindow(w, SDL_FLASH_UNTIL_FOCUSED);
     }
 
+    void CursorChanged(UINT cursorId) override {
+        SDL_SystemCursor shape = cursorId == 32649 ? SDL_SYSTEM_CURSOR_HAND
+                                 : cursorId == 32513 ? SDL_SYSTEM_CURSOR_IBEAM
+                                 : cursorId == 32514 ? SDL_SYSTEM_CURSOR_WAIT
+                                 : cursorId == 32515 ? SDL_SYSTEM_CURSOR_CROSSHAIR
+                                                     : SDL_SYSTEM_CURSOR_ARROW;
+        SDL_Cursor*& cursor = cursors_[shape];
+        if (!cursor) cursor = SDL_CreateSystemCursor(shape);
+        if (cursor) SDL_SetCursor(cursor);
+    }
+
+    int Scale() override { return scale_; }
+
+    bool DesktopPlacement(HWND hwnd, RECT* rc, bool* positioned) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return false;
+        int x = 0, y = 0, cx = 0, cy = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &cx, &cy);
+        *rc = RECT{x, y, x + cx, y + cy};
+        *positioned = DesktopTellsPositions();
+        return true;
+    }
+
+    bool SetDesktopPlacement(HWND hwnd, const RECT& rc, bool position) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return false;
+        SDL_SetWindowSize(w, rc.right - rc.left, rc.bottom - rc.top);
+        if (position && DesktopTellsPositions()) SDL_SetWindowPosition(w, rc.left, rc.top);
+        windows_[hwnd].exposeAll = true;
+        return true;
+    }
+
+    bool SetClipboardText(const char* text) override { return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0; }
+
+    bool SetScale(int scale) override {
+        if (scale == 0) scale = startScale_;
+        if (scale < 1 || scale > 4) return false;
+        if (scale == scale_) return true;
+        scale_ = scale;
+        for (auto& [hwnd, host] : windows_) {
+            if (!host.window) continue;
+            int wx, wy;
+            SDL_GetWindowSize(host.window, &wx, &wy);
+            host.exposeAll = true;
+            InjectResize(hwnd, std::max(1, wx / scale_), std::max(1, wy / scale_));
+        }
+        return true;
+    }
+
     int scale_ = 1;
+    int startScale_ = 1;
 
 private:
+    // A Wayland desktop places windows itself and tells no program where they are.
+    static bool DesktopTellsPositions() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return !(driver && std::strcmp(driver, "wayland") == 0);
+    }
+
     SDL_Window* Find(HWND hwnd) {
         auto it = windows_.find(hwnd);
         return it == windows_.end() ? nullptr : it->second.window;
@@ -277,6 +336,10 @@ private:
                                 down ? (ev.button.clicks % 2 == 0 ? 2 : 1) : 0);
                 else if (ev.button.button == SDL_BUTTON_RIGHT)
                     InjectMouse(h, down ? MouseAction::RightDown : MouseAction::RightUp, mouse_.x, mouse_.y);
+                else if (ev.button.button == SDL_BUTTON_X1)   // the back button (X11's button 8)
+                    InjectMouse(h, down ? MouseAction::X1Down : MouseAction::X1Up, mouse_.x, mouse_.y);
+                else if (ev.button.button == SDL_BUTTON_X2)   // the forward button (X11's button 9)
+                    InjectMouse(h, down ? MouseAction::X2Down : MouseAction::X2Up, mouse_.x, mouse_.y);
             }
             break;
         case SDL_MOUSEWHEEL:
@@ -328,11 +391,12 @@ private:
     }
 
     static void InjectKeyStateReset(int vk) {
-        if (GetKeyState(vk) < 0) InjectKey(vk, false);
+        if (GetAsyncKeyState(vk) < 0) InjectKey(vk, false);
     }
 
     std::map<HWND, HostWindow> windows_;
     std::map<Uint32, HWND> byId_;
+    std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;   // made on first use, freed with the screen
     POINT mouse_{0, 0};
 };
 
@@ -360,13 +424,11 @@ std::string DisplayName(const char* driver) {
 
 // An integer scale for high-density displays: QUILL_SCALE, or from the display's DPI.
 int ChooseScale() {
-    if (const char* env = std::getenv("QUILL_SCALE")) {
-        int s = std::atoi(env);
-        if (s >= 1 && s <= 4) return s;
-    }
+    int fromDisplay = 1;
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 168) return static_cast<int>(ddpi / 96 + 0.25f);
-    return 1;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 168)
+        fromDisplay = std::clamp(static_cast<int>(ddpi / 96 + 0.25f), 1, 4);
+    return StartScale(fromDisplay);
 }
 
 }  // namespace
@@ -399,7 +461,7 @@ bool Install(std::string* error) {
     }
     SetInstanceDisplay(DisplayName(driver).c_str());
     g_screen = new SdlScreen();
-    g_screen->scale_ = ChooseScale();
+    g_screen->scale_ = g_screen->startScale_ = ChooseScale();
     SetScreen(g_screen);
     CatchEndSignals([] {
         if (g_screen) g_screen->Wake();

@@ -1,0 +1,244 @@
+// The find line: see find_line.h.
+#include "find_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "laid_text.h"
+#include "main_window.h"
+#include "reader_keys.h"
+#include "startup.h"
+#include "topic_table.h"
+#include "view_state.h"
+
+#define CXFINDMARGIN 4       // the text's distance from the line's left edge and its border
+
+char szFind[CCHFIND];
+HWND hwndFind;
+bool fFindFailed;
+
+// ---- The match shown in a topic ----------------------------------------------------------------
+static int iFoundAt = -1;        // index of the match in the topic's search text, -1 for none
+static int16_t iFoundTopic = -1; // the topic it was found in
+
+// Without regard to case, in the viewer's character set: A-Z and the accented capitals.
+static char FoldCase(char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = static_cast<unsigned char>(c + 0x20);
+    return static_cast<char>(c);
+}
+
+static std::string Folded(const char* text, size_t cch) {
+    std::string out(text, cch);
+    std::transform(out.begin(), out.end(), out.begin(), FoldCase);
+    return out;
+}
+
+// The match of needle in hay from iFrom on (nDirection 0 or 1) or the last
+// one before iFrom (-1), wrapping around; -1 when there is none at all.
+static int SearchFolded(const std::string& hay, const std::string& needle, int iFrom, int nDirection) {
+    size_t at;
+    if (nDirection >= 0) {
+        at = hay.find(needle, static_cast<size_t>(std::clamp(iFrom, 0, static_cast<int>(hay.size()))));
+        if (at == std::string::npos) at = hay.find(needle);
+    } else {
+        at = iFrom > 0 ? hay.rfind(needle, static_cast<size_t>(iFrom - 1)) : std::string::npos;
+        if (at == std::string::npos) at = hay.rfind(needle);
+    }
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+static int FindLineHeight() {
+    HDC hdc = GetDC(hwndMain);
+    SelectObject(hdc, GetStockObject(ANSI_VAR_FONT));
+    TEXTMETRIC tm;
+    memset(&tm, 0, sizeof tm);
+    GetTextMetrics(hdc, &tm);
+    ReleaseDC(hwndMain, hdc);
+    return tm.tmHeight + tm.tmExternalLeading + 6;
+}
+
+// The display lines the find line leaves visible above it.
+static int VisibleLines() {
+    if (cyLine <= 0) return 1;
+    int cHidden = (FindLineHeight() + cyLine - 1) / cyLine;
+    return std::max(1, cLinesPerPage - cHidden);
+}
+
+// The search text's index of the first word on the first line shown.
+static int TopOfView(const LAIDTEXT& lt) {
+    for (int i = 0; i < CountLaidWords(); i++)
+        if (LaidWordLine(i) >= iTopLine) return TextIndexOfPos(lt, TEXTPOS{i, 0});
+    return 0;
+}
+
+static void ScrollToLine(int iLine) {
+    int cVisible = VisibleLines();
+    if (iLine >= iTopLine && iLine < iTopLine + cVisible) return;
+    ScrollTopicTo(std::max(iLine - cVisible / 3, 0));
+}
+
+static bool FindInTopic(int nDirection) {
+    LAIDTEXT lt;
+    BuildLaidText(false, &lt);
+    std::string hay = Folded(lt.text.data(), lt.text.size());
+    std::string needle = Folded(szFind, strlen(szFind));
+    if (iFoundTopic != iCurTopic) iFoundAt = -1;
+    int iFrom = iFoundAt < 0 ? TopOfView(lt) : iFoundAt + (nDirection > 0 ? 1 : 0);
+    if (iFoundAt < 0 && nDirection < 0) iFrom = TopOfView(lt);
+    int at = SearchFolded(hay, needle, iFrom, nDirection);
+    if (at < 0) return false;
+    iFoundAt = at;
+    iFoundTopic = iCurTopic;
+    TEXTPOS a = PosOfTextIndex(lt, at), b = PosOfTextIndex(lt, at + static_cast<int>(needle.size()));
+    ScrollToLine(LaidWordLine(a.iWord));
+    SetTopicMark(hwndMain, MARK_FIND, a, b);
+    return true;
+}
+
+static bool FindInIndex(int nDirection) {
+    int n = static_cast<int>(SendMessage(hwndList, LB_GETCOUNT, 0, 0));
+    int iSel = static_cast<int>(SendMessage(hwndList, LB_GETCURSEL, 0, 0));
+    int iStart = iSel < 0 ? 0 : iSel + nDirection;
+    std::string needle = Folded(szFind, strlen(szFind));
+    char szEntry[CCHENTRY];
+    for (int k = 0; k < n; k++) {
+        int i = ((iStart + (nDirection < 0 ? -k : k)) % n + n) % n;
+        if (SendMessage(hwndList, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= CCHENTRY) continue;
+        SendMessage(hwndList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(szEntry));
+        if (Folded(szEntry, strlen(szEntry)).find(needle) == std::string::npos) continue;
+        SendMessage(hwndList, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        iListSel = static_cast<int16_t>(i);   // Enter opens what the reader sees selected
+        return true;
+    }
+    return false;
+}
+
+// Finds szFind in the view shown: nDirection 0 from the match shown on, 1 the next, -1 the one before.
+static void Find(int nDirection) {
+    if (szFind[0] == '\0') {
+        fFindFailed = false;
+        iFoundAt = -1;
+        ClearTopicMark(hwndMain, MARK_FIND);
+    } else {
+        fFindFailed = !(iCurTopic < 0 ? FindInIndex(nDirection) : FindInTopic(nDirection));
+        if (fFindFailed) ClearTopicMark(hwndMain, MARK_FIND);
+    }
+    if (hwndFind) InvalidateRect(hwndFind, NULL, TRUE);
+}
+
+void PlaceFindLine(HWND hwndParent) {
+    if (!hwndFind) return;
+    RECT rc;
+    GetClientRect(hwndParent, &rc);
+    int cy = FindLineHeight();
+    MoveWindow(hwndFind, 0, rc.bottom - cy, rc.right, cy, TRUE);
+}
+
+void OpenFindLine(HWND hwndParent) {
+    if (!hwndFind)
+        hwndFind = CreateWindow("findline", "", WS_CHILD | WS_BORDER, 0, 0, 0, 0, hwndParent, NULL, hInst, NULL);
+    if (!hwndFind) return;
+    PlaceFindLine(hwndParent);
+    ShowWindow(hwndFind, SW_SHOWNORMAL);
+    SetFocus(hwndFind);
+}
+
+void FindAgain(HWND hwndParent, int nDirection) {
+    if (!hwndFind || !IsWindowVisible(hwndFind)) OpenFindLine(hwndParent);
+    Find(nDirection);
+}
+
+static void CloseFindLine() {
+    ShowWindow(hwndFind, SW_HIDE);
+    SetFocus(iCurTopic < 0 ? hwndList : hwndMain);
+}
+
+static void OnFindChar(WPARAM wParam) {
+    size_t n = strlen(szFind);
+    if (wParam < ' ' || wParam > 0xFF || n + 1 >= CCHFIND) return;
+    szFind[n] = static_cast<char>(wParam);
+    szFind[n + 1] = '\0';
+    Find(0);
+}
+
+// The keys of the find line; the reader's keys (Ctrl+C, zoom, F3...) work here too.
+static void OnFindKey(WPARAM wParam, LPARAM lParam) {
+    bool fShift = GetKeyState(VK_SHIFT) < 0;
+    switch (wParam) {
+    case VK_ESCAPE: CloseFindLine(); break;
+    case VK_RETURN: Find(fShift ? -1 : 1); break;
+    case VK_BACK:
+        if (size_t n = strlen(szFind)) {
+            szFind[n - 1] = '\0';
+            Find(0);
+        }
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+    case VK_UP:
+    case VK_DOWN:
+        // Scrolling the topic, or moving in the index, while the line is open.
+        SendMessage(iCurTopic < 0 ? hwndList : hwndMain, WM_KEYDOWN, wParam, lParam);
+        break;
+    }
+}
+
+static void PaintFindLine(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    SetBkMode(hdc, TRANSPARENT);
+    SelectObject(hdc, GetStockObject(ANSI_VAR_FONT));
+    std::string text = std::string("Find: ") + szFind;
+    TextOut(hdc, CXFINDMARGIN, 2, text.c_str(), static_cast<int>(text.size()));
+    int cxText = LOWORD(GetTextExtent(hdc, text.c_str(), static_cast<int>(text.size())));
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    // The caret: a bar after the text while the line has the keys.
+    if (GetFocus() == hwnd) PatBlt(hdc, CXFINDMARGIN + cxText + 1, 2, 1, rc.bottom - 4, BLACKNESS);
+    if (fFindFailed) {
+        static const char szNotFound[] = "not found";
+        int cx = LOWORD(GetTextExtent(hdc, szNotFound, sizeof szNotFound - 1));
+        TextOut(hdc, std::max(CXFINDMARGIN + cxText + 3 * CXFINDMARGIN, static_cast<int>(rc.right) - cx - CXFINDMARGIN), 2,
+                szNotFound, sizeof szNotFound - 1);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT FindLineProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_PAINT: PaintFindLine(hwnd); return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(hwnd, NULL, TRUE); return 1;
+    case WM_KEYDOWN:
+        if (!ReaderKey(hwnd, msg, wParam, lParam)) OnFindKey(wParam, lParam);
+        return 1;
+    case WM_SYSKEYDOWN:
+    case WM_XBUTTONDOWN:
+        if (ReaderKey(hwnd, msg, wParam, lParam)) return 1;
+        break;
+    case WM_CHAR: OnFindChar(wParam); return 1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+BOOL RegisterFindLineClass(HINSTANCE hInstance) {
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = FindLineProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "findline";
+    return RegisterClass(&wc);
+}
+
+void ResetFindLine() {
+    memset(szFind, 0, sizeof szFind);
+    hwndFind = NULL;
+    fFindFailed = false;
+    iFoundAt = -1;
+    iFoundTopic = -1;
+}

@@ -1,0 +1,27 @@
+// Keys and mouse buttons that readers used to other help viewers and browsers
+// expect, on top of the menu's own mnemonics and the keys of the main window.
+// Each one chooses a menu command exactly as the menu does, so a command the
+// menu grays (Forward on the last topic or in the index) stays out of reach:
+//
+//   Alt+Left, Backspace in a topic, the mouse's back button   Previous
+//   Alt+Right, the mouse's forward button                      Forward
+//   Ctrl+W, Ctrl+Q                                             Quit
+//
+// and zoom: Ctrl+plus and Ctrl+minus change the whole window's scale by one
+// step within 1x..4x, Ctrl+0 goes back to the scale of the start; the window
+// keeps its size on the desktop and the topic reflows.
+//
+// Find and copy: Ctrl+F opens the find line, F3 and Shift+F3 find the next and
+// the previous match (find_line.h); Ctrl+C copies the selection, or the whole
+// topic (copy_text.h).
+//
+// Backspace in the topic index stays the list box's key.
+#pragma once
+
+#include "windows.h"
+
+// Called by the main window, the topic list box and the find line for WM_KEYDOWN,
+// WM_SYSKEYDOWN, WM_CHAR and WM_XBUTTONDOWN before their own handling. TRUE
+// when the message was one of these and has been handled; FALSE leaves it to
+// the window as before.
+BOOL ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
