@@ -222,37 +222,21 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
     }
 }
 
-// Whether a topic passes the display lines the viewer counts and scrolls to
-// comes from the layout at the viewer's default width, not from the file's line
-// count: words that flow together make few display lines, empty lines one each.
-TEST_F(QhltoolDisplayTest, CheckFindsATopicLongerThanTheViewerScrolls) {
-    const int cLines = 33000;   // past the viewer's 32767 display lines
+// The viewer scrolls to the end of a topic of any length, so a topic past
+// 32767 display lines, made of words or of empty lines, is no finding.
+TEST_F(QhltoolDisplayTest, CheckTakesATopicOfAnyLength) {
+    const int cLines = 33000;   // past the 16-bit range of the scroll bar
     std::string empty, words;
     for (int i = 0; i < cLines; i++) {
         empty += "\r\n";
         words += "a\r\n";
     }
-    struct Case {
-        const char* why;
-        std::string body;
-        bool fFinding;
-    } cases[] = {
-        {"empty lines", empty, true},
-        {"words that flow into one paragraph", words, false},
-    };
-    for (const Case& c : cases) {
-        std::string file = File("long.qhl", "00000018 <P>Long\r\n<P>Long\r\n" + c.body);
+    for (const std::string& body : {empty, words}) {
+        std::string file = File("long.qhl", "00000018 <P>Long\r\n<P>Long\r\n" + body);
         ProgramRun run = RunProgram("qhltool", "check " + file);
-        EXPECT_EQ(run.err, "") << c.why;
-        if (c.fFinding) {
-            EXPECT_EQ(run.status, 1) << c.why;
-            EXPECT_EQ(run.out.rfind(file + ":2: the topic fills 32767 display lines or more at the viewer's default width of ", 0), 0u)
-                << c.why << ": " << run.out;
-            EXPECT_NE(run.out.find("so what lies beyond cannot be shown\n"), std::string::npos) << c.why;
-        } else {
-            EXPECT_EQ(run.status, 0) << c.why;
-            EXPECT_EQ(run.out, "") << c.why;
-        }
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
     }
 }
 

@@ -19,16 +19,12 @@
 #include "qhltool.h"
 #include "rebuild_index.h"
 #include "report_error.h"
-#include "screen/headless/headless_screen.h"
 #include "topic_paint.h"
 #include "topic_table.h"
-#include "topic_window.h"
-#include "view_state.h"
 
 #define CBLINEREAD 255       // bytes of a line the viewer reads at once, line end included
 #define CCHROWLINE 254       // characters of a bitmap row line the viewer reads at once
 #define MAXSPOTENTRIES 25    // hotspot table entries the viewer keeps per topic
-#define CLINESSCROLL 32767   // display lines of a topic the viewer counts and scrolls to
 
 // One line of the file, without its line end.
 struct SourceLine {
@@ -56,12 +52,7 @@ static size_t iSpotLine;
 // The topic being read: its heading line and the table entries its hotspots may take.
 static size_t iTopicLine;
 static int cTopicEntries;
-// The most display lines the topic being read can make: one for each word
-// (which may wrap) and each empty line. A topic whose bound passes the scroll
-// range is laid out for real at the end of the check.
-static long cTopicBreaksBound;
 static int16_t iTopicNumber;   // the topic being read, counting heading lines from 0
-static std::vector<std::pair<int16_t, size_t>> longTopics;   // topic number and heading line
 // The titles of the headings read so far, each with its heading line.
 static std::vector<std::pair<std::string, size_t>> titlesSeen;
 
@@ -214,9 +205,7 @@ static void EndCheckTopic() {
     if (fCheckSpotOpen)
         Finding(iSpotLine, "the hotspot is still open when the topic ends; the viewer carries it into the next "
                            "topic it shows, as a stale label and an extra entry");
-    if (cTopicBreaksBound > CLINESSCROLL && iTopicNumber >= 0) longTopics.push_back({iTopicNumber, iTopicLine});
     cTopicEntries = 0;
-    cTopicBreaksBound = 0;
     fCheckSpotOpen = false;
 }
 
@@ -303,7 +292,6 @@ static std::string CheckTag(size_t* piLine, const std::string& text, size_t* pp)
 // Scans one body line as the layout splits it into words, blanks, tabs and tags.
 static void CheckBodyLine(size_t* piLine) {
     std::string text = Trimmed(lines[*piLine].text);
-    if (text.empty()) cTopicBreaksBound++;
     // Only the upper-case marks begin a topic; the layout draws this line as
     // text of the topic before.
     if (text.size() >= 2 && text[0] == '<' && (text[1] == 'p' || text[1] == 's'))
@@ -322,7 +310,6 @@ static void CheckBodyLine(size_t* piLine) {
             size_t pEnd = text.find_first_of(" \t<", p);
             if (pEnd == std::string::npos) pEnd = text.size();
             if (fCheckSpotOpen) AddCheckWord(*piLine, text.substr(p, pEnd - p));
-            cTopicBreaksBound++;
             p = pEnd;
         }
     }
@@ -330,9 +317,7 @@ static void CheckBodyLine(size_t* piLine) {
 
 static void CheckBody(size_t iBody) {
     cTopicEntries = 0;
-    cTopicBreaksBound = 0;
     iTopicNumber = -1;   // lines before the first heading belong to no topic
-    longTopics.clear();
     titlesSeen.clear();
     fCheckSpotOpen = false;
     iTopicLine = iBody;
@@ -344,45 +329,6 @@ static void CheckBody(size_t iBody) {
             CheckBodyLine(&i);
     }
     EndCheckTopic();
-}
-
-// ---- Topic lengths ------------------------------------------------------------------------
-
-// The viewer's main window as far as painting a topic goes.
-static LRESULT CALLBACK LengthWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_PAINT && iCurTopic >= 0) {
-        PaintTopic(hwnd);
-        return 1;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-// Lays out each topic that may pass the scroll range as the viewer does in its
-// window of the default size, on the headless screen.
-static void CheckTopicLengths() {
-    if (longTopics.empty()) return;
-    win::headless::Install();
-    if (!RegisterTopicClasses(LengthWndProc)) return;
-    // The client width of a main window the size the viewer opens with.
-    HWND hwndProbe = CreateWindow("QuillHlp", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, NULL, NULL);
-    RECT rc{0, 0, 0, 0};
-    GetClientRect(hwndProbe, &rc);
-    DestroyWindow(hwndProbe);
-    CreateTopicWindows(rc.right, rc.bottom);
-    for (const auto& [n, iLine] : longTopics) {
-        if (n >= nTopics) continue;   // not in the index: reported as a stale index
-        iCurTopic = n;
-        iTopLine = 0;
-        InvalidateRect(hwndMain, NULL, TRUE);
-        UpdateWindow(hwndMain);
-        win::headless::Pump();
-        if (cTotalLines >= CLINESSCROLL)
-            Finding(iLine, "the topic fills %d display lines or more at the viewer's default width of %d pixels; "
-                           "the viewer counts and scrolls no further, so what lies beyond cannot be shown",
-                    CLINESSCROLL, static_cast<int>(rc.right));
-    }
-    iCurTopic = -1;
 }
 
 // ---- The command ------------------------------------------------------------------------------
@@ -422,7 +368,6 @@ int CheckHelpFile(const char* lpszFile) {
         CheckHeadingDistances(entryLines);
         CheckIndexIsRebuilt(iBody);
         CheckBody(iBody);
-        CheckTopicLengths();
         ResetTopicTable();
     }
     if (!PrintFindings()) return EXIT_FAILED;
