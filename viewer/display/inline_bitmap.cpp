@@ -60,19 +60,26 @@ int DrawBitmap(HDC hdc, int x, int y, char** pp, FILE* fp) {
     int result = 1;
     // The data should follow the bitmap character directly: everything up to
     // the first digit is skipped, even a ">".
-    char* p = *pp;
+    char* pTag = *pp;   // the bitmap character, in the line the tag is on
+    char* p = pTag;
     while (*p != '\0' && !IsHexDigit(*p)) p++;
     char* pStop;
+    bool fRowLineRead = false;   // the buffer holds a row line read here, not the tag's line
     for (;;) {
         int cb;
         pStop = ParseHexRow(p, rgbRow, &cb);
         DrawBitmapRow(hdc, hdcMem, &ptRow, rgbRow, cb);
         if (pStop) break;
         if (ReadHelpLine(fp, szLine, CBROWLINE) == 0) {
+            // The end of the file: the buffer keeps the last line read, and the
+            // layout goes on after its first ">". When that is the tag's own
+            // line, only after the tag: from the start of the line it would meet
+            // the same tag again and lay the line out for ever.
             result = 0;
-            pStop = szLine;
+            pStop = fRowLineRead ? szLine : pTag;
             break;
         }
+        fRowLineRead = true;
         TrimLine(szLine);
         p = szLine;
     }

@@ -100,6 +100,14 @@ TEST_F(InlineBitmapTest, RowsAreReadAsTheirDigitsSay) {
              DrawRows(hdc, 10, 10, {{0x80}, {0x0F, 0x41}}, true);
              DrawStyledText(hdc, 10, 10, "41");
          }},
+        {"a bitmap open at the end of the file on its tag's own line ends the line, laid out once",
+         {"x> ab <.80"},
+         [](InlineBitmapTest& t, HDC hdc) {
+             DrawStyledText(hdc, 10, 10, "x>");
+             int x = 10 + t.TextWidth("x>") + cxChar;
+             DrawStyledText(hdc, x, 10, "ab");
+             DrawRows(hdc, x + t.TextWidth("ab") + cxChar, 10, {{0x80}}, true);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
