@@ -28,6 +28,7 @@ struct DOSFILE {
     long lBlock = 0;          // the file position of block[0]
     size_t iNext = 0;         // the next byte to hand out
     size_t cbHeld = 0;        // bytes of block read
+    std::vector<char> buffer; // the host stream's buffer (the C library would take the disk's block size)
 };
 
 // A service that answers a stream failing: nullptr, with the DOS error number for a caller that asked.
@@ -72,8 +73,9 @@ static int DropBlock(DOSFILE* pf) {
 
 // A stream of ours on an open host file.
 static DOSFILE* NewStream(FILE* pf) {
-    std::setvbuf(pf, nullptr, _IOFBF, cbWriteBuffer);
     DOSFILE* pdf = new DOSFILE;
+    pdf->buffer.resize(cbWriteBuffer);
+    std::setvbuf(pf, pdf->buffer.data(), _IOFBF, pdf->buffer.size());
     pdf->pf = pf;
     return pdf;
 }
