@@ -162,14 +162,22 @@ int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
     if (!hBlock) return Fault(lplpszFault, "no memory for the copy buffer");
     LPSTR lpBlock = GlobalLock(hBlock);
     int fOk = lpBlock ? 1 : Fault(lplpszFault, "no memory for the copy buffer");
+    UINT cbUnstarted = 0;   // written since the disk writes were last started
     while (fOk) {
         UINT cbRead = _lread(hSrc, lpBlock, cbBlock);
         if (cbRead == static_cast<UINT>(-1)) {
             fOk = Fault(lplpszFault, "cannot read the help file");
         } else if (cbRead > 0 && _lwrite(hDst, lpBlock, cbRead) != cbRead) {
             fOk = Fault(lplpszFault, "cannot write the new file");
-        } else if (cbRead < cbBlock) {
-            break;   // the last, partial block
+        } else {
+            // The disk writes go on while the next blocks are copied, so that
+            // the flush after the copy waits for little.
+            cbUnstarted += cbRead;
+            if (cbUnstarted >= CBCOPYBLOCKLARGE) {
+                BeginFlushToDisk(hDst);
+                cbUnstarted = 0;
+            }
+            if (cbRead < cbBlock) break;   // the last, partial block
         }
     }
     if (lpBlock) GlobalUnlock(hBlock);
