@@ -152,6 +152,9 @@ int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
 
 int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
     // The largest block memory allows: a large body moves in few reads and writes.
+    // (A copy inside the host's kernel was slower on ext4, which moves it a page
+    // at a time, and the file it made was cached in small pages, slower to read
+    // and to drop afterwards.)
     HGLOBAL hBlock = NULL;
     UINT cbBlock = 0;
     for (UINT cb : {UINT(CBCOPYBLOCKLARGE), UINT(CBCOPYBLOCK), UINT(CBCOPYBLOCKSHORT)}) {
