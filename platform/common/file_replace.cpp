@@ -222,6 +222,10 @@ bool WriteAll(int fd, const char* pb, size_t cb) {
     return true;
 }
 
+bool StartSync(int fd) {
+    return sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 bool SyncDescriptor(int fd) {
     int rc;
     do {

@@ -61,6 +61,11 @@ void DropReplacement(Replacement& r);
 // Writes every byte to fd; false on any failure (a short write included).
 bool WriteAll(int fd, const char* pb, size_t cb);
 
+// Starts writing a file's changed data to the disk without waiting for it, so
+// that a SyncDescriptor after more writes waits only for what came since. False
+// when the host does not start it; SyncDescriptor still writes everything.
+bool StartSync(int fd);
+
 // Forces a file's data (a folder's entries) to the disk.
 bool SyncDescriptor(int fd);
 bool SyncFolder(const std::string& folder);

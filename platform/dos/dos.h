@@ -88,7 +88,9 @@ int DosClose(DOSFILE* pf);
 // mode (szPath need not exist). It is made beside the file szPath stands for
 // (through symbolic links) under a name that marks it as ours, created
 // exclusively, never through a link; nothing reaches szPath before
-// DosCommitReplacement. Such files left by a killed run are removed here.
+// DosCommitReplacement. Such files left by a killed run are removed here. Each
+// megabyte written is started on its way to the disk as the text goes on, so
+// that the commit's flush waits for little.
 // Nullptr on failure (error 5, or 3 for a path that cannot be mapped; a read-only
 // file is not replaced).
 DOSFILE* DosCreateReplacement(const char* szPath, int* pnError = nullptr);

@@ -15,8 +15,15 @@ void InitDrives(const char* szArgv0);
 // that is not ready or does not fit in cb bytes.
 bool MapPath(const char* szDosPath, char* szHost, size_t cb);
 
+// Calls of the service an injected failure waits for until it fails; 0 when none waits.
+extern int cFailCountdown;
 // True when an injected failure is due for this call of the service.
-bool InjectedFailure(const char* szService);
+bool InjectedFailureDue(const char* szService);
+// The same, asked on every line a stream writes: with no failure waiting (every
+// run but a test's) it costs one comparison.
+inline bool InjectedFailure(const char* szService) {
+    return cFailCountdown > 0 && InjectedFailureDue(szService);
+}
 // The host folder of a drive letter (A..Z), or nullptr when it is not ready.
 const char* DriveRoot(char chDrive);
 // The current directory of a drive in DOS form without the drive ("\" or "\APPS").

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dos.h"
 #include "dos_internal.h"
@@ -253,6 +254,84 @@ TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
         }
         DosClose(pf);
     }
+}
+
+// Text written as the merge writes it, with positions taken and written over
+// again, reads and cuts in between, wherever the writes fall against the buffer
+// the layer writes through: the file and every position as a model of the text
+// mode says, byte by byte.
+TEST_F(DosTest, TextWritingGivesTheModelsBytesAndPositionsAcrossTheBuffer) {
+    std::string model;  // the file's bytes
+    size_t pos = 0;     // the stream's position in them
+    auto put = [&](const std::string& text) {
+        for (char ch : text) {
+            std::string bytes = ch == '\n' ? "\r\n" : std::string(1, ch);
+            for (char b : bytes) {
+                if (pos < model.size()) model[pos] = b;
+                else model += b;
+                pos++;
+            }
+        }
+    };
+    Spit("c/W.TXT", "");
+    DOSFILE* pf = DosOpen("C:\\W.TXT", "r+");
+    ASSERT_NE(pf, nullptr);
+    std::vector<long> marks;
+    char sz[80];
+    for (int i = 0; i < 5000; i++) {
+        // Lines of every length up to a piece, some in several writes, some with
+        // more than one line feed, one of them only a line feed.
+        std::string text = std::string(static_cast<size_t>(i % 70), static_cast<char>('a' + i % 26));
+        text += i % 7 == 0 ? "" : i % 11 == 0 ? "\nand\n" : "\n";
+        if (i % 5 == 0) marks.push_back(static_cast<long>(pos));
+        ASSERT_EQ(DosPuts(text.c_str(), pf), 0) << "write " << i;
+        put(text);
+        ASSERT_EQ(DosTell(pf), static_cast<long>(pos)) << "write " << i;
+        if (i % 997 == 996) {
+            // Back to a position taken before: written over with a text of another
+            // length, read on from there, and then on at the end again.
+            long lMark = marks[marks.size() / 2];
+            ASSERT_EQ(DosSeek(pf, lMark), 0);
+            pos = static_cast<size_t>(lMark);
+            ASSERT_EQ(DosPuts("OVER\nWRITTEN", pf), 0);
+            put("OVER\nWRITTEN");
+            ASSERT_EQ(DosTell(pf), static_cast<long>(pos));
+            ASSERT_EQ(DosSeek(pf, lMark), 0);
+            ASSERT_NE(DosGets(sz, sizeof sz, pf), nullptr);
+            EXPECT_STREQ(sz, "OVER\n") << "write " << i;
+            ASSERT_EQ(DosSeek(pf, static_cast<long>(model.size())), 0);
+            pos = model.size();
+        }
+    }
+    // Cut inside the text, then written on from the cut.
+    long lCut = marks[marks.size() / 3];
+    ASSERT_EQ(DosSeek(pf, lCut), 0);
+    ASSERT_EQ(DosTruncate(pf), 0);
+    model.resize(static_cast<size_t>(lCut));
+    pos = model.size();
+    ASSERT_EQ(DosPuts("last\n", pf), 0);
+    put("last\n");
+    EXPECT_EQ(DosTell(pf), static_cast<long>(pos));
+    EXPECT_EQ(DosError(pf), 0);
+    EXPECT_EQ(DosClose(pf), 0);
+    EXPECT_EQ(Slurp("c/W.TXT"), model);
+}
+
+// The text goes to the file in whole blocks of the buffer, not in the host's
+// small ones: what is shorter than a block reaches the file at the commit.
+TEST_F(DosTest, TextIsWrittenInWholeBlocksOfTheBuffer) {
+    const size_t kBuffer = 64 * 1024;   // what the layer writes at a time
+    DOSFILE* pf = DosOpen("C:\\B.TXT", "w");
+    ASSERT_NE(pf, nullptr);
+    const std::string line = std::string(38, 'x') + "\n";   // 40 bytes in the file
+    size_t cb = 0;
+    for (; cb + 40 < kBuffer; cb += 40) ASSERT_EQ(DosPuts(line.c_str(), pf), 0);
+    EXPECT_EQ(fs::file_size(root / "c" / "B.TXT"), 0u) << "written before a block was full";
+    for (; cb < 3 * kBuffer; cb += 40) ASSERT_EQ(DosPuts(line.c_str(), pf), 0);
+    EXPECT_EQ(fs::file_size(root / "c" / "B.TXT") % kBuffer, 0u) << "written in pieces of other sizes";
+    EXPECT_EQ(DosCommit(pf), 0);
+    EXPECT_EQ(fs::file_size(root / "c" / "B.TXT"), cb);
+    EXPECT_EQ(DosClose(pf), 0);
 }
 
 TEST_F(DosTest, PrintsCodePage437AsUtf8OrAsciiStandIns) {

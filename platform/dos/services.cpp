@@ -16,7 +16,7 @@
 namespace dos {
 
 static std::string strFailService;  // the service an injected failure waits for
-static int cFailCountdown;          // calls of it until the failure; 0 none
+int cFailCountdown;
 static bool fFailFired;
 
 void InjectFailure(const char* szService, int n) {
@@ -29,7 +29,7 @@ bool FailureFired() {
     return fFailFired;
 }
 
-bool InjectedFailure(const char* szService) {
+bool InjectedFailureDue(const char* szService) {
     if (cFailCountdown <= 0 || strFailService != szService) return false;
     if (--cFailCountdown > 0) return false;
     fFailFired = true;

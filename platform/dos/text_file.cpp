@@ -14,6 +14,7 @@
 
 constexpr size_t cbReadBlock = 64 * 1024;   // a text is read in blocks of this size
 constexpr size_t cbWriteBuffer = 64 * 1024;  // and written through a buffer of this size
+constexpr size_t cbStartWrites = 1 << 20;    // a new file's disk writes are started after each this many bytes
 
 // Reading goes through the stream's own block, so that a line costs a scan of
 // bytes in memory, not a call per character. While the block holds bytes, the
@@ -28,6 +29,8 @@ struct DOSFILE {
     long lBlock = 0;          // the file position of block[0]
     size_t iNext = 0;         // the next byte to hand out
     size_t cbHeld = 0;        // bytes of block read
+    std::vector<char> buffer; // the host stream's buffer (the C library would take the disk's block size)
+    size_t cbUnstarted = 0;   // put since a new file's disk writes were last started
 };
 
 // A service that answers a stream failing: nullptr, with the DOS error number for a caller that asked.
@@ -72,8 +75,9 @@ static int DropBlock(DOSFILE* pf) {
 
 // A stream of ours on an open host file.
 static DOSFILE* NewStream(FILE* pf) {
-    std::setvbuf(pf, nullptr, _IOFBF, cbWriteBuffer);
     DOSFILE* pdf = new DOSFILE;
+    pdf->buffer.resize(cbWriteBuffer);
+    std::setvbuf(pf, pdf->buffer.data(), _IOFBF, pdf->buffer.size());
     pdf->pf = pf;
     return pdf;
 }
@@ -156,9 +160,17 @@ int DosPuts(const char* sz, DOSFILE* pf) {
         const char* pLf = std::strchr(p, '\n');
         size_t cch = pLf ? static_cast<size_t>(pLf - p) : std::strlen(p);
         if (cch && fwrite_unlocked(p, 1, cch, pf->pf) != cch) pf->fError = true;
+        pf->cbUnstarted += cch;
         if (!pLf) break;
         if (putc_unlocked('\r', pf->pf) == EOF || putc_unlocked('\n', pf->pf) == EOF) pf->fError = true;
+        pf->cbUnstarted += 2;
         p = pLf + 1;
+    }
+    // A new file that is to take another's place goes to the disk while the rest
+    // is written, so that the commit's flush waits for little.
+    if (pf->pReplacement && pf->cbUnstarted >= cbStartWrites) {
+        common::StartSync(fileno(pf->pf));
+        pf->cbUnstarted = 0;
     }
     return pf->fError ? -1 : 0;
 }

@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The call kinds faults are injected into, each with the error it gets.
-const char* const kCallKinds[] = {"read",   "write",     "pread64", "pwrite64", "lseek", "fsync",
-                                  "rename", "link",      "unlink",  "ftruncate", "openat"};
+const char* const kCallKinds[] = {"read",   "write", "pread64",   "pwrite64", "lseek",          "fsync",
+                                  "rename", "link",  "unlink",    "ftruncate", "sync_file_range", "openat"};
 // At most this many N of one kind are tried, spread over its calls, so the sweep
 // stays within a minute or two; QUILL_FAULT_SWEEP_ALL=1 tries every N.
 constexpr int kPointsPerKind = 20;
@@ -174,21 +174,23 @@ void Print(const char* name, const Figures& f) {
 
 // ---- The three programs ---------------------------------------------------------------
 
-// A WIN.INI of about 130 KB, so that it is read and written in several blocks
-// and a fault can strike in the middle of either.
+// A WIN.INI of about 1.3 MB, so that it is read and written in many blocks, and
+// its disk writes are started as it is written, and a fault can strike in the
+// middle of any of them.
 std::string OldIni() {
     std::string ini = "[windows]\r\nload=\r\n\r\n[extensions]\r\ntxt=notepad.exe ^.txt\r\n\r\n[Quill]\r\nDir=C:\\OLD\r\n"
                       "\r\n[intl]\r\nsCountry=USA\r\n\r\n[fonts]\r\n";
-    for (int i = 0; i < 3000; i++) ini += "Font number " + std::to_string(i) + "=a font file of the system.fon\r\n";
+    for (int i = 0; i < 28000; i++) ini += "Font number " + std::to_string(i) + "=a font file of the system.fon\r\n";
     return ini;
 }
-// A help file of about 170 KB whose index is stale: the rebuild rewrites it, in
-// several blocks when it does so in place.
+// A help file of about 1.3 MB whose index is stale: the rebuild scans and copies
+// it in several blocks, starting each on its way to the disk, and rewrites it in
+// many more when it does so in place.
 std::string OldHelp() {
     std::string help = "00000000 <P>One\r\na remark the rebuild drops\r\n<P>One\r\nThe first topic.\r\n";
-    for (int i = 0; i < 50; i++) {
+    for (int i = 0; i < 100; i++) {
         help += "<S>Topic " + std::to_string(i) + "\r\n";
-        for (int j = 0; j < 50; j++) help += "A line of the text of this topic, long enough to fill the file.\r\n";
+        for (int j = 0; j < 200; j++) help += "A line of the text of this topic, long enough to fill the file.\r\n";
     }
     return help;
 }

@@ -24,7 +24,7 @@ int FindHelpFile(LPCSTR lpszName, LPOFSTRUCT lpof) {
 int CheckHelpText(LPOFSTRUCT lpof) {
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
     if (hFile == HFILE_ERROR) return OpenErrorId(lpof);
-    static char rgbChunk[4096];   // the file read through in pieces of this size
+    static char rgbChunk[65536];   // the file read through in pieces of this size
     bool fAnyByte = false;
     int idError = 0;
     UINT cb;

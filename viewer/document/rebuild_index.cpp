@@ -36,57 +36,62 @@ static void MakeIndexHeading(char* line) {
 
 #define CBSCANBLOCK (1 << 20)   // the body is scanned for headings in blocks of this size
 
-// The lines of a stream as ReadHelpLine gives them (at most CBLINE - 1 bytes,
-// through the LF; what precedes the end without a line end is no line), read in
-// large blocks so that scanning a large body costs a few reads.
-struct BlockLines {
-    FILE* fp;
-    std::vector<char> block;
-    size_t iNext = 0;    // the next line's first byte in block
-    size_t cbHeld = 0;   // bytes of block read from the stream
-    bool fEnd = false;   // the stream has given its last byte (or failed)
-};
-
-// Copies the next line into line (CBLINE bytes, terminated); its length, or 0 at the end.
-static int NextBlockLine(BlockLines* r, char* line) {
-    const size_t cbMax = CBLINE - 1;
-    if (r->cbHeld - r->iNext < cbMax && !r->fEnd) {
-        // Keep what is left of the block at its start and fill the rest.
-        size_t cbLeft = r->cbHeld - r->iNext;
-        memmove(r->block.data(), r->block.data() + r->iNext, cbLeft);
-        r->iNext = 0;
-        r->cbHeld = cbLeft;
-        while (r->cbHeld < r->block.size() && !r->fEnd) {
-            size_t cb = fread(r->block.data() + r->cbHeld, 1, r->block.size() - r->cbHeld, r->fp);
-            r->cbHeld += cb;
-            if (cb == 0) r->fEnd = true;
-        }
-    }
-    size_t cbAvail = r->cbHeld - r->iNext;
-    const char* p = r->block.data() + r->iNext;
-    const char* pEnd = static_cast<const char*>(memchr(p, '\n', std::min(cbAvail, cbMax)));
-    size_t cb = pEnd ? static_cast<size_t>(pEnd - p) + 1 : cbAvail >= cbMax ? cbMax : 0;
-    if (cb == 0) return 0;
-    memcpy(line, p, cb);
-    line[cb] = '\0';
-    r->iNext += cb;
-    return static_cast<int>(cb);
-}
-
-// First pass: an index line for each heading, its offset counted from the body's start.
+// First pass: an index line for each heading, its offset counted from the body's
+// start. The lines are those ReadHelpLine gives: at most CBLINE - 1 bytes,
+// through the LF, and what precedes the end without a line end is no line. So a
+// line begins after each LF, and every CBLINE - 1 bytes after that until the
+// next LF. Only a line that begins with "<" can be a heading, so the scan goes
+// from one "<" to the next in large blocks, and works out for each whether it
+// begins a line from the last LF before it; the lines between cost nothing.
 static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
-    BlockLines lines{src, std::vector<char>(CBSCANBLOCK)};
+    const long cbMax = CBLINE - 1;
+    std::vector<char> block(CBSCANBLOCK);
+    const char* b = block.data();
+    long lBlock = 0;       // the body offset of block[0]
+    size_t cbHeld = 0;     // bytes of block read from the stream
+    bool fEnd = false;     // the stream has given its last byte (or failed)
+    long lScanned = 0;     // every "<" before this offset has been looked at
+    long lLineStart = 0;   // a line begins here, and no LF lies between it and lScanned
     char line[CBLINE];
-    long lOffset = 0;
-    int cb;
-    while ((cb = NextBlockLine(&lines, line)) > 0) {
-        long lLine = lOffset;
-        lOffset += cb;
-        if (!IsHeadingLine(line)) continue;
-        MakeIndexHeading(line);
-        if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
-        if (lLine >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
-        if (fprintf(dst, "%08ld %s\r\n", lLine, line) < 0) return Fault(lplpszFault, "cannot write the new file");
+    for (;;) {
+        size_t iFrom = static_cast<size_t>(lScanned - lBlock);
+        if (!fEnd && cbHeld - iFrom < static_cast<size_t>(cbMax)) {
+            // Keep what is not yet scanned at the block's start and fill the rest.
+            memmove(block.data(), b + iFrom, cbHeld - iFrom);
+            cbHeld -= iFrom;
+            lBlock = lScanned;
+            iFrom = 0;
+            while (cbHeld < block.size() && !fEnd) {
+                size_t cb = fread(block.data() + cbHeld, 1, block.size() - cbHeld, src);
+                cbHeld += cb;
+                if (cb == 0) fEnd = true;
+            }
+        }
+        // A line that begins before iTo lies whole in the block, up to its end.
+        size_t iTo = fEnd ? cbHeld : cbHeld - static_cast<size_t>(cbMax - 1);
+        for (size_t i = iFrom; i < iTo;) {
+            const char* pLt = static_cast<const char*>(memchr(b + i, '<', iTo - i));
+            size_t iLt = pLt ? static_cast<size_t>(pLt - b) : iTo;
+            if (const void* pLf = memrchr(b + i, '\n', iLt - i))
+                lLineStart = lBlock + (static_cast<const char*>(pLf) - b) + 1;
+            if (!pLt) break;
+            i = iLt + 1;
+            long lLine = lBlock + static_cast<long>(iLt);
+            if ((lLine - lLineStart) % cbMax != 0) continue;   // inside a line
+            size_t cbAvail = cbHeld - iLt;
+            const char* pEnd = static_cast<const char*>(memchr(pLt, '\n', std::min(cbAvail, static_cast<size_t>(cbMax))));
+            size_t cb = pEnd ? static_cast<size_t>(pEnd - pLt) + 1 : cbAvail >= static_cast<size_t>(cbMax) ? cbMax : 0;
+            if (cb == 0) break;   // the end of the file without a line end: no line
+            memcpy(line, pLt, cb);
+            line[cb] = '\0';
+            if (!IsHeadingLine(line)) continue;
+            MakeIndexHeading(line);
+            if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
+            if (lLine >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
+            if (fprintf(dst, "%08ld %s\r\n", lLine, line) < 0) return Fault(lplpszFault, "cannot write the new file");
+        }
+        lScanned = lBlock + static_cast<long>(iTo);
+        if (fEnd) break;
     }
     if (ferror(src)) return Fault(lplpszFault, "cannot read the help file");
     return 1;
@@ -147,6 +152,9 @@ int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
 
 int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
     // The largest block memory allows: a large body moves in few reads and writes.
+    // (A copy inside the host's kernel was slower on ext4, which moves it a page
+    // at a time, and the file it made was cached in small pages, slower to read
+    // and to drop afterwards.)
     HGLOBAL hBlock = NULL;
     UINT cbBlock = 0;
     for (UINT cb : {UINT(CBCOPYBLOCKLARGE), UINT(CBCOPYBLOCK), UINT(CBCOPYBLOCKSHORT)}) {
@@ -157,14 +165,22 @@ int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault) {
     if (!hBlock) return Fault(lplpszFault, "no memory for the copy buffer");
     LPSTR lpBlock = GlobalLock(hBlock);
     int fOk = lpBlock ? 1 : Fault(lplpszFault, "no memory for the copy buffer");
+    UINT cbUnstarted = 0;   // written since the disk writes were last started
     while (fOk) {
         UINT cbRead = _lread(hSrc, lpBlock, cbBlock);
         if (cbRead == static_cast<UINT>(-1)) {
             fOk = Fault(lplpszFault, "cannot read the help file");
         } else if (cbRead > 0 && _lwrite(hDst, lpBlock, cbRead) != cbRead) {
             fOk = Fault(lplpszFault, "cannot write the new file");
-        } else if (cbRead < cbBlock) {
-            break;   // the last, partial block
+        } else {
+            // The disk writes go on while the next blocks are copied, so that
+            // the flush after the copy waits for little.
+            cbUnstarted += cbRead;
+            if (cbUnstarted >= CBCOPYBLOCKLARGE) {
+                BeginFlushToDisk(hDst);
+                cbUnstarted = 0;
+            }
+            if (cbRead < cbBlock) break;   // the last, partial block
         }
     }
     if (lpBlock) GlobalUnlock(hBlock);

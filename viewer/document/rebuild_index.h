@@ -36,6 +36,7 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof);
 int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault);
 
 // Copies from hSrc's current position to its end onto hDst at its current
-// position in large blocks. 1, or 0 after setting *lplpszFault when memory, a
-// read or a write fails.
+// position in large blocks, starting each megabyte on its way to the disk as it
+// goes (BeginFlushToDisk), so that the flush after the copy waits for little.
+// 1, or 0 after setting *lplpszFault when memory, a read or a write fails.
 int CopyFileBlocks(HFILE hSrc, HFILE hDst, LPCSTR* lplpszFault);

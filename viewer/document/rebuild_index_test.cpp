@@ -5,11 +5,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document_test_support.h"
+#include "help_line.h"
 #include "report_error.h"
 #include "topic_table.h"
 
@@ -97,6 +100,96 @@ TEST_F(RebuildTest, TheIndexIsMadeFromTheHeadingLinesOfTheBody) {
     }
     EXPECT_TRUE(reportedErrors.empty());
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"});
+}
+
+// The index WriteIndex must write for a body: a line for each heading line that
+// ReadHelpLine reads from it, one line after the other, at the offset the line
+// has once the index is put before the body.
+std::string ModelIndex(const std::string& body) {
+    FILE* fp = tmpfile();
+    fwrite(body.data(), 1, body.size(), fp);
+    rewind(fp);
+    std::vector<std::pair<long, std::string>> headings;
+    char line[CBLINE];
+    long lOffset = 0;
+    for (int cb; (cb = ReadHelpLine(fp, line, CBLINE)) > 0; lOffset += cb) {
+        if (!IsHeadingLine(line)) continue;
+        std::string text = TrimLine(line);
+        size_t iTitle = 3;
+        while (iTitle < text.size() && (text[iTitle] == ' ' || (text[iTitle] >= '\t' && text[iTitle] <= '\r'))) iTitle++;
+        headings.push_back({lOffset, text.substr(0, 3) + text.substr(std::min(iTitle, text.size()))});
+    }
+    fclose(fp);
+    long L = 0;
+    for (const auto& h : headings) L += static_cast<long>(9 + h.second.size() + 2);
+    std::string index;
+    for (const auto& h : headings) {
+        char sz[16];
+        snprintf(sz, sizeof sz, "%08ld ", h.first + L);
+        index += sz + h.second + "\r\n";
+    }
+    return index;
+}
+
+// What WriteIndex writes for a body, or "fault: " and what it met.
+std::string WrittenIndex(const std::string& body) {
+    FILE* src = tmpfile();
+    FILE* dst = tmpfile();
+    fwrite(body.data(), 1, body.size(), src);
+    rewind(src);
+    LPCSTR lpszFault = "";
+    std::string index;
+    if (WriteIndex(src, dst, &lpszFault)) {
+        rewind(dst);
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, dst)) > 0;) index.append(buf, n);
+    } else {
+        index = std::string("fault: ") + lpszFault;
+    }
+    fclose(src);
+    fclose(dst);
+    return index;
+}
+
+// Every heading line a reader finds gets its index line, and nothing else does,
+// wherever lines are cut into pieces of 255 bytes, wherever a "<" stands in a
+// line, and wherever all this meets the blocks the body is scanned in.
+TEST(WriteIndexTest, EveryHeadingLineAReaderFindsGetsItsIndexLine) {
+    const std::string x254(254, 'x');
+    const struct {
+        const char* why;
+        std::string body;
+    } cases[] = {
+        {"a \"<\" inside a line begins no heading", "text <P>not a heading\r\n<P>Yes\r\nmore <S>no\r\n"},
+        {"after a line of 255 bytes with its line end", x254.substr(0, 253) + "\r\n<P>After\r\n"},
+        {"a piece of a long line that begins with <P is a heading", x254 + "x<P>Piece\r\n"},
+        {"one byte before a piece's start is inside a line", x254 + "<P>No\r\n"},
+        {"one byte after a piece's start is inside a line", x254 + "xx<P>No\r\n"},
+        {"the third piece of a long line", x254 + "x" + x254 + "x<S>Third piece\r\n"},
+        {"a piece that ends right before its line feed", x254 + "x\n<P>After the piece\r\n"},
+        {"lone line feeds and carriage returns", "<P>A\n<S>B\rstill B\n\r<P>C\r\n"},
+        {"a last heading without a line end is no line", "<P>A\r\n<P>B"},
+        {"a last piece of 255 bytes without a line end is a line", "<P>A\r\n<P>B" + std::string(251, ' ')},
+        {"a last piece of 254 bytes without a line end is none", "<P>A\r\n<P>B" + std::string(250, ' ')},
+        {"a \"<\" as the last byte", "<P>A\r\n<"},
+        {"a zero byte cuts a heading's text", std::string("<P>A\0B\r\n<S>C\r\n", 13)},
+        {"marks inside lines all over", "<P>A <B>b</B>\r\nx<y<z\r\n<<P>no\r\n<S>Yes <I>i\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrittenIndex(c.body), ModelIndex(c.body)) << c.why;
+
+    // The same lines at every place against the end of the first scan block:
+    // a heading, a long line with headings at its pieces' starts, marks inside
+    // lines, a lone line feed.
+    const size_t kBlock = 1 << 20;   // what the rebuild scans at a time
+    std::string filler;
+    for (int i = 0; filler.size() < kBlock; i++)
+        filler += i % 50 == 0 ? "<S>Filler " + std::to_string(i) + "\r\n" : "words <B>and</B> marks of the body\r\n";
+    const std::string tail = "<P>Near the end of the block\r\n" + x254 + "x<S>Piece one\r\n" + x254 + "x<" +
+                             std::string(254, 'y') + "<S>Piece three\r\nx<P>no\n<P>Last\r\n";
+    for (size_t cbBefore = kBlock - 700; cbBefore < kBlock + 30; cbBefore += 7) {
+        std::string body = filler.substr(0, cbBefore) + "\r\n" + tail + filler.substr(0, 5000);
+        ASSERT_EQ(WrittenIndex(body), ModelIndex(body)) << cbBefore << " bytes before the tail";
+    }
 }
 
 // A body of text lines with a heading every 40 lines, cbBody bytes long.

@@ -26,6 +26,10 @@ BOOL FlushFileToDisk(HFILE h) {
     return h >= 0 && common::SyncDescriptor(h) ? TRUE : FALSE;
 }
 
+BOOL BeginFlushToDisk(HFILE h) {
+    return h >= 0 && common::StartSync(h) ? TRUE : FALSE;
+}
+
 BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName) {
     if (!target || !*target || !tempName || !*tempName) return FALSE;
     common::Replacement r;

@@ -135,6 +135,11 @@ BOOL DeleteFile(LPCSTR path);
 HFILE CreateTempFileBeside(LPCSTR target, LPCSTR prefix, LPSTR lpTempName, int cbTempName);
 // Forces the file's data to the disk. FALSE on failure.
 BOOL FlushFileToDisk(HFILE h);
+// Starts writing what was written to the file so far to the disk, without
+// waiting, so that FlushFileToDisk after more writes waits only for the last of
+// them. FALSE when the host does not start it (FlushFileToDisk still writes
+// everything, so nothing is lost).
+BOOL BeginFlushToDisk(HFILE h);
 // Gives `tempName` the permission bits, owner and group of `target`, forces its
 // data to the disk, renames it over `target` in one step (over the file a
 // symbolic link names, keeping the link) and forces the folder entry to the
