@@ -52,7 +52,6 @@ static size_t iSpotLine;
 // The topic being read: its heading line and the table entries its hotspots may take.
 static size_t iTopicLine;
 static int cTopicEntries;
-static int16_t iTopicNumber;   // the topic being read, counting heading lines from 0
 // The titles of the headings read so far, each with its heading line.
 static std::vector<std::pair<std::string, size_t>> titlesSeen;
 
@@ -212,7 +211,6 @@ static void EndCheckTopic() {
 static void CheckHeading(size_t iLine) {
     EndCheckTopic();
     iTopicLine = iLine;
-    iTopicNumber++;
     std::string heading = Trimmed(lines[iLine].text);
     if (heading.size() > 3) {
         size_t p = 3;
@@ -317,7 +315,6 @@ static void CheckBodyLine(size_t* piLine) {
 
 static void CheckBody(size_t iBody) {
     cTopicEntries = 0;
-    iTopicNumber = -1;   // lines before the first heading belong to no topic
     titlesSeen.clear();
     fCheckSpotOpen = false;
     iTopicLine = iBody;
