@@ -177,9 +177,9 @@ bool RunCopyJob(const CopyJob& job) {
             return false;
         }
     }
-    int nDone = dos::CommitReplacement(r);
-    if (nDone == 2) Say("Owner and group of " + job.target + " not kept\n");
-    return nDone != 0;
+    common::ReplaceResult result = dos::CommitReplacement(r);
+    if (result == common::kReplacedOwnerLost) Say("Owner and group of " + job.target + " not kept\n");
+    return result != common::kReplaceFailed;
 }
 
 // A read-only file is not written over, as DOS refused to.
