@@ -57,8 +57,7 @@ static bool SectionKeyIs(const char* szPiece, const char* szKey) {
     const char* p = szPiece;
     while (*p == ']') p++;
     for (; *szKey; p++, szKey++) {
-        char ch = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
-        if (ch != *szKey) return false;
+        if (common::ToUpperAscii(*p) != *szKey) return false;
     }
     return *p == '\0' || *p == ']';
 }

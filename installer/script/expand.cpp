@@ -43,7 +43,7 @@ int16_t ChrStr(char* text) {
         } else if (*p == '&') {
             if (!p[1]) break;
             unsigned char chName = static_cast<unsigned char>(p[1]);
-            if (chName >= 'a' && chName <= 'z') chName = static_cast<unsigned char>(chName - 'a' + 'A');
+            chName = static_cast<unsigned char>(common::ToUpperAscii(chName));
             for (const char* v = VarTable[chName]; v && *v && fOk; v++) fOk = Put(szOut, cch, *v);
             p += 2;
         } else {
