@@ -351,9 +351,8 @@ int CheckHelpFile(const char* lpszFile) {
     lpszToolFile = lpszCheckFile = lpszFile;
     findings.clear();
     // An empty or binary file is a finding of its own, so only its opening is tested here.
-    int idError = FindHelpFile(lpszFile, &ofHelp);
-    if (idError == 0 && !ReadLines(ofHelp.szPathName)) idError = IDS_NOREAD;
-    if (idError != 0) {
+    int idError = IDS_NOREAD;
+    if (!FindHelpFile(lpszFile, &ofHelp, &idError) || !ReadLines(ofHelp.szPathName)) {
         ReportError(idError);
         return EXIT_FAILED;
     }
