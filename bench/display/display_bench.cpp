@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fastest_runs.h"
+#include "goal_line.h"
 #include "hotspot_window.h"
 #include "report_error.h"
 #include "screen/headless/headless_screen.h"
@@ -257,10 +258,10 @@ public:
             return std::max(Time("BM_ScrollLine/" + std::to_string(i)), Time("BM_WheelNotch/" + std::to_string(i)));
         };
         std::printf("\n");
-        Goal("scroll-4mb-vs-64kb", scroll(2), scroll(0), 1.25);
-        Goal("scroll-1mb-vs-fill", scroll(1), fill, 3.0);
-        Goal("paint-1mb-vs-floor", Time("BM_Paint/1"), floor, 2.0);
-        Goal("paint-4mb-vs-64kb", Time("BM_Paint/2"), Time("BM_Paint/0"), 1.25);
+        PrintGoal("scroll-4mb-vs-64kb", scroll(2), scroll(0), 1.25);
+        PrintGoal("scroll-1mb-vs-fill", scroll(1), fill, 3.0);
+        PrintGoal("paint-1mb-vs-floor", Time("BM_Paint/1"), floor, 2.0);
+        PrintGoal("paint-4mb-vs-64kb", Time("BM_Paint/2"), Time("BM_Paint/0"), 1.25);
     }
 
 private:
@@ -268,14 +269,6 @@ private:
         size_t slash = name.find('/');
         if (slash == std::string::npos) return name.substr(3);
         return name.substr(3, slash - 3) + " " + kSizeNames[std::atoi(name.c_str() + slash + 1)];
-    }
-    static void Goal(const char* name, double measured, double base, double limit) {
-        if (measured <= 0 || base <= 0) {
-            std::printf("GOAL %s - %.2f not-measured\n", name, limit);
-            return;
-        }
-        double ratio = measured / base;
-        std::printf("GOAL %s %.2f %.2f %s\n", name, ratio, limit, ratio <= limit ? "ok" : "over");
     }
 };
 

@@ -15,6 +15,7 @@
 #include "actions.h"
 #include "dos_testing.h"
 #include "fastest_runs.h"
+#include "goal_line.h"
 #include "interpreter.h"
 #include "script.h"
 #include "test_files.h"
@@ -98,12 +99,8 @@ int main(int argc, char** argv) {
     FastestRunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double merge = reporter.Time("BM_MergeWinIni"), base = reporter.Time("BM_CpSyncMvBaseline");
-    if (merge > 0 && base > 0) {
-        double ratio = merge / base;
-        std::printf("\nmerge of a 10 MB WIN.INI / cp + sync + mv of it (fastest runs): %.2f\n\n", ratio);
-        std::printf("GOAL merge-vs-cp-sync-mv %.2f 1.50 %s\n", ratio, ratio <= 1.5 ? "ok" : "over");
-    } else {
-        std::printf("GOAL merge-vs-cp-sync-mv - 1.50 not-measured\n");
-    }
+    if (merge > 0 && base > 0)
+        std::printf("\nmerge of a 10 MB WIN.INI / cp + sync + mv of it (fastest runs): %.2f\n\n", merge / base);
+    PrintGoal("merge-vs-cp-sync-mv", merge, base, 1.5);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "goal_line.h"
 #include "report_error.h"
 #include "topic_table.h"
 
@@ -24,7 +25,7 @@ static int AbortOnError(int idError, void*) {
 namespace {
 
 std::filesystem::path binFolder;   // where this benchmark and qhltool were built
-double rebuildVsCpSync;            // the rebuild's goal ratio, once it has run
+double rebuildSeconds, cpSyncSeconds;   // the fastest rebuild and its baseline, once they have run
 
 std::filesystem::path BenchFolder() {
     static std::filesystem::path folder = [] {
@@ -116,7 +117,8 @@ void BM_Rebuild50MBAgainstCp(benchmark::State& state) {
     }
     state.counters["vs_cp"] = cp < 1e9 ? rebuild / cp : 0;
     state.counters["vs_cp_sync"] = cpSync < 1e9 ? rebuild / cpSync : 0;
-    rebuildVsCpSync = cpSync < 1e9 ? rebuild / cpSync : 0;
+    rebuildSeconds = rebuild < 1e9 ? rebuild : 0;
+    cpSyncSeconds = cpSync < 1e9 ? cpSync : 0;
     std::filesystem::remove(copy);
 }
 BENCHMARK(BM_Rebuild50MBAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -129,8 +131,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (rebuildVsCpSync > 0)
-        std::printf("\nGOAL rebuild-vs-cp-sync %.2f 1.20 %s\n", rebuildVsCpSync, rebuildVsCpSync <= 1.2 ? "ok" : "over");
+    std::printf("\n");
+    PrintGoal("rebuild-vs-cp-sync", rebuildSeconds, cpSyncSeconds, 1.2);
     std::filesystem::remove_all(BenchFolder());
     return 0;
 }

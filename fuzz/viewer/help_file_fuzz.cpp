@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t n = FindTopic(szName);
     Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
 
-    if (RebuildHelpFile(&ofHelp).idError == 0) {
+    if (RebuildHelpFile(&ofHelp, NULL)) {
         const std::string rebuilt = ReadBytes(path);
         LoadIndex(&ofHelp);
         for (int16_t i = 0; i < nTopics; i++) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(off < rebuilt.size() && IsHeadingLine(rebuilt.c_str() + off),
                   "an index offset does not lead to a heading line");
         }
-        Check(RebuildHelpFile(&ofHelp).idError == 0 && ReadBytes(path) == rebuilt, "a second rebuild changed the file");
+        Check(RebuildHelpFile(&ofHelp, NULL) && ReadBytes(path) == rebuilt, "a second rebuild changed the file");
     } else {
         Check(ReadBytes(path) == bytes, "a refused rebuild changed the file");
     }

@@ -23,16 +23,17 @@ void ResetActions() {
     fOnError = 0;
 }
 
-// A level that is there already counts as made: DOS answers error 13 for it.
-static bool MadeOrThere(const char* szLevel) {
+// Makes one level: 1, also when it is there already (DOS answers error 13 for
+// it), or 0.
+static int16_t MakeLevel(const char* szLevel) {
     int nError = 0;
-    return DosMakeDir(szLevel, &nError) == 0 || nError == 13;
+    return DosMakeDir(szLevel, &nError) == 0 || nError == 13 ? 1 : 0;
 }
 
 int16_t MakeDir(const char* szPath) {
     int n = 0;
     for (const char* p = szPath; *p; p++) n += *p == '\\';
-    if (n == 0) return MadeOrThere(szPath) ? 1 : 0;
+    if (n == 0) return MakeLevel(szPath);
     char szLevel[cchWork];
     for (int k = 1; k <= n + 1; k++) {
         common::CopyBounded(szLevel, sizeof szLevel, szPath);
@@ -44,7 +45,7 @@ int16_t MakeDir(const char* szPath) {
             }
         }
         if (std::strlen(szLevel) == 2 && szLevel[1] == ':') continue;
-        if (!MadeOrThere(szLevel)) return 0;
+        if (!MakeLevel(szLevel)) return 0;
     }
     return 1;
 }

@@ -57,8 +57,7 @@ static bool SectionKeyIs(const char* szPiece, const char* szKey) {
     const char* p = szPiece;
     while (*p == ']') p++;
     for (; *szKey; p++, szKey++) {
-        char ch = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
-        if (ch != *szKey) return false;
+        if (common::ToUpperAscii(*p) != *szKey) return false;
     }
     return *p == '\0' || *p == ']';
 }
@@ -266,9 +265,9 @@ int16_t MergeWinIni() {
     // A shorter text than a piece written over leaves no old tail behind.
     if (DosTruncate(pfTmp) != 0 || DosError(pfTmp) != 0)
         return AbandonMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
-    int nDone = DosCommitReplacement(pfTmp, szBak);
+    common::ReplaceResult result = DosCommitReplacement(pfTmp, szBak);
     pfTmp = nullptr;
-    if (nDone < 0) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
-    if (nDone == 1) DosPrint("WIN.INI merged, but its owner and group could not be kept\n");
+    if (result == common::kReplaceFailed) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
+    if (result == common::kReplacedOwnerLost) DosPrint("WIN.INI merged, but its owner and group could not be kept\n");
     return 1;
 }

@@ -32,7 +32,7 @@ int16_t ChkPath() {
     char szTyped[cchWork];    // the typed text
     char szQualified[cchWork + 2];  // with the drive in front; must still fit in 79
     common::CopyBounded(szTyped, sizeof szTyped, szValue);
-    char chFirst = szTyped[0] >= 'a' && szTyped[0] <= 'z' ? static_cast<char>(szTyped[0] - 'a' + 'A') : szTyped[0];
+    char chFirst = common::ToUpperAscii(szTyped[0]);
     if (szTyped[0] && szTyped[1] == ':')
         common::CopyBounded(szQualified, sizeof szQualified, szTyped);
     else if (chFirst >= 'A' && chFirst <= 'Z')
@@ -87,7 +87,7 @@ int16_t AskPath() {
     const char* pName = FirstToken(szScratch, "%:");
     if (!pName) return RefusePrompt("WITHOUT A VARIABLE NAME");
     unsigned char chName = static_cast<unsigned char>(pName[0]);
-    if (chName >= 'a' && chName <= 'z') chName = static_cast<unsigned char>(chName - 'a' + 'A');
+    chName = static_cast<unsigned char>(common::ToUpperAscii(chName));
     iPathVar = chName;
 
     std::free(VarTable[iPathVar]);

@@ -7,11 +7,11 @@
 #include "script.h"
 #include "text_common.h"
 
-// Appends one character to the expansion; false when that would pass 79 characters.
-static bool Put(char* szOut, size_t& cch, char ch) {
-    if (cch >= cchWork - 1) return false;
+// Appends one character to the expansion: 1, or 0 when that would pass 79 characters.
+static int16_t Put(char* szOut, size_t& cch, char ch) {
+    if (cch >= cchWork - 1) return 0;
     szOut[cch++] = ch;
-    return true;
+    return 1;
 }
 
 static char EscapeOf(char chLetter) {
@@ -29,7 +29,7 @@ int16_t ChrStr(char* text) {
     common::CopyBounded(szIn, sizeof szIn, text);
     char szOut[cchWork];
     size_t cch = 0;
-    bool fOk = true;
+    int16_t fOk = 1;
     for (const char* p = szIn; *p && fOk;) {
         if (*p == '\\') {
             if (!p[1]) {
@@ -43,7 +43,7 @@ int16_t ChrStr(char* text) {
         } else if (*p == '&') {
             if (!p[1]) break;
             unsigned char chName = static_cast<unsigned char>(p[1]);
-            if (chName >= 'a' && chName <= 'z') chName = static_cast<unsigned char>(chName - 'a' + 'A');
+            chName = static_cast<unsigned char>(common::ToUpperAscii(chName));
             for (const char* v = VarTable[chName]; v && *v && fOk; v++) fOk = Put(szOut, cch, *v);
             p += 2;
         } else {

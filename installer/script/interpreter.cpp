@@ -27,7 +27,7 @@ int16_t ReadAnswer(const char* line, char* answer) {
     for (;;) {
         int ch = DosGetKey();
         if (ch < 0) return 0;
-        if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+        ch = common::ToUpperAscii(ch);
         if (ch == 13 || ch == ' ') {
             const char* pBlank = std::strrchr(line, ' ');
             *answer = pBlank ? pBlank[1] : '\0';
@@ -176,7 +176,7 @@ void RunScript() {
         const SectionRec* pRec = SectionTable[iSection];
         iSectionLast = pRec->iLast;
         int chKey = pRec->chKey;
-        if (chKey >= 'a' && chKey <= 'z') chKey = chKey - 'a' + 'A';
+        chKey = common::ToUpperAscii(chKey);
         int16_t fGoOn;
         switch (chKey) {
         case 'C': fGoOn = RunAsking(true); break;

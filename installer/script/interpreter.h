@@ -1,8 +1,6 @@
 // The interpreter: runs the sections of the loaded script, asks the questions,
-// follows the jumps, and prints the installer's boxed messages.
-// Results, as everywhere in the installer: 1 success, 0 failure (the run ends,
-// after the message named), -1 (or below) where a lookup finds nothing or a further
-// outcome exists, as each function says.
+// follows the jumps, and prints the installer's boxed messages. Results follow
+// the installer's one rule (script.h).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The loaded install script: its lines, its sections and the variables that path
 // prompts fill. Filled once by LoadScript, read by the interpreter and the actions.
-// Results, as everywhere in the installer: 1 success, 0 failure (the run ends,
-// after the message named), -1 (or below) where a lookup finds nothing or a further
-// outcome exists, as each function says.
+// Results, as everywhere in the installer: a procedure answers 1 success, 0
+// failure (the run ends, after the message named), -1 (or below) where a lookup
+// finds nothing or a further outcome exists, as each function says; a question
+// (IsBlankLine) answers a bool, a count or an index that value.
 #pragma once
 
 #include <cstdint>

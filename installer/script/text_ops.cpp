@@ -2,15 +2,11 @@
 
 #include <cstring>
 
-void UpperAscii(char* sz) {
-    for (; *sz; sz++)
-        if (*sz >= 'a' && *sz <= 'z') *sz = static_cast<char>(*sz - 'a' + 'A');
-}
+#include "text_common.h"
 
-void LowerAscii(char* sz) {
-    for (; *sz; sz++)
-        if (*sz >= 'A' && *sz <= 'Z') *sz = static_cast<char>(*sz - 'A' + 'a');
-}
+void UpperAscii(char* sz) { common::UpperAsciiText(sz); }
+
+void LowerAscii(char* sz) { common::LowerAsciiText(sz); }
 
 char* FirstToken(char* sz, const char* szDelims) {
     sz += std::strspn(sz, szDelims);

@@ -10,9 +10,14 @@
 // created exclusively and never through a link. A later run of any of our
 // programs removes such files left by a process that is gone; a recovery copy
 // (kind "save") left by a killed in-place rewrite is first put back over its file.
+//
+// Results: true for success, with errno telling why not; the commit answers a
+// ReplaceResult (replace_result.h), which the layers above pass on or map once.
 #pragma once
 
 #include <string>
+
+#include "replace_result.h"
 
 namespace common {
 
@@ -21,13 +26,6 @@ struct Replacement {
     std::string target;  // the file replaced: the name given, through its symbolic links
     std::string temp;    // the new file, beside target
     int fd = -1;         // open on temp for reading and writing; -1 once closed
-};
-
-// The outcome of CommitReplacement.
-enum ReplaceResult {
-    kReplaceFailed = 0,      // the old file as it was, the new one removed
-    kReplaced = 1,           // the new file is in place with the old one's mode, owner and group
-    kReplacedOwnerLost = 2,  // in place with the old mode, but its owner or group could not be given
 };
 
 struct ReplaceOptions {

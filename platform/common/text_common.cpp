@@ -30,4 +30,12 @@ size_t CopyBounded(char* szTo, size_t cbTo, const char* szFrom) {
     return cch;
 }
 
+void UpperAsciiText(char* sz) {
+    for (; *sz; sz++) *sz = ToUpperAscii(*sz);
+}
+
+void LowerAsciiText(char* sz) {
+    for (; *sz; sz++) *sz = ToLowerAscii(*sz);
+}
+
 }  // namespace common

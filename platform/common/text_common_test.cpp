@@ -33,4 +33,15 @@ TEST(CopyBounded, CutsAtTheBufferAndAlwaysEnds) {
     EXPECT_EQ(buf[0], 'x');
 }
 
+TEST(AsciiCase, OnlyTheAsciiLettersChange) {
+    char text[] = "a:\\Zz09[`{@\xE9\xC9\xFF";
+    common::UpperAsciiText(text);
+    EXPECT_STREQ(text, "A:\\ZZ09[`{@\xE9\xC9\xFF") << "bytes above 127 and the neighbours of the letters stay";
+    common::LowerAsciiText(text);
+    EXPECT_STREQ(text, "a:\\zz09[`{@\xE9\xC9\xFF");
+    EXPECT_EQ(common::ToUpperAscii(0xE9), 0xE9) << "a character code above 127 stays";
+    EXPECT_EQ(common::ToUpperAscii(-1), -1) << "the end mark stays";
+    EXPECT_EQ(common::ToLowerAscii('Q'), 'q');
+}
+
 }  // namespace

@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -173,7 +172,7 @@ static bool OutputIsUtf8() {
         if (szDot) {
             std::string cs;
             for (const char* p = szDot + 1; *p && *p != '@'; p++)
-                if (*p != '-' && *p != '_') cs += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+                if (*p != '-' && *p != '_') cs += common::ToLowerAscii(*p);
             fUtf8 = cs == "utf8";
         }
     }

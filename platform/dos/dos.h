@@ -8,13 +8,17 @@
 // answers 0 on success and -1 on failure; one that answers a value (a length, a
 // position, a key, a drive, an exit status) answers -1 where it has none (and
 // DosGetLine -2 for a line that did not fit); one that answers a pointer answers
-// nullptr. The disk services also give a failure's DOS
+// nullptr. The commit of a replacement file answers the ReplaceResult that the
+// shared routine gives (replace_result.h), which has this shape: 0 done, -1
+// failed, 1 done with the owner lost. The disk services also give a failure's DOS
 // error number through their last argument when it is not nullptr: 2 not found,
 // 3 path not found, 5 access denied, 13 the name exists (what directory creation
 // answers for it), 15 drive not ready. No reason is kept anywhere else.
 #pragma once
 
 #include <cstdint>
+
+#include "replace_result.h"
 
 // ---- Start -------------------------------------------------------------------
 
@@ -97,9 +101,10 @@ DOSFILE* DosCreateReplacement(const char* szPath, int* pnError = nullptr);
 // Writes the new file through, gives it the old file's mode, owner and group,
 // makes szBackup (when not nullptr) the old file's second name in a way that
 // leaves some backup at every instant, and puts the new file in place; the
-// stream is closed. 0 done; 1 done, but the owner and group could not be kept;
-// -1 failed: the old file is as it was and the new one is gone.
-int DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError = nullptr);
+// stream is closed. kReplaced (0) done; kReplacedOwnerLost (1) done, but the
+// owner and group could not be kept; kReplaceFailed (-1): the old file is as it
+// was and the new one is gone.
+common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError = nullptr);
 // Gives up: closes the stream and removes the new file.
 void DosDropReplacement(DOSFILE* pf);
 

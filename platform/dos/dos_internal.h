@@ -1,5 +1,6 @@
 // Shared between the files of the DOS layer; not part of its surface. These answer
-// true for success; the surface's 0 and -1 are made from them at the surface.
+// true for success, and the commit of a replacement the shared ReplaceResult; the
+// surface's 0 and -1 are made from the truth values at the surface.
 #pragma once
 
 #include <cstddef>
@@ -45,10 +46,10 @@ void ReadSessionBack(int fd);
 // stands for, with the host's default mode (0666, or 0777 for a program, less the
 // umask) until the commit gives it the old file's mode, owner and group.
 bool CreateReplacement(const char* szHostPath, bool fProgram, common::Replacement& r);
-// Writes the new file through and puts it in place: 0 failed (the old file
-// untouched, the new one removed), 1 done, 2 done but the owner and group could
-// not be kept.
-int CommitReplacement(common::Replacement& r);
+// Writes the new file through and puts it in place: kReplaced, kReplacedOwnerLost
+// (the owner and group could not be kept), or kReplaceFailed (the old file
+// untouched, the new one removed).
+common::ReplaceResult CommitReplacement(common::Replacement& r);
 // Gives up: closes and removes the new file.
 void DropReplacement(common::Replacement& r);
 

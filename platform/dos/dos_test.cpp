@@ -501,12 +501,12 @@ TEST_F(DosTest, ReplacementsLeaveTheOldFileUntilTheyAreCommitted) {
     EXPECT_EQ(scratch.Names().size(), 2u);
     dos::InjectFailure("replace", 1);
     std::string temp = build("failed");
-    EXPECT_EQ(dos::CommitReplacement(r), 0);
+    EXPECT_EQ(dos::CommitReplacement(r), common::kReplaceFailed);
     EXPECT_TRUE(dos::FailureFired());
     EXPECT_EQ(Slurp("c/FILE"), "old");
     EXPECT_FALSE(FileExists(temp));
     temp = build("new");
-    EXPECT_EQ(dos::CommitReplacement(r), 1);
+    EXPECT_EQ(dos::CommitReplacement(r), common::kReplaced);
     EXPECT_EQ(Slurp("c/FILE"), "new");
     EXPECT_FALSE(FileExists(temp));
     EXPECT_EQ(fs::directory_iterator(root / "c")->path().filename(), "FILE");

@@ -114,7 +114,7 @@ static void ReadDrives() {
     const char* szCur = std::getenv("DOSCURDRIVE");
     chCurDrive = iCwdDrive >= 0 ? static_cast<char>('A' + iCwdDrive) : 'C';
     if (szCur && std::isalpha(static_cast<unsigned char>(szCur[0])))
-        chCurDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(szCur[0])));
+        chCurDrive = common::ToUpperAscii(szCur[0]);
     for (int i = 0; i < 26; i++) {
         char szVar[] = "DOSCURDIR_A";
         szVar[10] = static_cast<char>('A' + i);
@@ -133,7 +133,7 @@ static void MakeFolders(const std::string& path) {
 
 const char* DriveRoot(char chDrive) {
     if (!fDrivesRead) ReadDrives();
-    if (chDrive >= 'a' && chDrive <= 'z') chDrive = static_cast<char>(chDrive - 'a' + 'A');
+    chDrive = common::ToUpperAscii(chDrive);
     if (chDrive < 'A' || chDrive > 'Z') return nullptr;
     int i = chDrive - 'A';
     if (rgRoot[i].empty()) return nullptr;
@@ -177,7 +177,7 @@ static bool Resolve(const char* szDosPath, char& chDrive, std::vector<std::strin
     const char* p = szDosPath;
     chDrive = chCurDrive;
     if (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
-        chDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+        chDrive = common::ToUpperAscii(p[0]);
         p += 2;
     }
     if (!DriveRoot(chDrive)) return false;
@@ -222,7 +222,7 @@ bool SetDriveCurrentDir(char chDrive, const char* szDosPath) {
     std::string dir;
     for (const std::string& part : parts) {
         std::string upper = part;
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (char& ch : upper) ch = common::ToUpperAscii(ch);
         dir += "\\" + upper;
     }
     rgCurDir[chResolved - 'A'] = dir.empty() ? "\\" : dir;
@@ -230,7 +230,7 @@ bool SetDriveCurrentDir(char chDrive, const char* szDosPath) {
 }
 
 bool SetCurrentDrive(char chDrive) {
-    chDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(chDrive)));
+    chDrive = common::ToUpperAscii(chDrive);
     if (!DriveRoot(chDrive)) return false;
     chCurDrive = chDrive;
     return true;
@@ -355,7 +355,7 @@ int DosProgramPath(char* szPath, int cb) {
             continue;
         result = std::string(1, static_cast<char>('A' + i)) + ":";
         for (size_t k = root.size(); k < host.size(); k++)
-            result += host[k] == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(host[k])));
+            result += host[k] == '/' ? '\\' : common::ToUpperAscii(host[k]);
         break;
     }
     if (static_cast<int>(result.size()) >= cb) return -1;

@@ -118,16 +118,12 @@ bool CreateReplacement(const char* szHostPath, bool fProgram, common::Replacemen
     return common::BeginReplacement(szHostPath, "tmp", fProgram ? 0777 : 0666, r);
 }
 
-int CommitReplacement(common::Replacement& r) {
+common::ReplaceResult CommitReplacement(common::Replacement& r) {
     if (InjectedFailure("replace")) {
         common::DropReplacement(r);
-        return 0;
+        return common::kReplaceFailed;
     }
-    switch (common::CommitReplacement(r, common::ReplaceOptions())) {
-    case common::kReplaced: return 1;
-    case common::kReplacedOwnerLost: return 2;
-    default: return 0;
-    }
+    return common::CommitReplacement(r, common::ReplaceOptions());
 }
 
 void DropReplacement(common::Replacement& r) {

@@ -243,7 +243,7 @@ DOSFILE* DosCreateReplacement(const char* szPath, int* pnError) {
     return pdf;
 }
 
-int DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError) {
+common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError) {
     char szHostBackup[4096];
     bool fOk = !szBackup || dos::MapPath(szBackup, szHostBackup, sizeof szHostBackup);
     fOk = fOk && !dos::InjectedFailure("replace");
@@ -256,17 +256,13 @@ int DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError) {
     if (!fOk) {
         common::DropReplacement(r);
         if (pnError) *pnError = 5;
-        return -1;
+        return common::kReplaceFailed;
     }
     common::ReplaceOptions options;
     options.szBackup = szBackup ? szHostBackup : nullptr;
-    switch (common::CommitReplacement(r, options)) {
-    case common::kReplaced: return 0;
-    case common::kReplacedOwnerLost: return 1;
-    default:
-        if (pnError) *pnError = 5;
-        return -1;
-    }
+    common::ReplaceResult result = common::CommitReplacement(r, options);
+    if (result == common::kReplaceFailed && pnError) *pnError = 5;
+    return result;
 }
 
 void DosDropReplacement(DOSFILE* pf) {

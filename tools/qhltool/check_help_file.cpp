@@ -294,7 +294,7 @@ static void CheckBodyLine(size_t* piLine) {
     // text of the topic before.
     if (text.size() >= 2 && text[0] == '<' && (text[1] == 'p' || text[1] == 's'))
         Finding(*piLine, "\"%.2s\" does not begin a topic: a heading begins with \"<%c\", upper case; "
-                         "the viewer shows this line as text of the topic before", text.c_str(), text[1] - 'a' + 'A');
+                         "the viewer shows this line as text of the topic before", text.c_str(), common::ToUpperAscii(text[1]));
     size_t p = 0;
     while (p < text.size()) {
         char ch = text[p];
@@ -351,9 +351,8 @@ int CheckHelpFile(const char* lpszFile) {
     lpszToolFile = lpszCheckFile = lpszFile;
     findings.clear();
     // An empty or binary file is a finding of its own, so only its opening is tested here.
-    int idError = FindHelpFile(lpszFile, &ofHelp);
-    if (idError == 0 && !ReadLines(ofHelp.szPathName)) idError = IDS_NOREAD;
-    if (idError != 0) {
+    int idError = IDS_NOREAD;
+    if (!FindHelpFile(lpszFile, &ofHelp, &idError) || !ReadLines(ofHelp.szPathName)) {
         ReportError(idError);
         return EXIT_FAILED;
     }

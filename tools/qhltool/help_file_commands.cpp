@@ -10,9 +10,8 @@
 
 bool FindToolFile(const char* lpszFile) {
     lpszToolFile = lpszFile;
-    int idError = FindHelpFile(lpszFile, &ofHelp);
-    if (idError == 0) idError = CheckHelpText(&ofHelp);
-    if (idError != 0) {
+    int idError;
+    if (!FindHelpFile(lpszFile, &ofHelp, &idError) || !CheckHelpText(&ofHelp, &idError)) {
         ReportError(idError);
         return false;
     }
@@ -33,13 +32,14 @@ int ListTopics(const char* lpszFile) {
 
 int RebuildFile(const char* lpszFile) {
     if (!FindToolFile(lpszFile)) return EXIT_FAILED;
-    RebuildResult result = RebuildHelpFile(&ofHelp);
-    if (result.idError == IDS_CREATEFILE) {
+    RebuildFault fault;
+    if (RebuildHelpFile(&ofHelp, &fault)) return EXIT_DONE;
+    if (fault.idError == IDS_CREATEFILE) {
         // The tool says what the rebuild met, where the viewer's box only says that it failed.
         fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,
-                result.lpszFault);
+                fault.lpszFault);
         return EXIT_FAILED;
     }
-    if (result.idError) ReportError(result.idError);
-    return result.idError ? EXIT_FAILED : EXIT_DONE;
+    ReportError(fault.idError);
+    return EXIT_FAILED;
 }

@@ -79,7 +79,8 @@ static void ScrollToLine(int iLine) {
     ScrollTopicTo(std::max(iLine - cVisible / 3, 0));
 }
 
-static bool FindInTopic(int nDirection) {
+// Finds and marks the next match in the topic shown: 1, or 0 when there is none.
+static int FindInTopic(int nDirection) {
     LAIDTEXT lt;
     BuildLaidText(false, &lt);
     std::string hay = Folded(lt.text.data(), lt.text.size());
@@ -88,16 +89,17 @@ static bool FindInTopic(int nDirection) {
     int iFrom = iFoundAt < 0 ? TopOfView(lt) : iFoundAt + (nDirection > 0 ? 1 : 0);
     if (iFoundAt < 0 && nDirection < 0) iFrom = TopOfView(lt);
     int at = SearchFolded(hay, needle, iFrom, nDirection);
-    if (at < 0) return false;
+    if (at < 0) return 0;
     iFoundAt = at;
     iFoundTopic = iCurTopic;
     TEXTPOS a = PosOfTextIndex(lt, at), b = PosOfTextIndex(lt, at + static_cast<int>(needle.size()));
     ScrollToLine(LaidWordLine(a.iWord));
     SetTopicMark(hwndMain, MARK_FIND, a, b);
-    return true;
+    return 1;
 }
 
-static bool FindInIndex(int nDirection) {
+// Selects the next list entry that holds the text: 1, or 0 when there is none.
+static int FindInIndex(int nDirection) {
     int n = static_cast<int>(SendMessage(hwndList, LB_GETCOUNT, 0, 0));
     int iSel = static_cast<int>(SendMessage(hwndList, LB_GETCURSEL, 0, 0));
     int iStart = iSel < 0 ? 0 : iSel + nDirection;
@@ -110,9 +112,9 @@ static bool FindInIndex(int nDirection) {
         if (Folded(szEntry, strlen(szEntry)).find(needle) == std::string::npos) continue;
         SendMessage(hwndList, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         iListSel = static_cast<int16_t>(i);   // Enter opens what the reader sees selected
-        return true;
+        return 1;
     }
-    return false;
+    return 0;
 }
 
 // Finds szFind in the view shown: nDirection 0 from the match shown on, 1 the next, -1 the one before.
@@ -225,14 +227,14 @@ LRESULT FindLineProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-BOOL RegisterFindLineClass(HINSTANCE hInstance) {
+int RegisterFindLineClass(HINSTANCE hInstance) {
     WNDCLASS wc = {};
     wc.lpfnWndProc = FindLineProc;
     wc.hInstance = hInstance;
     wc.hCursor = LoadCursor(NULL, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "findline";
-    return RegisterClass(&wc);
+    return RegisterClass(&wc) ? 1 : 0;
 }
 
 void ResetFindLine() {

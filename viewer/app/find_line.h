@@ -19,7 +19,8 @@ extern char szFind[CCHFIND];   // the text looked for, as typed
 extern HWND hwndFind;          // the find line, class findline, child of hwndMain; NULL until first opened
 extern bool fFindFailed;       // the last search found nothing
 
-BOOL RegisterFindLineClass(HINSTANCE hInstance);
+// Registers the class findline: 1, or 0 when it cannot be registered.
+int RegisterFindLineClass(HINSTANCE hInstance);
 // Ctrl+F: creates or shows the find line and gives it the focus.
 void OpenFindLine(HWND hwndParent);
 // F3 (nDirection 1) and Shift+F3 (-1): opens the line when closed and finds the next or previous match.

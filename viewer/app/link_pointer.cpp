@@ -18,12 +18,12 @@ bool IsOverHotspot(POINT pt) {
     return false;
 }
 
-BOOL SetLinkPointer(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return FALSE;
+int SetLinkPointer(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return 0;
     POINT pt;
     GetCursorPos(&pt);
     ScreenToClient(hwnd, &pt);
-    if (!IsOverHotspot(pt)) return FALSE;
+    if (!IsOverHotspot(pt)) return 0;
     SetCursor(LoadCursor(NULL, IDC_HAND));
-    return TRUE;
+    return 1;
 }

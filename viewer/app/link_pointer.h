@@ -4,8 +4,8 @@
 
 #include "windows.h"
 
-// WM_SETCURSOR of the main window: TRUE when it set the hand, FALSE to leave the
+// WM_SETCURSOR of the main window: 1 when it set the hand, 0 to leave the
 // choice to DefWindowProc.
-BOOL SetLinkPointer(HWND hwnd, WPARAM wParam, LPARAM lParam);
+int SetLinkPointer(HWND hwnd, WPARAM wParam, LPARAM lParam);
 // Whether a client point of the main window lies in a hotspot of the topic shown.
 bool IsOverHotspot(POINT pt);

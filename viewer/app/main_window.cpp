@@ -30,9 +30,9 @@ static void SelectTopic(HWND hwnd, int n) {
 
 void RebuildIndex(HWND hwnd) {
     if (MessageBox(hwnd, "Proceed with text recompile?", "HELP Warning", MB_YESNO) == IDYES) {
-        RebuildResult result = RebuildHelpFile(&ofHelp);
-        if (result.idError) {
-            ReportError(result.idError);
+        RebuildFault fault;
+        if (!RebuildHelpFile(&ofHelp, &fault)) {
+            ReportError(fault.idError);
             return;   // the file, the table and the display stay as they were
         }
     }
@@ -68,8 +68,8 @@ static void OnPaint(HWND hwnd) {
         PaintIndex(hwnd);
 }
 
-// Keys the main window handles itself; FALSE for those it leaves to the default.
-static BOOL OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+// Keys the main window handles itself: 1, or 0 for those it leaves to the default.
+static int OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case VK_TAB:
     case VK_SHIFT: SendMessage(hwndSensor, WM_KEYDOWN, wParam, lParam); break;
@@ -85,9 +85,9 @@ static BOOL OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case VK_HOME: ScrollTopic(SB_TOP, 0); break;
     case VK_UP: ScrollTopic(SB_LINEUP, 0); break;
     case VK_DOWN: ScrollTopic(SB_LINEDOWN, 0); break;
-    default: return FALSE;
+    default: return 0;
     }
-    return TRUE;
+    return 1;
 }
 
 // The list box reports a selection (kept) or a double click (opens it).

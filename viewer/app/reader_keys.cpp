@@ -24,23 +24,23 @@ static void ZoomBy(int nStep) {
 }
 
 // A key with Ctrl held (and no Alt, which would make it a WM_SYSKEYDOWN).
-static BOOL CtrlKey(HWND hwnd, WPARAM wParam) {
+static int CtrlKey(HWND hwnd, WPARAM wParam) {
     switch (wParam) {
-    case 'F': OpenFindLine(hwndMain); return TRUE;
-    case 'C': CopyToClipboard(hwnd); return TRUE;
+    case 'F': OpenFindLine(hwndMain); return 1;
+    case 'C': CopyToClipboard(hwnd); return 1;
     case 'W':
-    case 'Q': ChooseCommand(IDM_QUIT); return TRUE;
+    case 'Q': ChooseCommand(IDM_QUIT); return 1;
     case VK_OEM_PLUS:
-    case VK_ADD: ZoomBy(1); return TRUE;
+    case VK_ADD: ZoomBy(1); return 1;
     case VK_OEM_MINUS:
-    case VK_SUBTRACT: ZoomBy(-1); return TRUE;
+    case VK_SUBTRACT: ZoomBy(-1); return 1;
     case '0':
-    case VK_NUMPAD0: SetScreenScale(0); return TRUE;   // the scale of the start
+    case VK_NUMPAD0: SetScreenScale(0); return 1;   // the scale of the start
     }
-    return FALSE;
+    return 0;
 }
 
-BOOL ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+int ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     // A find match stays inverted until the next key.
     if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ClearTopicMark(hwndMain, MARK_FIND);
     switch (msg) {
@@ -48,24 +48,24 @@ BOOL ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
         if (CtrlDown()) return CtrlKey(hwnd, wParam);
         if (wParam == VK_F3) {
             FindAgain(hwndMain, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-            return TRUE;
+            return 1;
         }
         // In the index the list box has the focus and keeps its Backspace.
         if (wParam == VK_BACK && hwnd == hwndMain && iCurTopic >= 0) {
             ChooseCommand(IDM_PREVIOUS);
-            return TRUE;
+            return 1;
         }
-        return FALSE;
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_LEFT) ChooseCommand(IDM_PREVIOUS);
         else if (wParam == VK_RIGHT) ChooseCommand(IDM_FORWARD);
-        else return FALSE;
-        return TRUE;
+        else return 0;
+        return 1;
     case WM_XBUTTONDOWN:
         if (GET_XBUTTON_WPARAM(wParam) == XBUTTON1) ChooseCommand(IDM_PREVIOUS);
         else if (GET_XBUTTON_WPARAM(wParam) == XBUTTON2) ChooseCommand(IDM_FORWARD);
-        else return FALSE;
-        return TRUE;
+        else return 0;
+        return 1;
     }
-    return FALSE;
+    return 0;
 }

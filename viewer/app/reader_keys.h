@@ -21,7 +21,7 @@
 #include "windows.h"
 
 // Called by the main window, the topic list box and the find line for WM_KEYDOWN,
-// WM_SYSKEYDOWN, WM_CHAR and WM_XBUTTONDOWN before their own handling. TRUE
-// when the message was one of these and has been handled; FALSE leaves it to
-// the window as before.
-BOOL ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// WM_SYSKEYDOWN, WM_CHAR and WM_XBUTTONDOWN before their own handling. 1 when
+// the message was one of these and has been handled; 0 leaves it to the window
+// as before.
+int ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

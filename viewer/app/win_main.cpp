@@ -33,7 +33,7 @@ char szHelpFile[CCHHELPFILE];
 char szStartTopic[CCHSTARTTOPIC];
 HINSTANCE hInst;
 
-static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
+static int RegisterViewerClasses(HINSTANCE hInstance) {
     WNDCLASS wc = {};
     wc.style = CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT;   // double clicks start the rebuild
     wc.lpfnWndProc = MainWndProc;
@@ -43,7 +43,7 @@ static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszMenuName = "QuillHlp";
     wc.lpszClassName = "QuillHlp";
-    if (!RegisterClass(&wc)) return FALSE;
+    if (!RegisterClass(&wc)) return 0;
 
     wc = {};
     wc.style = CS_BYTEALIGNCLIENT;
@@ -52,14 +52,13 @@ static BOOL RegisterViewerClasses(HINSTANCE hInstance) {
     wc.hCursor = LoadCursor(NULL, IDC_CROSS);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "sensor";
-    if (!RegisterClass(&wc)) return FALSE;
+    if (!RegisterClass(&wc)) return 0;
     return RegisterFindLineClass(hInstance);
 }
 
 int OpenHelpFile(LPOFSTRUCT lpof) {
-    int idError = FindHelpFile(szHelpFile, lpof);
-    if (idError == 0) idError = CheckHelpText(lpof);
-    if (idError != 0) {
+    int idError;
+    if (!FindHelpFile(szHelpFile, lpof, &idError) || !CheckHelpText(lpof, &idError)) {
         ReportError(idError);
         return 0;
     }

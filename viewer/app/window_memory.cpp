@@ -10,44 +10,44 @@ static const char szMemoryName[] = "quillhlp.window";
 
 static bool InRange(long n, long lo, long hi) { return n >= lo && n <= hi; }
 
-// Reads "key" followed by count whole numbers into values; the line must hold nothing else.
-static bool ParseNumbers(const char* p, long* values, int count) {
+// Reads count whole numbers into values: 1, or 0 when the text holds anything else.
+static int ParseNumbers(const char* p, long* values, int count) {
     for (int i = 0; i < count; i++) {
         while (*p == ' ' || *p == '\t') p++;
-        if (!(*p == '-' || (*p >= '0' && *p <= '9'))) return false;
+        if (!(*p == '-' || (*p >= '0' && *p <= '9'))) return 0;
         char* end;
         values[i] = std::strtol(p, &end, 10);
-        if (end == p || values[i] < -1000000 || values[i] > 1000000) return false;
+        if (end == p || values[i] < -1000000 || values[i] > 1000000) return 0;
         p = end;
     }
     while (*p == ' ' || *p == '\t' || *p == '\r') p++;
-    return *p == '\0';
+    return *p == '\0' ? 1 : 0;
 }
 
-// One line, into pwm; false when it is not one the file may hold.
-static bool ParseMemoryLine(const char* line, WINDOWMEMORY* pwm, bool* pfSize, bool* pfScale) {
+// One line, into pwm: 1, or 0 when it is not one the file may hold.
+static int ParseMemoryLine(const char* line, WINDOWMEMORY* pwm, bool* pfSize, bool* pfScale) {
     long v[2];
-    if (line[0] == '\0' || line[0] == '#' || (line[0] == '\r' && line[1] == '\0')) return true;
+    if (line[0] == '\0' || line[0] == '#' || (line[0] == '\r' && line[1] == '\0')) return 1;
     if (std::strncmp(line, "size ", 5) == 0 && ParseNumbers(line + 5, v, 2) && InRange(v[0], 1, 32767) &&
         InRange(v[1], 1, 32767)) {
         pwm->cx = static_cast<int>(v[0]);
         pwm->cy = static_cast<int>(v[1]);
         *pfSize = true;
-        return true;
+        return 1;
     }
     if (std::strncmp(line, "position ", 9) == 0 && ParseNumbers(line + 9, v, 2) && InRange(v[0], -32768, 32767) &&
         InRange(v[1], -32768, 32767)) {
         pwm->x = static_cast<int>(v[0]);
         pwm->y = static_cast<int>(v[1]);
         pwm->fPosition = true;
-        return true;
+        return 1;
     }
     if (std::strncmp(line, "scale ", 6) == 0 && ParseNumbers(line + 6, v, 1) && InRange(v[0], 1, 4)) {
         pwm->nScale = static_cast<int>(v[0]);
         *pfScale = true;
-        return true;
+        return 1;
     }
-    return false;
+    return 0;
 }
 
 int ParseWindowMemory(const char* lpszText, WINDOWMEMORY* pwm, int* piBadLine) {

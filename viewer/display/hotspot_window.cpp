@@ -59,12 +59,12 @@ static void BeginSpot(POINT pt) {
     szSpotLabel[nSpots][0] = '\0';
 }
 
-bool AddLabelWord(char* szLabel, LPCSTR lpszWord) {
+int AddLabelWord(char* szLabel, LPCSTR lpszWord) {
     size_t cchLabel = strlen(szLabel), cchWord = strlen(lpszWord);
-    if (cchLabel + cchWord > CCHLABELWORDS) return false;
+    if (cchLabel + cchWord > CCHLABELWORDS) return 0;
     if (cchLabel > 0) szLabel[cchLabel++] = ' ';
     memcpy(szLabel + cchLabel, lpszWord, cchWord + 1);
-    return true;
+    return 1;
 }
 
 static void AddSpotText(LPCSTR lpszWord, POINT pt) {
@@ -202,9 +202,9 @@ static void SelectPreviousSpot() {
 
 // Scrolls the topic by whole lines so that the selected hotspot (both parts of
 // a wrapped one) is on screen, its top first when it is taller than the page;
-// the repaint draws its frame. False when it is on screen already.
-static bool ScrollSpotIntoView() {
-    if (iCurTopic < 0 || iSpotSel >= nSpots || cyLine <= 0) return false;
+// the repaint draws its frame. 1 when it scrolled, 0 when it is on screen already.
+static int ScrollSpotIntoView() {
+    if (iCurTopic < 0 || iSpotSel >= nSpots || cyLine <= 0) return 0;
     RECT rc = RectOf(rcSpot[iSpotSel]);
     if (iSpotSel + 1 < nSpots && IsSecondPart(iSpotSel + 1u)) rc.bottom = rcSpot[iSpotSel + 1].bottom;
     RECT rcClient;
@@ -216,11 +216,11 @@ static bool ScrollSpotIntoView() {
     int iTop = iTopLine + cLines;
     if (iTop > cMax) iTop = cMax;
     if (iTop < 0) iTop = 0;
-    if (iTop == iTopLine) return false;
+    if (iTop == iTopLine) return 0;
     iTopLine = static_cast<int16_t>(iTop);
     SetScrollPos(hwndMain, SB_VERT, iTopLine, TRUE);
     InvalidateRect(hwndMain, NULL, TRUE);
-    return true;
+    return 1;
 }
 
 static void MoveSelection() {
@@ -238,14 +238,14 @@ static void FollowSelectedSpot() {
     FollowSpot(POINT{rcSpot[iSpotSel].left, rcSpot[iSpotSel].top});
 }
 
-// Whether the key is one the main window forwards here.
-static bool KeyDown(WPARAM vk) {
+// A key the main window forwards here: 1 when it is one of them, 0 when not.
+static int KeyDown(WPARAM vk) {
     switch (vk) {
-    case VK_SHIFT: fShiftDown = true; return true;
-    case VK_TAB: MoveSelection(); return true;
-    case VK_RETURN: FollowSelectedSpot(); return true;
+    case VK_SHIFT: fShiftDown = true; return 1;
+    case VK_TAB: MoveSelection(); return 1;
+    case VK_RETURN: FollowSelectedSpot(); return 1;
     }
-    return false;
+    return 0;
 }
 
 // ---- Following ---------------------------------------------------------------------------

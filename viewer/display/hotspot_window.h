@@ -48,8 +48,9 @@ void DrawSpotFrame(HDC hdc, uint16_t i, int mode);
 void UpdateSpotFrame(int mode);
 
 // Appends a word to a label (CCHSPOTLABEL + 1 bytes) with one blank before it,
-// while label and word are at most CCHLABELWORDS characters; whether it did.
-bool AddLabelWord(char* szLabel, LPCSTR lpszWord);
+// while label and word are at most CCHLABELWORDS characters: 1, or 0 when the
+// word did not fit (the label is left as it was).
+int AddLabelWord(char* szLabel, LPCSTR lpszWord);
 // The first topic whose title equals the label exactly, or -1.
 int16_t TopicTitled(LPCSTR lpszLabel);
 

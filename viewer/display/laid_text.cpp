@@ -169,11 +169,11 @@ void ClearTopicMark(HWND hwnd, int iMark) {
 
 bool HasTopicMark(int iMark) { return iMark >= 0 && iMark < CMARKS && markFrom[iMark] < markTo[iMark]; }
 
-bool GetTopicMark(int iMark, TEXTPOS* a, TEXTPOS* b) {
-    if (!HasTopicMark(iMark)) return false;
+int GetTopicMark(int iMark, TEXTPOS* a, TEXTPOS* b) {
+    if (!HasTopicMark(iMark)) return 0;
     *a = markFrom[iMark];
     *b = markTo[iMark];
-    return true;
+    return 1;
 }
 
 void ForgetTopicMarks() {

@@ -70,8 +70,8 @@ TEXTPOS LaidPosAt(HWND hwnd, POINT pt);
 void SetTopicMark(HWND hwnd, int iMark, TEXTPOS a, TEXTPOS b);
 void ClearTopicMark(HWND hwnd, int iMark);
 bool HasTopicMark(int iMark);
-// The stretch of mark i, first before second; false when it is empty.
-bool GetTopicMark(int iMark, TEXTPOS* a, TEXTPOS* b);
+// The stretch of mark i, first before second: 1, or 0 when it is empty.
+int GetTopicMark(int iMark, TEXTPOS* a, TEXTPOS* b);
 // The marks are forgotten without a repaint: a new topic is shown.
 void ForgetTopicMarks();
 // At the end of a topic paint: inverts the marked stretches, line by line.

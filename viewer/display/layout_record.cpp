@@ -43,8 +43,8 @@ void ReplaySpots(const LAYOUTRECORD& rec, int iTop) {
         SendMessage(hwndSensor, rec.fSpotOpenAtEnd ? SM_BEGINSPOT : SM_ENDSPOT, 0, 0);
 }
 
-bool LinesMeeting(const LAYOUTRECORD& rec, int iTop, int yTop, int yBottom, size_t* piFirst, size_t* piLast) {
-    if (rec.lines.empty() || yTop >= yBottom) return false;
+int LinesMeeting(const LAYOUTRECORD& rec, int iTop, int yTop, int yBottom, size_t* piFirst, size_t* piLast) {
+    if (rec.lines.empty() || yTop >= yBottom) return 0;
     int yTopAt0 = yTop + cyLine * iTop, yBottomAt0 = yBottom + cyLine * iTop;
     // The first line whose drawing, or any earlier line's, reaches below the top
     // (the reach only grows along the lines)...
@@ -54,11 +54,11 @@ bool LinesMeeting(const LAYOUTRECORD& rec, int iTop, int yTop, int yBottom, size
     auto last = std::lower_bound(rec.lines.begin(), rec.lines.end(), yBottomAt0, [](const LINESTART& l, int y) {
         return YMARGIN + cyLine * (l.cLines - 1) < y;
     });
-    if (first == rec.lines.end() || last == rec.lines.begin()) return false;
+    if (first == rec.lines.end() || last == rec.lines.begin()) return 0;
     size_t iFirst = static_cast<size_t>(first - rec.lines.begin());
     size_t iLast = static_cast<size_t>(last - rec.lines.begin()) - 1;
-    if (iFirst > iLast) return false;
+    if (iFirst > iLast) return 0;
     *piFirst = iFirst;
     *piLast = iLast;
-    return true;
+    return 1;
 }

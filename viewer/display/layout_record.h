@@ -69,5 +69,5 @@ extern LAYOUTRECORD layoutRecord;
 // open flag at the end remain to be given.
 void ReplaySpots(const LAYOUTRECORD& rec, int iTop);
 // The first and last recorded line (indices) whose drawing can meet the rows
-// yTop .. yBottom - 1 of the client area at the scroll position iTop; false when none can.
-bool LinesMeeting(const LAYOUTRECORD& rec, int iTop, int yTop, int yBottom, size_t* piFirst, size_t* piLast);
+// yTop .. yBottom - 1 of the client area at the scroll position iTop: 1, or 0 when none can.
+int LinesMeeting(const LAYOUTRECORD& rec, int iTop, int yTop, int yBottom, size_t* piFirst, size_t* piLast);

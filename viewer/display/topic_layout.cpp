@@ -289,10 +289,10 @@ static void LayOutLine(HDC hdc, int* px, int* py, FILE* fp) {
     *px += cxChar;
 }
 
-// Lays out one line of the file from the stream: false at the topic's end.
-static bool LayOutNextLine(HDC hdc, int* px, int* py, FILE* fp) {
+// Lays out one line of the file from the stream: 1, or 0 at the topic's end.
+static int LayOutNextLine(HDC hdc, int* px, int* py, FILE* fp) {
     // A final line without a line end reads as the end of the file and is not drawn.
-    if (ReadHelpLine(fp, szLine, CBLINE) == 0 || IsHeadingLine(szLine)) return false;
+    if (ReadHelpLine(fp, szLine, CBLINE) == 0 || IsHeadingLine(szLine)) return 0;
     TrimLine(szLine);
     if (szLine[0] == '\0') {
         iIndent = 0;
@@ -300,7 +300,7 @@ static bool LayOutNextLine(HDC hdc, int* px, int* py, FILE* fp) {
     } else {
         LayOutLine(hdc, px, py, fp);
     }
-    return true;
+    return 1;
 }
 
 static void BeginLayout(HDC hdc, int iPassOf) {

@@ -4,15 +4,15 @@
 #include "hotspot_window.h"
 #include "view_state.h"
 
-BOOL RegisterTopicClasses(WNDPROC lpfnMainProc) {
+int RegisterTopicClasses(WNDPROC lpfnMainProc) {
     WNDCLASS wc{};
     wc.lpfnWndProc = lpfnMainProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "QuillHlp";
-    if (!RegisterClass(&wc)) return FALSE;
+    if (!RegisterClass(&wc)) return 0;
     wc.lpfnWndProc = SensorWndProc;
     wc.lpszClassName = "sensor";
-    return RegisterClass(&wc);
+    return RegisterClass(&wc) ? 1 : 0;
 }
 
 void CreateTopicWindows(int cx, int cy) {

@@ -4,8 +4,9 @@
 
 #include "windows.h"
 
-// Registers the classes "QuillHlp", with the given window procedure, and "sensor".
-BOOL RegisterTopicClasses(WNDPROC lpfnMainProc);
+// Registers the classes "QuillHlp", with the given window procedure, and
+// "sensor": 1, or 0 when one cannot be registered.
+int RegisterTopicClasses(WNDPROC lpfnMainProc);
 // Creates hwndMain with its scroll bar shown, as a topic view has it, so that
 // its client area is cx x cy, and hwndSensor as its hidden child.
 void CreateTopicWindows(int cx, int cy);

@@ -16,14 +16,20 @@ int OpenErrorId(const OFSTRUCT* lpof) {
     }
 }
 
-int FindHelpFile(LPCSTR lpszName, LPOFSTRUCT lpof) {
-    if (OpenFile(lpszName, lpof, OF_EXIST) != HFILE_ERROR) return 0;
-    return OpenErrorId(lpof);
+// 0 for the caller to return, with the reason in *pidError.
+static int Refuse(int* pidError, int idError) {
+    *pidError = idError;
+    return 0;
 }
 
-int CheckHelpText(LPOFSTRUCT lpof) {
+int FindHelpFile(LPCSTR lpszName, LPOFSTRUCT lpof, int* pidError) {
+    if (OpenFile(lpszName, lpof, OF_EXIST) != HFILE_ERROR) return 1;
+    return Refuse(pidError, OpenErrorId(lpof));
+}
+
+int CheckHelpText(LPOFSTRUCT lpof, int* pidError) {
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
-    if (hFile == HFILE_ERROR) return OpenErrorId(lpof);
+    if (hFile == HFILE_ERROR) return Refuse(pidError, OpenErrorId(lpof));
     static char rgbChunk[65536];   // the file read through in pieces of this size
     bool fAnyByte = false;
     int idError = 0;
@@ -35,5 +41,5 @@ int CheckHelpText(LPOFSTRUCT lpof) {
     }
     _lclose(hFile);
     if (idError == 0 && !fAnyByte) idError = IDS_EMPTYFILE;
-    return idError;
+    return idError == 0 ? 1 : Refuse(pidError, idError);
 }

@@ -235,8 +235,14 @@ static FILE* OpenHelpStream(LPOFSTRUCT lpof, HFILE* phHelp, LPCSTR* lplpszFault)
     return fp;
 }
 
-RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
-    RebuildResult result = {0, ""};
+// Hands the fault to the caller that asked for it; 1 when there was none.
+static int Finish(const RebuildFault& result, RebuildFault* pFault) {
+    if (pFault) *pFault = result;
+    return result.idError == 0 ? 1 : 0;
+}
+
+int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+    RebuildFault result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
     // The new file comes first: making it deals with what a killed rebuild left
     // (a recovery copy goes back over the file) before a byte of the file is read.
@@ -250,7 +256,7 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
             DeleteFile(szTempName);
         }
         result.idError = IDS_CREATEFILE;
-        return result;
+        return Finish(result, pFault);
     }
     long lBody = FindBodyStart(fpHelp);
     if (lBody < 0) {
@@ -261,7 +267,7 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
             _lclose(hTemp);
             DeleteFile(szTempName);
         }
-        return result;
+        return Finish(result, pFault);
     }
     FILE* fpTemp = hTemp == HFILE_ERROR ? NULL : fdopen(hTemp, "w+b");
     int fOk;
@@ -278,5 +284,5 @@ RebuildResult RebuildHelpFile(LPOFSTRUCT lpof) {
         if (hTemp != HFILE_ERROR) DeleteFile(szTempName);
         result.idError = IDS_CREATEFILE;
     }
-    return result;
+    return Finish(result, pFault);
 }

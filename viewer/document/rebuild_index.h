@@ -13,20 +13,21 @@
 #define CCHINDEXHEADING 244      // longest heading text whose index line fits one line read
 #define LMAXOFFSET 100000000L    // offsets are written with 8 digits, so stay below this
 
-// What a rebuild came to: idError 0 when the file was rewritten, otherwise the
-// error for ReportError (IDS_NOBODY or IDS_CREATEFILE) and lpszFault, what the
-// rebuild met in words ("" on success), for the author's tool.
-struct RebuildResult {
+// Why a rebuild failed: the error for ReportError (IDS_NOBODY or IDS_CREATEFILE)
+// and lpszFault, what the rebuild met in words, for the author's tool. After a
+// rebuild that succeeded: 0 and "".
+struct RebuildFault {
     int idError;
     LPCSTR lpszFault;
 };
 
 // Rewrites the file that lpof names as a new index section followed by its old
 // body byte for byte. The new file is written completely beside the old one and
-// renamed over it, so a failure leaves the help file as it was. Reports
-// nothing: the caller reports result.idError (IDS_NOBODY when no line begins
-// with "<", IDS_CREATEFILE for any other failure).
-RebuildResult RebuildHelpFile(LPOFSTRUCT lpof);
+// renamed over it, so a failure leaves the help file as it was. 1 when the file
+// was rewritten, 0 when not. Reports nothing: the caller reports
+// pFault->idError (IDS_NOBODY when no line begins with "<", IDS_CREATEFILE for
+// any other failure); pFault may be NULL.
+int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault);
 
 // Writes onto dst, at its start, one index line "%08ld %s\r\n" for every
 // heading line that src holds from its current position (the first body line)

@@ -24,10 +24,12 @@ protected:
     void TearDown() override { ResetDocument(); }
 
     // Rebuilds a help file holding the bytes; returns the file's bytes afterwards.
-    std::string Rebuild(const std::string& bytes, RebuildResult* pResult = nullptr) {
+    std::string Rebuild(const std::string& bytes, RebuildFault* pFault = nullptr) {
         path = MakeHelpFile(folder, bytes);
-        RebuildResult result = RebuildHelpFile(&ofHelp);
-        if (pResult) *pResult = result;
+        RebuildFault fault;
+        int fDone = RebuildHelpFile(&ofHelp, &fault);
+        EXPECT_EQ(fDone, fault.idError == 0 ? 1 : 0) << "the result says what the fault says";
+        if (pFault) *pFault = fault;
         return ReadBytes(path);
     }
 
@@ -55,7 +57,7 @@ protected:
 TEST_F(RebuildTest, TheExampleFileStaysByteForByteTheSame) {
     std::string example = ReadBytes(TestDataPath("example.qhl"));
     ASSERT_EQ(example.size(), 376u);
-    RebuildResult result;
+    RebuildFault result;
     EXPECT_EQ(Rebuild(example, &result), example);
     EXPECT_EQ(result.idError, 0);
     EXPECT_STREQ(result.lpszFault, "");
@@ -94,7 +96,7 @@ TEST_F(RebuildTest, TheIndexIsMadeFromTheHeadingLinesOfTheBody) {
          std::string("<P>A\r\n<P>B"), CrLfLines({"00000015 <P>A"}) + "<P>A\r\n<P>B"},
     };
     for (const Case& c : cases) {
-        RebuildResult result;
+        RebuildFault result;
         EXPECT_EQ(Rebuild(c.before, &result), c.after) << c.why;
         EXPECT_EQ(result.idError, 0) << c.why;
     }
@@ -217,7 +219,7 @@ TEST_F(RebuildTest, ALargeBodyIsCopiedWholeInSeveralBlocks) {
 TEST_F(RebuildTest, TheRebuiltFileKeepsItsPermissionBits) {
     path = MakeHelpFile(folder, CrLfLines({"<P>A"}));
     chmod(path.c_str(), 0640);
-    EXPECT_EQ(RebuildHelpFile(&ofHelp).idError, 0);
+    EXPECT_EQ(RebuildHelpFile(&ofHelp, NULL), 1);
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -241,7 +243,7 @@ TEST_F(RebuildTest, AFileThatCannotBeRebuiltIsLeftAsItWas) {
          "a heading line is longer than 244 characters"},
     };
     for (const Case& c : cases) {
-        RebuildResult result;
+        RebuildFault result;
         EXPECT_EQ(Rebuild(c.bytes, &result), c.bytes) << c.why;
         EXPECT_EQ(result.idError, c.idError) << c.why;
         EXPECT_STREQ(result.lpszFault, c.fault) << c.why;
@@ -259,7 +261,8 @@ TEST_F(RebuildTest, AnOffsetThatWouldNeedNineDigitsIsRefused) {
     fclose(fp);
     std::string before = ReadBytes(path);
     OpenFile(path.c_str(), &ofHelp, OF_EXIST);
-    RebuildResult result = RebuildHelpFile(&ofHelp);
+    RebuildFault result;
+    EXPECT_EQ(RebuildHelpFile(&ofHelp, &result), 0);
     EXPECT_EQ(result.idError, IDS_CREATEFILE);
     EXPECT_STREQ(result.lpszFault, "an offset would reach 100000000");
     EXPECT_TRUE(ReadBytes(path) == before);
@@ -289,10 +292,10 @@ TEST_F(RebuildTest, AWriteFailureLeavesTheFileByteForByteAndNoTemporaryFile) {
     const std::string bytes = "00000000 <P>Topic 0\r\n" + LargeBody(3 * CBCOPYBLOCK);
     for (rlim_t cbLimit : {rlim_t(10), rlim_t(CBCOPYBLOCK + 100)}) {
         path = MakeHelpFile(folder, bytes);
-        RebuildResult result;
+        RebuildFault result;
         {
             FileSizeLimit limit(cbLimit);
-            result = RebuildHelpFile(&ofHelp);
+            EXPECT_EQ(RebuildHelpFile(&ofHelp, &result), 0);
         }
         EXPECT_EQ(result.idError, IDS_CREATEFILE) << "limit " << cbLimit;
         EXPECT_STRNE(result.lpszFault, "") << "limit " << cbLimit;

@@ -3,6 +3,16 @@
 // at start: the viewer shows a message box (viewer/app), the author's tool writes
 // its own line, tests record the ids. Until one is installed, a line goes to
 // standard error.
+//
+// Results, one rule for every procedure of the viewer: one that does something
+// answers 1 when it did it and 0 when it did not, and -1 where a lookup finds
+// nothing or a third outcome exists. A failure's reason is never the result:
+// a procedure either reports it here before it answers 0, or gives its error id
+// back through an argument its caller passes (FindHelpFile, RebuildHelpFile)
+// and leaves the reporting to that caller. A question (IsHeadingLine,
+// HasTopicMark) answers a bool; a count, a width or a topic number answers
+// that value. Window procedures, and those the window layer calls back
+// (EnumViewerProc), answer as that layer asks.
 #pragma once
 
 #define IDS_FARINDEX 1       // a heading is not within 30 lines of its index offset

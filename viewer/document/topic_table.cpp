@@ -40,19 +40,19 @@ static void ScanIndexLine(const char* line, int32_t* plOffset, char* szHeading) 
 }
 
 // Appends a heading to the title block as topic i's, growing the block first
-// when the bytes left are too few; false when it cannot grow.
-static bool AppendHeading(const char* szHeading, int16_t i) {
+// when the bytes left are too few; 0 when it cannot grow.
+static int AppendHeading(const char* szHeading, int16_t i) {
     uint16_t cbHeading = static_cast<uint16_t>(strlen(szHeading) + 1);
     if (GlobalSize(hTitleBlock) - cbTitles < cbHeading &&
         !GlobalReAlloc(hTitleBlock, GlobalSize(hTitleBlock) + CBTITLESTEP, 0))
-        return false;
+        return 0;
     char* lpTitles = GlobalLock(hTitleBlock);
-    if (!lpTitles) return false;
+    if (!lpTitles) return 0;
     memcpy(lpTitles + cbTitles, szHeading, cbHeading);
     GlobalUnlock(hTitleBlock);
     offTitle[i] = cbTitles;
     cbTitles = static_cast<uint16_t>(cbTitles + cbHeading);
-    return true;
+    return 1;
 }
 
 // Reads the index lines of the stream into the table; returns the topics read.
@@ -70,12 +70,12 @@ static int16_t ReadIndex(FILE* fp) {
     return i;
 }
 
-bool LoadIndex(LPOFSTRUCT lpof) {
+int LoadIndex(LPOFSTRUCT lpof) {
     if (!hTitleBlock) {
         hTitleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, CBTITLESTEP);
         if (!hTitleBlock) {
             ReportError(IDS_NOMEMORY);
-            return false;
+            return 0;
         }
     }
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
@@ -84,12 +84,12 @@ bool LoadIndex(LPOFSTRUCT lpof) {
         // The file went away or changed since start-up: keep the table that is loaded.
         if (hFile != HFILE_ERROR) _lclose(hFile);
         ReportError(hFile == HFILE_ERROR ? OpenErrorId(lpof) : IDS_NOREAD);
-        return false;
+        return 0;
     }
     cbTitles = 0;
     nTopics = ReadIndex(fp);
     fclose(fp);
-    return true;
+    return 1;
 }
 
 int16_t ValidTopic(int n) {
@@ -125,13 +125,20 @@ int16_t FindTopic(LPCSTR name) {
     return iFound;
 }
 
-bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
+void CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
     buf[0] = '\0';
+    if (ValidTopic(n) < 0) return;
+    const char* lpTitles = GlobalLock(hTitleBlock);
+    if (!lpTitles) return;
+    common::CopyBounded(buf, static_cast<size_t>(cbBuf), TitleOf(HeadingAt(lpTitles, n)));
+    GlobalUnlock(hTitleBlock);
+}
+
+bool IsMainTopic(int16_t n) {
     if (ValidTopic(n) < 0) return false;
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return false;
     const char* szHeading = HeadingAt(lpTitles, n);
-    common::CopyBounded(buf, static_cast<size_t>(cbBuf), TitleOf(szHeading));
     bool fMain = szHeading[0] && szHeading[1] == 'P';
     GlobalUnlock(hTitleBlock);
     return fMain;
@@ -139,7 +146,8 @@ bool CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
 
 void CopyTopicEntry(int16_t n, char* buf) {
     char szTitle[CCHENTRY - 3];
-    if (CopyTopicTitle(n, szTitle, sizeof szTitle))
+    CopyTopicTitle(n, szTitle, sizeof szTitle);
+    if (IsMainTopic(n))
         common::CopyBounded(buf, CCHENTRY, szTitle);
     else
         snprintf(buf, CCHENTRY, "...%s", szTitle);

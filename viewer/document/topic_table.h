@@ -21,10 +21,10 @@ extern uint16_t offTitle[MAXTOPICS];       // topic n's stored heading text insi
 extern int16_t iCurTopic;                  // the topic selected for display, -1 for the index
 extern int16_t iPrevTopic;                 // the topic ShowTopic showed last, -1 at start
 
-// Reads the index section of the file that lpof names into the table; false
+// Reads the index section of the file that lpof names into the table: 1, or 0
 // after reporting why when the table was left as it was. The viewer then refills
 // its topic list box from the table (FillTopicList, viewer/app).
-bool LoadIndex(LPOFSTRUCT lpof);
+int LoadIndex(LPOFSTRUCT lpof);
 
 // The topic a name stands for: a text that begins with a digit is a topic
 // number, any other text a title compared exactly. -1 when it names no topic.
@@ -34,8 +34,11 @@ int16_t FindTopic(LPCSTR name);
 int16_t ValidTopic(int n);
 
 // Copies topic n's title (its stored heading text from the fourth character)
-// into buf (cbBuf bytes, cut to fit) and says whether it is a main topic.
-bool CopyTopicTitle(int16_t n, char* buf, int cbBuf);
+// into buf (cbBuf bytes, cut to fit); empty for a number that is no topic.
+void CopyTopicTitle(int16_t n, char* buf, int cbBuf);
+// Whether topic n is a main topic ("<P"), not a sub-topic ("<S"); false for a
+// number that is no topic.
+bool IsMainTopic(int16_t n);
 
 // Copies topic n's list entry (the title, with "..." before a sub-topic's)
 // into buf of CCHENTRY bytes.

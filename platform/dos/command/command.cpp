@@ -18,6 +18,7 @@
 
 #include "dos.h"
 #include "dos_internal.h"
+#include "text_common.h"
 #include "wildcards.h"
 
 namespace {
@@ -31,7 +32,7 @@ using command::MatchesPattern;
 static bool fOutToFile;  // standard output was sent to a file by ">" or ">>": DOS text goes there
 
 std::string Upper(std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : s) ch = common::ToUpperAscii(ch);
     return s;
 }
 
@@ -177,9 +178,9 @@ bool RunCopyJob(const CopyJob& job) {
             return false;
         }
     }
-    int nDone = dos::CommitReplacement(r);
-    if (nDone == 2) Say("Owner and group of " + job.target + " not kept\n");
-    return nDone != 0;
+    common::ReplaceResult result = dos::CommitReplacement(r);
+    if (result == common::kReplacedOwnerLost) Say("Owner and group of " + job.target + " not kept\n");
+    return result != common::kReplaceFailed;
 }
 
 // A read-only file is not written over, as DOS refused to.
@@ -214,7 +215,7 @@ int Copy(const std::string& args) {
         if (ch == '/' && i + 1 < args.size() && std::isalpha(static_cast<unsigned char>(args[i + 1])) &&
             (i + 2 == args.size() || std::strchr(" \t+/", args[i + 2]))) {
             endWord();
-            char chSwitch = static_cast<char>(std::toupper(static_cast<unsigned char>(args[i + 1])));
+            char chSwitch = common::ToUpperAscii(args[i + 1]);
             if (!std::strchr("ABV", chSwitch)) {
                 Say(std::string("Invalid switch - /") + args[i + 1] + "\n");
                 return 1;
@@ -359,7 +360,7 @@ bool SureToDeleteAll() {
         }
         const char* p = szAnswer;
         while (*p == ' ' || *p == '\t') p++;
-        char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        char ch = common::ToUpperAscii(*p);
         if (ch == 'Y' || ch == 'N') return ch == 'Y';
     }
 }
@@ -458,7 +459,7 @@ int Cd(const std::string& args) {
     }
     std::string path = words[0];
     if (path.size() >= 2 && path[1] == ':') {
-        chDrive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+        chDrive = common::ToUpperAscii(path[0]);
         path = path.substr(2);
         // "CD D:" tells that drive's current directory.
         if (path.empty() && dos::DriveRoot(chDrive)) {
@@ -525,7 +526,7 @@ std::string FindProgram(const std::string& word) {
     const char* szPath = std::getenv("PATH");
     std::string path = szPath ? szPath : "";
     std::string lower = word;
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : lower) ch = common::ToLowerAscii(ch);
     for (size_t i = 0; i <= path.size();) {
         size_t j = path.find(':', i);
         if (j == std::string::npos) j = path.size();

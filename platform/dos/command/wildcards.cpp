@@ -1,7 +1,7 @@
 // DOS wildcards on name and extension parts (see wildcards.h).
 #include "wildcards.h"
 
-#include <cctype>
+#include "text_common.h"
 
 namespace command {
 
@@ -13,7 +13,7 @@ static void SplitParts(const std::string& s, std::string& base, std::string& ext
 }
 
 static bool SameLetter(char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    return common::ToUpperAscii(a) == common::ToUpperAscii(b);
 }
 
 static bool PartMatches(const std::string& pat, const std::string& part) {

@@ -6,7 +6,6 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +85,7 @@ static bool EnsureLibrary() {
 
 static FaceMatch MatchFace(const std::string& family, bool bold, bool italic) {
     std::string key = family;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : key) c = common::ToLowerAscii(c);
     auto cached = gMatches.find({key, bold, italic});
     if (cached != gMatches.end()) return cached->second;
 

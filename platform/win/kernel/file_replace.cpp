@@ -7,6 +7,12 @@
 #include "file_replace.h"
 #include "kernel_internal.h"
 
+// The shared routine's outcome as this layer answers: a file in place, owner
+// kept or not, is TRUE.
+static BOOL Replaced(common::ReplaceResult result) {
+    return result != common::kReplaceFailed ? TRUE : FALSE;
+}
+
 HFILE CreateTempFileBeside(LPCSTR target, LPCSTR prefix, LPSTR lpTempName, int cbTempName) {
     if (!lpTempName || cbTempName <= 0) return HFILE_ERROR;
     lpTempName[0] = '\0';
@@ -41,7 +47,7 @@ BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName) {
     r.temp = tempName;
     common::ReplaceOptions options;
     options.fInPlaceWhenShared = true;
-    return common::CommitReplacement(r, options) != common::kReplaceFailed ? TRUE : FALSE;
+    return Replaced(common::CommitReplacement(r, options));
 }
 
 BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb) {
@@ -53,5 +59,5 @@ BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb) {
         common::DropReplacement(r);
         return FALSE;
     }
-    return common::CommitReplacement(r, common::ReplaceOptions()) != common::kReplaceFailed ? TRUE : FALSE;
+    return Replaced(common::CommitReplacement(r, common::ReplaceOptions()));
 }

@@ -8,6 +8,7 @@
 
 #include "../screen/headless/headless_screen.h"
 #include "host_input.h"
+#include "mnemonic.h"
 #include "windows.h"
 
 namespace hl = win::headless;
@@ -310,6 +311,32 @@ TEST_F(ControlsTest, TheMessageBoxResponderSeesTheBoxAndItsAnswerIsReturned) {
     EXPECT_EQ(hl::Boxes()[0].text, "Proceed with text recompile?");
     hl::SetMessageBoxResponder(nullptr);
     EXPECT_EQ(MessageBox(nullptr, "?", "Q", MB_YESNO), IDNO);   // unanswered: the safe default
+}
+
+// Menu items and buttons read their "&" marks alike: what is drawn, what is
+// underlined and which letter answers.
+TEST(Mnemonic, MenuItemsAndButtonsReadTheirMarksAlike) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        int iMark;
+        int key;
+        const char* why;
+    } cases[] = {
+        {"&Index!", "Index!", 0, 'I', "a menu item"},
+        {"&Yes", "Yes", 0, 'Y', "a button"},
+        {"Save && &quit", "Save & quit", 7, 'Q', "a button label with \"&&\" shows one \"&\", as a menu does"},
+        {"A&&B", "A&B", -1, 0, "\"&&\" marks nothing"},
+        {"&a&b", "ab", 0, 'A', "only the first mark counts"},
+        {"Next &", "Next &", -1, 0, "an \"&\" at the end shows itself"},
+        {"OK", "OK", -1, 0, "no mark"},
+    };
+    for (const Case& c : cases) {
+        win::MnemonicText m = win::ParseMnemonic(c.text);
+        EXPECT_EQ(m.shown, c.shown) << c.why;
+        EXPECT_EQ(m.iMark, c.iMark) << c.why;
+        EXPECT_EQ(m.key, c.key) << c.why;
+    }
 }
 
 TEST_F(ControlsTest, TheMessageBoxIsAWindowOfItsOwnAnsweredByItsKeysAndButtons) {

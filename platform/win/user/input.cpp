@@ -5,6 +5,7 @@
 
 #include "../screen/screen.h"
 #include "host_input.h"
+#include "text_common.h"
 #include "window_internal.h"
 
 namespace win {
@@ -169,7 +170,7 @@ void KeyQueueDrained() { std::copy(std::begin(g_keyDown), std::end(g_keyDown), s
 
 // Keys that give a character, on a US keyboard.
 static int CharForKey(int vk, bool shift) {
-    if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk + ('a' - 'A');
+    if (vk >= 'A' && vk <= 'Z') return shift ? vk : common::ToLowerAscii(vk);
     if (vk >= '0' && vk <= '9') {
         static const char shifted[] = ")!@#$%^&*(";
         return shift ? shifted[vk - '0'] : vk;

@@ -2,9 +2,9 @@
 // shown in inverse video, a focus frame, its own scroll bar, keyboard and mouse
 // selection, LBN_ notifications to the parent.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "text_common.h"
 #include "window_internal.h"
 
 namespace win {
@@ -139,11 +139,11 @@ void KeyDown(HWND hwnd, ListBox* lb, int vk) {
 void TypeChar(HWND hwnd, ListBox* lb, int ch) {
     int n = Count(lb);
     if (n == 0 || ch < ' ') return;
-    int want = std::tolower(ch & 0xFF);
+    int want = common::ToLowerAscii(ch & 0xFF);
     for (int k = 1; k <= n; k++) {
         int i = ((lb->sel < 0 ? -1 : lb->sel) + k) % n;
         const std::string& t = lb->items[i];
-        if (!t.empty() && std::tolower(static_cast<unsigned char>(t[0])) == want) {
+        if (!t.empty() && common::ToLowerAscii(static_cast<unsigned char>(t[0])) == want) {
             Select(hwnd, lb, i, true);
             return;
         }

@@ -1,8 +1,9 @@
 // Menu bars of command items (no pop-ups): the menu records, drawing, and the
 // choice of a command by mouse or by Alt and a mnemonic letter.
 #include <algorithm>
-#include <cctype>
 
+#include "mnemonic.h"
+#include "text_common.h"
 #include "window_internal.h"
 
 namespace win {
@@ -39,19 +40,6 @@ static MenuItem* FindItem(Menu* m, UINT id, UINT flags) {
     return nullptr;
 }
 
-// The mnemonic letter of an item text ("&Index!" gives 'I'), 0 when none.
-static int Mnemonic(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); i++) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            i++;
-            continue;
-        }
-        return std::toupper(static_cast<unsigned char>(text[i + 1]));
-    }
-    return 0;
-}
-
 static bool ItemEnabled(const MenuItem& it) { return (it.flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 
 // Lays the items out on the bar and draws them: the mnemonic underlined, grayed items gray.
@@ -71,19 +59,12 @@ void DrawMenuBarItems(HDC hdc, Window* w) {
     int y = bar.top + (bar.bottom - 1 - bar.top - tm.tmHeight) / 2;
     for (size_t i = 0; i < m->items.size(); i++) {
         MenuItem& it = m->items[i];
-        std::string shown;
+        MnemonicText label = ParseMnemonic(it.text.c_str());
+        const std::string& shown = label.shown;
         int underlineFrom = -1, underlineTo = -1;
-        for (size_t k = 0; k < it.text.size(); k++) {
-            if (it.text[k] == '&' && k + 1 < it.text.size()) {
-                k++;
-                if (it.text[k] != '&' && underlineFrom < 0) {
-                    underlineFrom = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
-                    shown += it.text[k];
-                    underlineTo = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
-                    continue;
-                }
-            }
-            shown += it.text[k];
+        if (label.iMark >= 0) {
+            underlineFrom = LOWORD(GetTextExtent(hdc, shown.c_str(), label.iMark));
+            underlineTo = LOWORD(GetTextExtent(hdc, shown.c_str(), label.iMark + 1));
         }
         int cx = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
         it.rect = RECT{x, bar.top, x + cx + pad, bar.bottom - 1};
@@ -127,9 +108,9 @@ bool MenuBarClick(Window* w, POINT p) {
 bool MenuMnemonic(Window* w, int ch) {
     Menu* m = FindMenuRecord(w->menu);
     if (!m) return false;
-    int up = std::toupper(ch & 0xFF);
+    int up = common::ToUpperAscii(ch & 0xFF);
     for (const MenuItem& it : m->items)
-        if (Mnemonic(it.text) == up) {
+        if (ParseMnemonic(it.text.c_str()).key == up) {
             ChooseItem(w, it);
             return true;
         }

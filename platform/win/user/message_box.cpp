@@ -5,12 +5,11 @@
 // programs' requests go on; a message another program sends meanwhile is
 // delivered when the last box closes (remote_windows.cpp).
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../screen/screen.h"
+#include "mnemonic.h"
 #include "window_internal.h"
 
 namespace win {
@@ -62,18 +61,6 @@ std::vector<Button> ButtonsFor(UINT flags) {
     }
 }
 
-std::string VisibleLabel(const char* label) {
-    std::string out;
-    for (const char* p = label; *p; p++)
-        if (*p != '&') out += *p;
-    return out;
-}
-
-char Mnemonic(const char* label) {
-    const char* amp = std::strchr(label, '&');
-    return amp && amp[1] ? static_cast<char>(std::toupper(static_cast<unsigned char>(amp[1]))) : 0;
-}
-
 int TextCx(HDC hdc, const std::string& s) { return LOWORD(GetTextExtent(hdc, s.c_str(), static_cast<int>(s.size()))); }
 
 // The text in lines: its own line ends, then wrapped between words.
@@ -118,7 +105,7 @@ void LayOut(HWND hwnd, BoxState* st) {
     int textCx = 0;
     for (const std::string& l : st->lines) textCx = std::max(textCx, TextCx(hdc, l));
     int buttonCx = kButtonMinCx;
-    for (const Button& b : st->buttons) buttonCx = std::max(buttonCx, TextCx(hdc, VisibleLabel(b.label)) + 24);
+    for (const Button& b : st->buttons) buttonCx = std::max(buttonCx, TextCx(hdc, ParseMnemonic(b.label).shown) + 24);
     int buttonCy = st->lineCy + 10;
     int n = static_cast<int>(st->buttons.size());
     int rowCx = n * buttonCx + (n - 1) * kButtonGap;
@@ -150,14 +137,15 @@ void PaintButton(HDC hdc, const BoxState* st, int i) {
     RECT r = b.rect;
     PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, pressed ? BLACKNESS : WHITENESS);
     Frame(hdc, r, st->focus == i ? 2 : 1);   // the button Enter presses has the heavy frame
-    std::string text = VisibleLabel(b.label);
+    MnemonicText label = ParseMnemonic(b.label);
+    const std::string& text = label.shown;
     int cx = TextCx(hdc, text);
     int x = (r.left + r.right - cx) / 2, y = (r.top + r.bottom - st->lineCy) / 2;
     SetTextColor(hdc, pressed ? RGB(255, 255, 255) : RGB(0, 0, 0));
     TextOut(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
-    if (const char* amp = std::strchr(b.label, '&'); amp && amp[1]) {
-        int before = TextCx(hdc, std::string(b.label, amp - b.label));
-        int letter = TextCx(hdc, std::string(1, amp[1]));
+    if (label.iMark >= 0) {
+        int before = TextCx(hdc, text.substr(0, label.iMark));
+        int letter = TextCx(hdc, text.substr(label.iMark, 1));
         PatBlt(hdc, x + before, y + st->lineCy - 2, letter, 1, pressed ? WHITENESS : BLACKNESS);
     }
     if (st->focus == i) {
@@ -211,7 +199,7 @@ void OnKey(HWND hwnd, BoxState* st, WPARAM vk) {
     }
     }
     for (const Button& b : st->buttons)
-        if (Mnemonic(b.label) && static_cast<WPARAM>(Mnemonic(b.label)) == vk) {
+        if (int key = ParseMnemonic(b.label).key; key && static_cast<WPARAM>(key) == vk) {
             Answer(hwnd, b.id);
             return;
         }
