@@ -17,6 +17,7 @@
 
 #include "instances/instances.h"
 #include "instances/instances_testing.h"
+#include "little_endian.h"
 
 namespace inst = win::instances;
 
@@ -61,11 +62,7 @@ static std::string SharedData() {
 }
 static bool ShowsFile(uint64_t device, uint64_t inode) { return device == 7 && inode == 11; }
 
-static uint64_t Get(const char* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; i++) v |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
-    return v;
-}
+static uint64_t Get(const char* p, int bytes) { return common::ReadLittleEndian(p, bytes); }
 
 // A list of `count` records, each taken apart by `record` (false when it runs
 // past the end), must fill the answer exactly.

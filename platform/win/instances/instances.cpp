@@ -21,6 +21,8 @@
 #include <mutex>
 #include <thread>
 
+#include "little_endian.h"
+
 // The start and end of this program's code, from the linker.
 extern "C" char __executable_start[];
 extern "C" char etext[];
@@ -59,12 +61,8 @@ std::string g_displayFolder;              // the display's folder name inside th
 bool g_toldUnsafe = false;                // the unsafe folder has been reported on standard error
 
 // ---- Framing ------------------------------------------------------------------
-void Put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put64(std::string& s, uint64_t v) {
-    for (int i = 0; i < 8; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+void Put32(std::string& s, uint32_t v) { common::AppendLe32(s, v); }
+void Put64(std::string& s, uint64_t v) { common::AppendLe64(s, v); }
 
 // Reads little-endian values from a payload, failing instead of reading past it.
 struct Reader {
@@ -76,8 +74,7 @@ struct Reader {
             ok = false;
             return 0;
         }
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; i++) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
+        uint64_t v = common::ReadLittleEndian(s.data() + at, bytes);
         at += bytes;
         return v;
     }
@@ -121,8 +118,7 @@ bool SendFrame(int fd, const std::string& payload) {
 bool ReceiveFrame(int fd, std::string* payload) {
     char len[4];
     if (!ReadAll(fd, len, 4)) return false;
-    uint32_t n = 0;
-    for (int i = 0; i < 4; i++) n |= static_cast<uint32_t>(static_cast<uint8_t>(len[i])) << (8 * i);
+    uint32_t n = common::ReadLe32(len);
     if (n > kMaxFrame) return false;
     payload->resize(n);
     return n == 0 || ReadAll(fd, payload->data(), n);
@@ -154,11 +150,7 @@ struct Incoming {
 };
 
 // The length a frame's first four bytes announce.
-uint32_t FrameLength(const std::string& got) {
-    uint32_t n = 0;
-    for (int i = 0; i < 4; i++) n |= static_cast<uint32_t>(static_cast<uint8_t>(got[i])) << (8 * i);
-    return n;
-}
+uint32_t FrameLength(const std::string& got) { return common::ReadLe32(got.data()); }
 
 // The frame is complete (true), or more must come (false); *bad when it cannot be one.
 bool FrameComplete(const std::string& got, bool* bad) {

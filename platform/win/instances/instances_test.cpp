@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "little_endian.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -198,8 +199,7 @@ void SendRaw(const std::string& path, const std::string& bytes) {
 
 std::string Frame(const std::string& payload) {
     std::string f;
-    uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; i++) f += static_cast<char>((n >> (8 * i)) & 0xFF);
+    common::AppendLe32(f, static_cast<uint32_t>(payload.size()));
     return f + payload;
 }
 
@@ -223,7 +223,7 @@ std::string AskRaw(const std::string& path, const std::string& frame) {
 
 std::string Le32(uint32_t v) {
     std::string s;
-    for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    common::AppendLe32(s, v);
     return s;
 }
 
