@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     hl::Install();
     std::snprintf(g_name, sizeof g_name, "%s", argv[1]);
     ShareInstanceData((const BYTE*)g_name, sizeof g_name);
+    SetInstanceFile(argv[0]);   // the file it "shows" is its own program, which the tests can name
     std::memcpy(g_saved, g_name, sizeof g_saved);
     EnumWindows(FindProbe, 0);
     if (g_found) {

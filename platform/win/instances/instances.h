@@ -23,7 +23,9 @@
 // program shares (the viewer shares its help file name, 80 bytes, and the read
 // must ask for exactly that block), ask whether the program shows the file of a
 // device and inode (answered yes or no, nothing else of it given out), raise a
-// window, send a message with a text, list the window classes.
+// window, send a message with a text, list the window classes. Each is exactly
+// its kind's fields (and a message's text): one of any other length, cut short
+// or with bytes after it, is refused, as is a kind that does not exist.
 //
 // Each connection is read on its own with a deadline far below the asker's
 // wait, so a client that connects and stalls holds up nobody else.

@@ -103,14 +103,14 @@ bool DecodeRequest(const std::string& payload, Asked* a) {
     switch (a->kind) {
     case kEnum:
     case kClasses:
-        return r.ok;
+        break;
     case kRead:
         a->offset = static_cast<uint32_t>(r.Take(4));
         a->cb = static_cast<uint32_t>(r.Take(4));
-        return r.Whole();
+        break;
     case kRaise:
         a->id = static_cast<uint32_t>(r.Take(4));
-        return r.ok;
+        break;
     case kSend: {
         a->id = static_cast<uint32_t>(r.Take(4));
         a->msg = static_cast<uint32_t>(r.Take(4));
@@ -119,14 +119,17 @@ bool DecodeRequest(const std::string& payload, Asked* a) {
         a->hasText = textLen != kNoText;
         if (a->hasText && textLen > kMaxText) return false;
         if (a->hasText) a->text = r.Bytes(textLen);
-        return r.Whole();
+        break;
     }
     case kSameFile:
         a->device = r.Take(8);
         a->inode = r.Take(8);
-        return r.Whole();
+        break;
+    default:
+        return false;
     }
-    return false;
+    // One rule for every kind: all of its fields, and nothing after them.
+    return r.Whole();
 }
 
 // ---- Answers -------------------------------------------------------------------

@@ -58,7 +58,9 @@ struct Asked {
     uint64_t device = 0, inode = 0;   // same file
 };
 std::string EncodeRequest(const Asked& asked);
-// False for a kind that does not exist or fields that do not fit it.
+// False for a kind that does not exist, and for a payload of any other length
+// than its kind's fields (with a message, its text) make: cut short or with
+// bytes after them.
 bool DecodeRequest(const std::string& payload, Asked* asked);
 
 // ---- Answers -------------------------------------------------------------------
