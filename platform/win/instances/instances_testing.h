@@ -1,5 +1,6 @@
 // For the fuzzer of the channel between programs: one connection served on the
-// calling thread, as the listener and the message loop together serve it.
+// calling thread by the very code the listener thread reads it with and the
+// message loop answers it with.
 #pragma once
 
 #include <string>
@@ -19,11 +20,5 @@ enum class Arrival {
 Arrival ReadArrived(int fd, RequestFrame* frame);
 // The message loop's answer to a complete request: the answer's frame written to fd.
 bool AnswerRequest(int fd, const std::string& payload);
-
-// Checks the peer, reads one request frame from `fd` and writes the answer
-// frame, as for a client of another program; the caller keeps and closes `fd`.
-// False when the connection is refused (peer, framing, empty request) or the
-// answer could not be written.
-bool AnswerConnection(int fd);
 
 }  // namespace win::instances

@@ -165,12 +165,6 @@ Arrival ReadArrived(int fd, RequestFrame* frame) {
 
 bool AnswerRequest(int fd, const std::string& payload) { return SendFrame(fd, Answer(payload)); }
 
-bool AnswerConnection(int fd) {
-    std::string payload;
-    if (!PeerIsOurs(fd, 0) || !ReceiveFrame(fd, &payload) || payload.empty()) return false;
-    return AnswerRequest(fd, payload);
-}
-
 bool StartListener(int listenFd) {
     if (pipe2(g_stopFds, O_CLOEXEC) != 0) return false;
     g_listener = std::thread(ListenLoop, listenFd, g_stopFds[0]);
