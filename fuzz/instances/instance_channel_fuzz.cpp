@@ -52,8 +52,8 @@ static std::vector<std::pair<uint32_t, std::string>> Windows() {
 }
 static std::vector<inst::SharedClass> Classes() {
     std::vector<inst::SharedClass> c;
-    c.push_back({"QuillHlp", 3, 0x1234, 0, 0, "QuillHlp", 32512, 6, "QuillHlp"});
-    for (int i = 0; i < 30; i++) c.push_back({std::string(260, 'n'), 0, 0, 0, 0, std::string(200, 'i'), 0, 0, std::string(300, 'm')});
+    c.push_back({"QuillHlp", 3, 0, 0, 0, "QuillHlp", 32512, 6, "QuillHlp"});
+    for (uint32_t i = 1; i <= 30; i++) c.push_back({std::string(260, 'n'), 0, i, 0, 0, std::string(200, 'i'), 0, 0, std::string(300, 'm')});
     return c;
 }
 static bool Raise(uint32_t id) { return id == 1; }
@@ -143,7 +143,7 @@ static void CheckAnswer(const std::string& request, const std::string& a) {
     case inst::kClasses: {
         std::vector<inst::SharedClass> got;
         Check(inst::DecodeClasses(a, &got), "a class list the asker cannot take apart");
-        Check(Prefix(got, Classes(), [](auto& g, auto& w) { return g.name == w.name.substr(0, 255) && g.procOffset == w.procOffset; }),
+        Check(Prefix(got, Classes(), [](auto& g, auto& w) { return g.name == w.name.substr(0, 255) && g.procId == w.procId; }),
               "a class list other than the stand-ins'");
         break;
     }

@@ -13,12 +13,6 @@
 #include "runtime_folder.h"
 #include "wire.h"
 
-// The start and end of this program's code, from the linker.
-extern "C" char __executable_start[];
-extern "C" char etext[];
-// The linker's symbols bound regions, not objects, so they are compared as addresses.
-static uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
 namespace win::instances {
 
 namespace {
@@ -110,34 +104,18 @@ bool SendRemote(int pid, uint32_t id, UINT msg, WPARAM wParam, const char* text,
     return true;
 }
 
-void* ProcAt(uint64_t offset) {
-    if (offset >= Address(etext) - Address(__executable_start)) return nullptr;
-    return __executable_start + offset;
-}
-
-uint64_t ProcOffset(const void* proc) {
-    const char* p = static_cast<const char*>(proc);
-    return Address(p) >= Address(__executable_start) && Address(p) < Address(etext)
-               ? Address(p) - Address(__executable_start)
-               : UINT64_MAX;
-}
-
 bool FindPreviousInstance(int* pid, std::vector<SharedClass>* classes) {
     struct stat mine{};
     if (stat("/proc/self/exe", &mine) != 0) return false;
     for (int other : RunningPids()) {
-        // Only the very same executable file runs the very same code.
+        // Only the very same executable file has the very same table of procedures.
         struct stat theirs{};
         std::string exe = "/proc/" + std::to_string(other) + "/exe";
         if (stat(exe.c_str(), &theirs) != 0 || theirs.st_dev != mine.st_dev || theirs.st_ino != mine.st_ino ||
             theirs.st_mtim.tv_sec != mine.st_mtim.tv_sec || theirs.st_mtim.tv_nsec != mine.st_mtim.tv_nsec)
             continue;
         std::string answer;
-        std::vector<SharedClass> got;
-        if (!Ask(other, Of(kClasses), &answer) || !DecodeClasses(answer, &got)) continue;
-        classes->clear();
-        for (const SharedClass& c : got)
-            if (ProcAt(c.procOffset)) classes->push_back(c);
+        if (!Ask(other, Of(kClasses), &answer) || !DecodeClasses(answer, classes)) continue;
         *pid = other;
         return true;
     }

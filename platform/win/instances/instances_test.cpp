@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -75,6 +76,9 @@ protected:
     }
 
     Probe Start(const std::string& name, const std::string& text, const std::string& seconds = "20") {
+        return StartWith({name, text, seconds});
+    }
+    Probe StartWith(const std::vector<std::string>& args) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -87,7 +91,10 @@ protected:
             close(fds[0]);
             setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
             std::string exe = ProbePath();
-            execl(exe.c_str(), exe.c_str(), name.c_str(), text.c_str(), seconds.c_str(), (char*)nullptr);
+            std::vector<char*> argv{exe.data()};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -321,6 +328,44 @@ TEST_F(InstancesTest, EveryKindOfRequestIsRefusedAtAnyLengthButItsOwn) {
         else EXPECT_EQ(got, c.answer);
     }
     EXPECT_EQ(a.seen.find("got"), std::string::npos) << "a message reached the probe's hand-over";
+}
+
+TEST_F(InstancesTest, AClassIsTakenOnlyWithAProcedureOfTheTakersOwnTable) {
+    // The probes' table holds two procedures, at places 0 and 1.
+    struct Case {
+        const char* given;   // a class as the running probe gives it out: NAME=PLACE
+        const char* taken;   // what the starting probe makes of it
+        const char* why;
+    } cases[] = {
+        {"First=0", "First proc 0", "the table's first procedure"},
+        {"Second=1", "Second proc 1", "its last"},
+        {"PastTheEnd=2", "PastTheEnd absent", "the place just past the table's end"},
+        {"Far=0x10000", "Far absent", "a place far past it"},
+        {"Largest=0xFFFFFFFF", "Largest absent", "the largest place there is"},
+    };
+    std::vector<std::string> share{"--share"}, import{"--import"};
+    for (const Case& c : cases) {
+        share.push_back(c.given);
+        import.push_back(std::string(c.given, std::strchr(c.given, '=')));
+    }
+    Probe peer = StartWith(share);
+    ASSERT_TRUE(peer.WaitFor("serving"));
+    Probe taker = StartWith(import);
+    EXPECT_EQ(taker.Wait(), 0);
+    EXPECT_NE(taker.seen.find("previous found"), std::string::npos) << taker.seen;
+    for (const Case& c : cases) EXPECT_NE(taker.seen.find(std::string(c.taken) + "\n"), std::string::npos) << c.why << ": " << taker.seen;
+    kill(peer.pid, SIGKILL);
+    peer.Wait();
+    started_.clear();
+
+    // A probe's own classes: the one whose procedure is in the table is given
+    // out by its place; the one whose procedure is not stays its own.
+    Probe a = Start("quillhlp.qhl", "unused");
+    ASSERT_TRUE(a.WaitFor("serving"));
+    Probe b = StartWith({"--import", "QuillProbe", "Unlisted"});
+    EXPECT_EQ(b.Wait(), 0);
+    EXPECT_NE(b.seen.find("QuillProbe proc 0\n"), std::string::npos) << b.seen;
+    EXPECT_NE(b.seen.find("Unlisted absent\n"), std::string::npos) << b.seen;
 }
 
 TEST_F(InstancesTest, ClientsThatConnectAndStallNeverBreakAHandOver) {

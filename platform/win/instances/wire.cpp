@@ -192,7 +192,7 @@ std::string EncodeClasses(const std::vector<SharedClass>& classes) {
         std::string rec;
         PutCounted(rec, c.name);
         common::AppendLe32(rec, c.style);
-        common::AppendLe64(rec, c.procOffset);
+        common::AppendLe32(rec, c.procId);
         common::AppendLe32(rec, static_cast<uint32_t>(c.cbClsExtra));
         common::AppendLe32(rec, static_cast<uint32_t>(c.cbWndExtra));
         PutCounted(rec, c.iconName);
@@ -216,7 +216,7 @@ bool DecodeClasses(const std::string& answer, std::vector<SharedClass>* classes)
         SharedClass c;
         c.name = r.Counted();
         c.style = static_cast<UINT>(r.Take(4));
-        c.procOffset = r.Take(8);
+        c.procId = static_cast<uint32_t>(r.Take(4));
         c.cbClsExtra = static_cast<int>(r.Take(4) & 0xFFFF);
         c.cbWndExtra = static_cast<int>(r.Take(4) & 0xFFFF);
         c.iconName = r.Counted();
