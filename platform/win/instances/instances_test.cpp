@@ -234,6 +234,12 @@ std::string Le32(uint32_t v) {
     return s;
 }
 
+std::string Le64(uint64_t v) {
+    std::string s;
+    common::AppendLe64(s, v);
+    return s;
+}
+
 TEST_F(InstancesTest, AReadGivesOutOnlyTheSharedNameWhole) {
     Probe a = Start("quillhlp.qhl", "unused");
     ASSERT_TRUE(a.WaitFor("serving"));
@@ -270,12 +276,6 @@ TEST_F(InstancesTest, AReadGivesOutOnlyTheSharedNameWhole) {
     EXPECT_TRUE(a.WaitFor("got still here"));
 }
 
-std::string Le64(uint64_t v) {
-    std::string s;
-    common::AppendLe64(s, v);
-    return s;
-}
-
 TEST_F(InstancesTest, EveryKindOfRequestIsRefusedAtAnyLengthButItsOwn) {
     Probe a = Start("quillhlp.qhl", "unused");
     ASSERT_TRUE(a.WaitFor("serving"));
@@ -290,40 +290,46 @@ TEST_F(InstancesTest, EveryKindOfRequestIsRefusedAtAnyLengthButItsOwn) {
 
     const std::string refused(1, '\0'), yes(1, '\1'), aList = "a list";
     const std::string name = std::string("quillhlp.qhl") + std::string(80 - 12, '\0');
+    const std::string read = "\x02" + Le32(0) + Le32(80);
     const std::string raise = "\x03" + Le32(id);
     const std::string sameFile = "\x06" + Le64(exe.st_dev) + Le64(exe.st_ino);
     const std::string send = "\x04" + Le32(id) + Le32(0x40B) + Le64(0);   // WM_USER + 11: the probe answers 0
+    const std::string sendText = send + Le32(2) + "hi", sendNoText = send + Le32(0xFFFFFFFFu);
+    const std::string sent = yes + Le64(0);
     struct Case {
-        std::string request;
-        std::string answer;   // the payload, "none" for no frame, or aList for a list of some length
+        std::string request;   // a whole request of its kind
+        size_t length;         // how much of it is sent: cut there, or with bytes 'x' after it
+        std::string answer;    // the payload, "none" for no frame, or aList for a list of some length
         const char* why;
     } cases[] = {
-        {"\x01", windows, "enumerate: its kind alone"},
-        {"\x01" "x", refused, "enumerate with a byte after it"},
-        {"\x05", aList, "the classes: its kind alone"},
-        {"\x05" "x", refused, "the classes with a byte after them"},
-        {"\x02" + Le32(0) + Le32(80), "\x01" + name, "read: offset and count"},
-        {"\x02" + Le32(0) + Le32(80) + "x", refused, "read with a byte after it"},
-        {"\x02" + Le32(0) + Le32(80).substr(0, 3), refused, "read cut short"},
-        {raise, yes, "raise: a window"},
-        {raise + "x", refused, "raise with a byte after it"},
-        {raise.substr(0, 4), refused, "raise cut short"},
-        {sameFile, yes, "same file: device and inode"},
-        {sameFile + "x", refused, "same file with a byte after it"},
-        {sameFile.substr(0, 16), refused, "same file cut short"},
-        {send + Le32(2) + "hi", yes + Le64(0), "send: fields and a text of their length"},
-        {send + Le32(2) + "hi" + "x", refused, "send with a byte after its text"},
-        {send + Le32(2) + "h", refused, "send with its text cut short"},
-        {send + Le32(0xFFFFFFFFu), yes + Le64(0), "send without a text"},
-        {send + Le32(0xFFFFFFFFu) + "x", refused, "send without a text but a byte after it"},
-        {send.substr(0, 20), refused, "send cut short in its fields"},
-        {"\x09", refused, "a kind that does not exist"},
-        {std::string(1, '\0'), refused, "kind 0"},
-        {"", "none", "nothing at all: the frame itself is refused"},
+        {"\x01", 1, windows, "enumerate: its kind alone"},
+        {"\x01", 2, refused, "enumerate with a byte after it"},
+        {"\x05", 1, aList, "the classes: their kind alone"},
+        {"\x05", 2, refused, "the classes with a byte after them"},
+        {read, 9, "\x01" + name, "read: an offset and a count"},
+        {read, 10, refused, "read with a byte after it"},
+        {read, 8, refused, "read cut short"},
+        {raise, 5, yes, "raise: a window"},
+        {raise, 6, refused, "raise with a byte after it"},
+        {raise, 4, refused, "raise cut short"},
+        {sameFile, 17, yes, "same file: a device and an inode"},
+        {sameFile, 18, refused, "same file with a byte after it"},
+        {sameFile, 16, refused, "same file cut short"},
+        {sendText, 23, sent, "send: its fields and a text of the length they give"},
+        {sendText, 24, refused, "send with a byte after its text"},
+        {sendText, 22, refused, "send with its text cut short"},
+        {sendNoText, 21, sent, "send without a text"},
+        {sendNoText, 22, refused, "send without a text, but a byte after its fields"},
+        {sendNoText, 20, refused, "send cut short in its fields"},
+        {"\x09", 1, refused, "a kind that does not exist"},
+        {std::string(1, '\0'), 1, refused, "kind 0"},
+        {"", 0, "none", "nothing at all: the frame itself is refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        std::string got = AskRaw(sock, Frame(c.request));
+        std::string request = c.request.substr(0, c.length);
+        request.resize(c.length, 'x');
+        std::string got = AskRaw(sock, Frame(request));
         if (c.answer == aList) EXPECT_GT(got.size(), 4u) << "not a list";
         else EXPECT_EQ(got, c.answer);
     }
