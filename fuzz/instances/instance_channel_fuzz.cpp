@@ -167,8 +167,10 @@ static std::string Serve(const uint8_t* data, size_t size, size_t (*piece)(size_
         pollfd p{server, POLLIN, 0};
         while (arrival == inst::Arrival::kWaiting && poll(&p, 1, 0) == 1) arrival = inst::ReadArrived(server, &frame);
     };
+    // Once the listener has taken a request or dropped the connection it reads
+    // no more, so the rest is not sent: it would only fill the socket's buffer.
     size_t at = 0;
-    for (size_t k = 0; at < size; k++) {
+    for (size_t k = 0; at < size && arrival == inst::Arrival::kWaiting; k++) {
         size_t n = std::min(piece(k), size - at);
         Check(send(client, data + at, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n), "a piece was not written whole");
         at += n;
