@@ -18,6 +18,7 @@
 #include "actions.h"
 #include "dos_testing.h"
 #include "interpreter.h"
+#include "little_endian.h"
 #include "script.h"
 #include "test_files.h"
 
@@ -63,7 +64,7 @@ static bool Prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || !Prepare()) return 0;
-    size_t cLines = data[0] | (data[1] << 8);
+    size_t cLines = common::ReadLe16(data);
     if (cLines > size - 2) cLines = size - 2;
     std::error_code ec;
     fs::remove_all(scratch / "c", ec);

@@ -9,6 +9,7 @@
 
 #include "dos_testing.h"
 #include "interpreter.h"
+#include "little_endian.h"
 #include "script.h"
 #include "test_files.h"
 
@@ -43,7 +44,7 @@ static bool Prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || !Prepare()) return 0;
-    size_t cKeys = data[0] | (data[1] << 8);
+    size_t cKeys = common::ReadLe16(data);
     if (cKeys > size - 2) cKeys = size - 2;
     WriteBytes(strScratch + "/install.inf", std::string(reinterpret_cast<const char*>(data + 2 + cKeys), size - 2 - cKeys));
 

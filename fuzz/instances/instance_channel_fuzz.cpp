@@ -1,12 +1,22 @@
 // Any bytes as what a raw client of the same user writes to a program's socket:
-// a length, a request, perhaps more. The bytes go through a socket pair to the
-// code that serves one connection, with a window manager of stand-ins behind
-// it. Checked: nothing is read or written outside a buffer (the sanitizers),
-// a refused connection gets no answer, and an accepted one gets exactly one
-// frame of at most 4096 bytes whose contents the asking side can take apart.
+// a length, a request, perhaps more. They go through a socket pair to the
+// listener's own read of a connection (ReadArrived, non-blocking, called
+// whenever the socket is readable, as the listener thread calls it), and a
+// request it takes whole is answered as the message loop answers it, with a
+// window manager of stand-ins behind it. Every input is delivered twice:
+// written at once, and in pieces of one to seven bytes, each read as it
+// arrives. Checked: nothing is read or written outside a buffer (the
+// sanitizers); both deliveries get the same answer; an input that begins with
+// a whole frame of 1 to 4096 bytes gets exactly one answer frame of at most 4096
+// bytes, to that frame, whatever follows it, and any other gets none; the asking
+// side's own decoders take the answer apart; and a request is taken only at
+// exactly its kind's length.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +27,7 @@
 
 #include "instances/instances.h"
 #include "instances/instances_testing.h"
+#include "little_endian.h"
 
 namespace inst = win::instances;
 
@@ -41,8 +52,8 @@ static std::vector<std::pair<uint32_t, std::string>> Windows() {
 }
 static std::vector<inst::SharedClass> Classes() {
     std::vector<inst::SharedClass> c;
-    c.push_back({"QuillHlp", 3, 0x1234, 0, 0, "QuillHlp", 32512, 6, "QuillHlp"});
-    for (int i = 0; i < 30; i++) c.push_back({std::string(260, 'n'), 0, 0, 0, 0, std::string(200, 'i'), 0, 0, std::string(300, 'm')});
+    c.push_back({"QuillHlp", 3, 0, 0, 0, "QuillHlp", 32512, 6, "QuillHlp"});
+    for (uint32_t i = 1; i <= 30; i++) c.push_back({std::string(260, 'n'), 0, i, 0, 0, std::string(200, 'i'), 0, 0, std::string(300, 'm')});
     return c;
 }
 static bool Raise(uint32_t id) { return id == 1; }
@@ -61,74 +72,126 @@ static std::string SharedData() {
 }
 static bool ShowsFile(uint64_t device, uint64_t inode) { return device == 7 && inode == 11; }
 
-static uint64_t Get(const char* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; i++) v |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
-    return v;
+// The one length a request of its kind may have, worked out here from the
+// kind's fields on their own; 0 when no length would do.
+static size_t LengthOfKind(const std::string& r) {
+    switch (static_cast<uint8_t>(r[0])) {
+    case 1:
+    case 5:
+        return 1;
+    case 2:
+        return 9;
+    case 3:
+        return 5;
+    case 6:
+        return 17;
+    case 4: {
+        if (r.size() < 21) return 21;
+        uint32_t text = common::ReadLe32(r.data() + 17);
+        if (text == 0xFFFFFFFFu) return 21;
+        return text <= kMaxText ? 21 + text : 0;
+    }
+    }
+    return 0;
 }
 
-// A list of `count` records, each taken apart by `record` (false when it runs
-// past the end), must fill the answer exactly.
-template <typename Record>
-static bool ListFills(const std::string& a, Record record) {
-    if (a.size() < 4) return false;
-    uint64_t count = Get(a.data(), 4);
-    size_t at = 4;
-    for (uint64_t i = 0; i < count; i++)
-        if (!record(at)) return false;
-    return at == a.size();
+// A list answer names the stand-ins' own, in their order, as far as one frame holds them.
+template <typename Got, typename Want, typename Same>
+static bool Prefix(const std::vector<Got>& got, const std::vector<Want>& want, Same same) {
+    if (got.empty() || got.size() > want.size()) return false;
+    for (size_t i = 0; i < got.size(); i++)
+        if (!same(got[i], want[i])) return false;
+    return true;
 }
 
 static void CheckAnswer(const std::string& request, const std::string& a) {
-    Check(!a.empty(), "an empty answer");
-    switch (static_cast<uint8_t>(request[0])) {
-    case 1:   // the windows: id, a counted class name
-        Check(ListFills(a, [&](size_t& at) {
-                  if (at + 5 > a.size()) return false;
-                  at += 5 + static_cast<uint8_t>(a[at + 4]);
-                  return at <= a.size();
-              }),
-              "a window list the asker cannot take apart");
-        break;
-    case 2:   // data: refused, or the shared block whole and nothing else
-        if (a[0] == '\1') {
-            Check(a.substr(1) == SharedData(), "a data answer other than the shared block");
-            Check(request.size() == 9 && Get(request.data() + 1, 4) == 0 && Get(request.data() + 5, 4) == 80,
-                  "a data answer to another range than the shared block's");
-        } else {
-            Check(a == std::string(1, '\0'), "a refusal with more than its byte");
-        }
-        break;
-    case 6:   // same file: yes or no
-        Check(a.size() == 1 && (a[0] == '\0' || a[0] == '\1'), "a same-file answer other than yes or no");
-        if (a[0] == '\1') Check(request.size() == 17 && Get(request.data() + 1, 8) == 7 && Get(request.data() + 9, 8) == 11,
-                                 "a same-file answer of yes for another file");
-        break;
-    case 3:
-        Check(a.size() == 1, "a raise answer of more than one byte");
-        break;
-    case 4:
-        Check(a == std::string(1, '\0') || a.size() == 9, "a send answer the asker cannot take apart");
-        break;
-    case 5: {  // the classes: counted name, 32 bytes of numbers and two counted names
-        auto text = [&](size_t& at) {
-            if (at >= a.size()) return false;
-            at += 1 + static_cast<uint8_t>(a[at]);
-            return at <= a.size();
-        };
-        Check(ListFills(a, [&](size_t& at) {
-                  if (!text(at)) return false;
-                  at += 20;   // style, procedure, the two extra sizes
-                  if (!text(at)) return false;
-                  at += 12;   // cursor, brush
-                  return text(at);
-              }),
-              "a class list the asker cannot take apart");
+    inst::Asked asked;
+    bool taken = inst::DecodeRequest(request, &asked);
+    size_t length = request.empty() ? 0 : LengthOfKind(request);
+    Check(taken == (length != 0 && request.size() == length), "a request taken at another length than its kind's");
+    if (!taken) {
+        Check(a == std::string(1, '\0'), "a refused request answered with more than its byte");
+        return;
+    }
+    Check(inst::EncodeRequest(asked) == request, "a request taken apart does not write back to its bytes");
+    switch (asked.kind) {
+    case inst::kEnum: {
+        std::vector<std::pair<uint32_t, std::string>> got;
+        Check(inst::DecodeWindows(a, &got), "a window list the asker cannot take apart");
+        Check(Prefix(got, Windows(), [](auto& g, auto& w) { return g.first == w.first && g.second == w.second.substr(0, 255); }),
+              "a window list other than the stand-ins'");
         break;
     }
-    default:
-        Check(a == std::string(1, '\0'), "an unknown request answered");
+    case inst::kRead: {
+        // Refused, or the shared block whole and nothing else.
+        bool whole = asked.offset == 0 && asked.cb == 80;
+        Check(a == (whole ? "\1" + SharedData() : std::string(1, '\0')), "a data answer other than the shared block, whole");
+        break;
     }
+    case inst::kSameFile:
+        Check(a == std::string(1, asked.device == 7 && asked.inode == 11 ? '\1' : '\0'), "a same-file answer for another file");
+        break;
+    case inst::kRaise:
+        Check(a == std::string(1, asked.id == 1 ? '\1' : '\0'), "a raise answered for another window");
+        break;
+    case inst::kSend: {
+        uint64_t result = 0;
+        bool sent = inst::DecodeSent(a, &result);
+        Check(a.size() == 9 && sent == (asked.id == 1) && (!sent || result == 7), "a send answer the asker cannot take apart");
+        break;
+    }
+    case inst::kClasses: {
+        std::vector<inst::SharedClass> got;
+        Check(inst::DecodeClasses(a, &got), "a class list the asker cannot take apart");
+        Check(Prefix(got, Classes(), [](auto& g, auto& w) { return g.name == w.name.substr(0, 255) && g.procId == w.procId; }),
+              "a class list other than the stand-ins'");
+        break;
+    }
+    }
+}
+
+// Pieces of one to seven bytes, so that a frame's length is split too.
+static size_t Whole(size_t) { return kMaxWrite; }
+static size_t Small(size_t k) { return 1 + k % 7; }
+
+// The input delivered to a connection in pieces, read as the listener reads
+// it: what the client hears back, and in *request what was taken as the request.
+static std::string Serve(const uint8_t* data, size_t size, size_t (*piece)(size_t), std::string* request) {
+    int fds[2];
+    Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0, "no socket pair");
+    int client = fds[0], server = fds[1];
+    fcntl(server, F_SETFL, fcntl(server, F_GETFL) | O_NONBLOCK);   // as the listener accepts it
+    inst::RequestFrame frame;
+    inst::Arrival arrival = inst::Arrival::kWaiting;
+    auto readWhileReadable = [&] {
+        pollfd p{server, POLLIN, 0};
+        while (arrival == inst::Arrival::kWaiting && poll(&p, 1, 0) == 1) arrival = inst::ReadArrived(server, &frame);
+    };
+    // Once the listener has taken a request or dropped the connection it reads
+    // no more, so the rest is not sent: it would only fill the socket's buffer.
+    size_t at = 0;
+    for (size_t k = 0; at < size && arrival == inst::Arrival::kWaiting; k++) {
+        size_t n = std::min(piece(k), size - at);
+        Check(send(client, data + at, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n), "a piece was not written whole");
+        at += n;
+        readWhileReadable();
+    }
+    shutdown(client, SHUT_WR);
+    readWhileReadable();   // the end of the input: a connection cut short is dropped
+    Check(arrival != inst::Arrival::kWaiting, "a connection whose input has ended still waits");
+    request->clear();
+    if (arrival == inst::Arrival::kRequest) {
+        *request = frame.Payload();
+        Check(inst::AnswerRequest(server, *request), "the answer was not written");
+    }
+    shutdown(server, SHUT_WR);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = recv(client, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(client);
+    close(server);
+    if (arrival != inst::Arrival::kRequest) Check(got.empty(), "a dropped connection got an answer");
+    return got;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -140,31 +203,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)prepared;
     if (size > kMaxWrite) size = kMaxWrite;
 
-    int fds[2];
-    Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0, "no socket pair");
-    int client = fds[0], server = fds[1];
-    // The client writes everything and is done, so the serving side never waits.
-    Check(size == 0 || send(client, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size), "the request was not written whole");
-    shutdown(client, SHUT_WR);
-    bool answered = inst::AnswerConnection(server);
-    shutdown(server, SHUT_WR);
-
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = recv(client, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
-    close(client);
-    close(server);
-
-    if (!answered) {
-        // Refused (too short, too long, empty): the client hears nothing but the close.
-        Check(got.empty(), "a refused connection got an answer");
-        return 0;
-    }
+    std::string request, requestInPieces;
+    std::string got = Serve(data, size, Whole, &request);
+    Check(Serve(data, size, Small, &requestInPieces) == got && requestInPieces == request,
+          "the answer depends on the pieces the request came in");
+    // Answered exactly when the input begins with a whole frame within its
+    // bound, whatever follows it; that frame is the request, and nothing after it.
+    size_t announced = size >= 4 ? common::ReadLe32(data) : 0;
+    bool whole = announced >= 1 && announced <= kMaxFrame && size >= 4 + announced;
+    Check(got.empty() != whole, whole ? "a whole frame went unanswered" : "a broken frame was answered");
+    if (!whole) return 0;
+    Check(request == std::string(reinterpret_cast<const char*>(data) + 4, announced),
+          "the request taken is not the input's first frame");
     Check(got.size() >= 4, "an answered connection got no frame");
-    uint64_t len = Get(got.data(), 4);
+    uint64_t len = common::ReadLe32(got.data());
     Check(len <= kMaxFrame && len == got.size() - 4, "the answer is not one frame within its bound");
-    const char* frame = reinterpret_cast<const char*>(data);
-    std::string request(frame + 4, static_cast<size_t>(Get(frame, 4)));
     CheckAnswer(request, got.substr(4));
     return 0;
 }

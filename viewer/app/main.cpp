@@ -73,5 +73,5 @@ int main(int argc, char** argv) {
     }
     std::string bareName;
     FitHelpFileName(argc, argv, &bareName);
-    return win::RunWindowsProgram(argc, argv, "quillhlp");
+    return win::RunWindowsProgram(argc, argv, "quillhlp", ViewerWindowProcs);
 }

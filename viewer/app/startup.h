@@ -13,6 +13,10 @@ extern char szStartTopic[CCHSTARTTOPIC];   // the topic named on the command lin
 extern HINSTANCE hInst;                    // this instance, for creating windows and loading strings
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
+// The procedures of the viewer's own classes, ending with a null. A later
+// viewer registers no classes: it takes the first one's, each procedure named
+// by its place here, which is the same in every viewer of one build.
+extern const WNDPROC ViewerWindowProcs[];
 
 // Fills szHelpFile and szStartTopic; returns the parts found: 0 (the default
 // name was taken), 1 (a file name) or 2 (a file name and a topic).

@@ -33,6 +33,8 @@ char szHelpFile[CCHHELPFILE];
 char szStartTopic[CCHSTARTTOPIC];
 HINSTANCE hInst;
 
+const WNDPROC ViewerWindowProcs[] = {MainWndProc, SensorWndProc, FindLineProc, NULL};
+
 static int RegisterViewerClasses(HINSTANCE hInstance) {
     WNDCLASS wc = {};
     wc.style = CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT;   // double clicks start the rebuild

@@ -23,7 +23,9 @@
 // program shares (the viewer shares its help file name, 80 bytes, and the read
 // must ask for exactly that block), ask whether the program shows the file of a
 // device and inode (answered yes or no, nothing else of it given out), raise a
-// window, send a message with a text, list the window classes.
+// window, send a message with a text, list the window classes. Each is exactly
+// its kind's fields (and a message's text): one of any other length, cut short
+// or with bytes after it, is refused, as is a kind that does not exist.
 //
 // Each connection is read on its own with a deadline far below the asker's
 // wait, so a client that connects and stalls holds up nobody else.
@@ -77,14 +79,16 @@ bool RaiseRemote(int pid, uint32_t id);
 // bounded time for the answer; false when it could not be delivered.
 bool SendRemote(int pid, uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* result);
 
-// A window class as another instance of the same program registered it. The
-// procedure is given as its place in the program's code, which is the same code
-// in both programs: it is only taken from a program running the very same
-// executable file, and only when it lies within this program's code.
+// A window class as another instance of the same program registered it. Its
+// procedure is never an address: it is named by its place in the program's own
+// table of window procedures (ExportWindowProcs in the window manager), which
+// is the same table in every instance, as classes are only taken from a
+// program running the very same executable file; the importing side refuses a
+// place its table does not have.
 struct SharedClass {
     std::string name;
     UINT style;
-    uint64_t procOffset;
+    uint32_t procId;           // the procedure's place in the program's table
     int cbClsExtra, cbWndExtra;
     std::string iconName;      // the icon resource's name, empty for none
     UINT cursorId;             // a stock cursor id, 0 for none
@@ -95,10 +99,6 @@ struct SharedClass {
 void SetLocalClasses(std::vector<SharedClass> (*classes)());
 // Another running instance of this same executable: its pid and its classes.
 bool FindPreviousInstance(int* pid, std::vector<SharedClass>* classes);
-// The local address of a shared class's procedure, or nullptr when it is not
-// within this program's code.
-void* ProcAt(uint64_t offset);
-uint64_t ProcOffset(const void* proc);
 
 // Called by the message loop: answers the requests that are waiting.
 void ServeRequests();

@@ -14,11 +14,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "little_endian.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +76,9 @@ protected:
     }
 
     Probe Start(const std::string& name, const std::string& text, const std::string& seconds = "20") {
+        return StartWith({name, text, seconds});
+    }
+    Probe StartWith(const std::vector<std::string>& args) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -86,7 +91,10 @@ protected:
             close(fds[0]);
             setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
             std::string exe = ProbePath();
-            execl(exe.c_str(), exe.c_str(), name.c_str(), text.c_str(), seconds.c_str(), (char*)nullptr);
+            std::vector<char*> argv{exe.data()};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -198,8 +206,7 @@ void SendRaw(const std::string& path, const std::string& bytes) {
 
 std::string Frame(const std::string& payload) {
     std::string f;
-    uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; i++) f += static_cast<char>((n >> (8 * i)) & 0xFF);
+    common::AppendLe32(f, static_cast<uint32_t>(payload.size()));
     return f + payload;
 }
 
@@ -223,7 +230,13 @@ std::string AskRaw(const std::string& path, const std::string& frame) {
 
 std::string Le32(uint32_t v) {
     std::string s;
-    for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    common::AppendLe32(s, v);
+    return s;
+}
+
+std::string Le64(uint64_t v) {
+    std::string s;
+    common::AppendLe64(s, v);
     return s;
 }
 
@@ -261,6 +274,104 @@ TEST_F(InstancesTest, AReadGivesOutOnlyTheSharedNameWhole) {
     Probe b = Start("quillhlp.qhl", "still here");
     EXPECT_EQ(b.Wait(), 0);
     EXPECT_TRUE(a.WaitFor("got still here"));
+}
+
+TEST_F(InstancesTest, EveryKindOfRequestIsRefusedAtAnyLengthButItsOwn) {
+    Probe a = Start("quillhlp.qhl", "unused");
+    ASSERT_TRUE(a.WaitFor("serving"));
+    std::string sock = Folder() + "/" + std::to_string(a.pid) + ".sock";
+    // The probe's one window, by the id its own list gives.
+    std::string windows = AskRaw(sock, Frame("\x01"));
+    ASSERT_EQ(windows.size(), 19u) << "one window of class QuillProbe";
+    uint32_t id = common::ReadLe32(windows.data() + 4);
+    ASSERT_EQ(windows, Le32(1) + Le32(id) + "\x0aQuillProbe");
+    struct stat exe{};
+    ASSERT_EQ(stat(ProbePath().c_str(), &exe), 0);   // the file the probe says it shows
+
+    const std::string refused(1, '\0'), yes(1, '\1'), aList = "a list";
+    const std::string name = std::string("quillhlp.qhl") + std::string(80 - 12, '\0');
+    const std::string read = "\x02" + Le32(0) + Le32(80);
+    const std::string raise = "\x03" + Le32(id);
+    const std::string sameFile = "\x06" + Le64(exe.st_dev) + Le64(exe.st_ino);
+    const std::string send = "\x04" + Le32(id) + Le32(0x40B) + Le64(0);   // WM_USER + 11: the probe answers 0
+    const std::string sendText = send + Le32(2) + "hi", sendNoText = send + Le32(0xFFFFFFFFu);
+    const std::string sent = yes + Le64(0);
+    struct Case {
+        std::string request;   // a whole request of its kind
+        size_t length;         // how much of it is sent: cut there, or with bytes 'x' after it
+        std::string answer;    // the payload, "none" for no frame, or aList for a list of some length
+        const char* why;
+    } cases[] = {
+        {"\x01", 1, windows, "enumerate: its kind alone"},
+        {"\x01", 2, refused, "enumerate with a byte after it"},
+        {"\x05", 1, aList, "the classes: their kind alone"},
+        {"\x05", 2, refused, "the classes with a byte after them"},
+        {read, 9, "\x01" + name, "read: an offset and a count"},
+        {read, 10, refused, "read with a byte after it"},
+        {read, 8, refused, "read cut short"},
+        {raise, 5, yes, "raise: a window"},
+        {raise, 6, refused, "raise with a byte after it"},
+        {raise, 4, refused, "raise cut short"},
+        {sameFile, 17, yes, "same file: a device and an inode"},
+        {sameFile, 18, refused, "same file with a byte after it"},
+        {sameFile, 16, refused, "same file cut short"},
+        {sendText, 23, sent, "send: its fields and a text of the length they give"},
+        {sendText, 24, refused, "send with a byte after its text"},
+        {sendText, 22, refused, "send with its text cut short"},
+        {sendNoText, 21, sent, "send without a text"},
+        {sendNoText, 22, refused, "send without a text, but a byte after its fields"},
+        {sendNoText, 20, refused, "send cut short in its fields"},
+        {"\x09", 1, refused, "a kind that does not exist"},
+        {std::string(1, '\0'), 1, refused, "kind 0"},
+        {"", 0, "none", "nothing at all: the frame itself is refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string request = c.request.substr(0, c.length);
+        request.resize(c.length, 'x');
+        std::string got = AskRaw(sock, Frame(request));
+        if (c.answer == aList) EXPECT_GT(got.size(), 4u) << "not a list";
+        else EXPECT_EQ(got, c.answer);
+    }
+    EXPECT_EQ(a.seen.find("got"), std::string::npos) << "a message reached the probe's hand-over";
+}
+
+TEST_F(InstancesTest, AClassIsTakenOnlyWithAProcedureOfTheTakersOwnTable) {
+    // The probes' table holds two procedures, at places 0 and 1.
+    struct Case {
+        const char* given;   // a class as the running probe gives it out: NAME=PLACE
+        const char* taken;   // what the starting probe makes of it
+        const char* why;
+    } cases[] = {
+        {"First=0", "First proc 0", "the table's first procedure"},
+        {"Second=1", "Second proc 1", "its last"},
+        {"PastTheEnd=2", "PastTheEnd absent", "the place just past the table's end"},
+        {"Far=0x10000", "Far absent", "a place far past it"},
+        {"Largest=0xFFFFFFFF", "Largest absent", "the largest place there is"},
+    };
+    std::vector<std::string> share{"--share"}, import{"--import"};
+    for (const Case& c : cases) {
+        share.push_back(c.given);
+        import.push_back(std::string(c.given, std::strchr(c.given, '=')));
+    }
+    Probe peer = StartWith(share);
+    ASSERT_TRUE(peer.WaitFor("serving"));
+    Probe taker = StartWith(import);
+    EXPECT_EQ(taker.Wait(), 0);
+    EXPECT_NE(taker.seen.find("previous found"), std::string::npos) << taker.seen;
+    for (const Case& c : cases) EXPECT_NE(taker.seen.find(std::string(c.taken) + "\n"), std::string::npos) << c.why << ": " << taker.seen;
+    kill(peer.pid, SIGKILL);
+    peer.Wait();
+    started_.clear();
+
+    // A probe's own classes: the one whose procedure is in the table is given
+    // out by its place; the one whose procedure is not stays its own.
+    Probe a = Start("quillhlp.qhl", "unused");
+    ASSERT_TRUE(a.WaitFor("serving"));
+    Probe b = StartWith({"--import", "QuillProbe", "Unlisted"});
+    EXPECT_EQ(b.Wait(), 0);
+    EXPECT_NE(b.seen.find("QuillProbe proc 0\n"), std::string::npos) << b.seen;
+    EXPECT_NE(b.seen.find("Unlisted absent\n"), std::string::npos) << b.seen;
 }
 
 TEST_F(InstancesTest, ClientsThatConnectAndStallNeverBreakAHandOver) {

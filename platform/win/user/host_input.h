@@ -37,6 +37,14 @@ void EnableInstances(bool enable);
 // The display this program's windows are on: only programs on the same display
 // see each other (a start on another display runs on its own).
 void SetInstanceDisplay(const char* display);
+// The window procedures of this program's own classes: a table ending with a
+// null that lives as long as the program (it is kept, not copied). A later
+// instance registers no classes of its own but takes the first one's, and the
+// two name each class's procedure by its place in this table, which is the same
+// in every instance of one executable. A class whose procedure is not in the
+// table is not given out; a class named with a place the table does not have
+// is not taken.
+void ExportWindowProcs(const WNDPROC* procs);
 // When another instance of this same program runs, registers the window classes
 // it registered (as the first instance's classes serve every instance) and
 // returns a handle for it, to be passed to WinMain as the previous instance;

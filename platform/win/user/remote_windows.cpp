@@ -31,6 +31,21 @@ struct DeferredMessage {
 std::deque<DeferredMessage> g_deferred;   // sent by other programs while a message box was up
 HandleTable<RemoteInstance> g_remoteInstances(HandleKind::RemoteInstance);
 bool g_enabled = false;   // EnableInstances
+const WNDPROC* g_exportedProcs = nullptr;   // ExportWindowProcs: the program's class procedures
+uint32_t g_exportedCount = 0;               // how many, before the table's null
+
+// The place of a procedure in the exported table; false when it is not there.
+bool ExportedPlace(WNDPROC proc, uint32_t* place) {
+    for (uint32_t i = 0; i < g_exportedCount; i++) {
+        if (g_exportedProcs[i] != proc) continue;
+        *place = i;
+        return true;
+    }
+    return false;
+}
+
+// The procedure at a place another instance names; nullptr for one the table does not have.
+WNDPROC ExportedProc(uint32_t place) { return place < g_exportedCount ? g_exportedProcs[place] : nullptr; }
 
 // Only within this program's shared block: the other program shares the same one.
 int ReadRemoteInstance(HINSTANCE h, BYTE* pData, int cb) {
@@ -76,12 +91,14 @@ bool SendLocal(uint32_t id, UINT msg, WPARAM wParam, const char* text, LRESULT* 
 std::vector<instances::SharedClass> LocalClasses() {
     std::vector<instances::SharedClass> out;
     for (const auto& c : RegisteredClasses()) {
-        uint64_t offset = instances::ProcOffset(reinterpret_cast<const void*>(c->wc.lpfnWndProc));
-        if (offset == UINT64_MAX || lstrcmpi(c->name.c_str(), "listbox") == 0 || IsBoxClass(c->name.c_str())) continue;
+        // The layer's own classes are every instance's own.
+        if (lstrcmpi(c->name.c_str(), "listbox") == 0 || IsBoxClass(c->name.c_str())) continue;
+        uint32_t place = 0;
+        if (!ExportedPlace(c->wc.lpfnWndProc, &place)) continue;
         instances::SharedClass sc;
         sc.name = c->name;
         sc.style = c->wc.style;
-        sc.procOffset = offset;
+        sc.procId = place;
         sc.cbClsExtra = c->wc.cbClsExtra;
         sc.cbWndExtra = c->wc.cbWndExtra;
         const ICONRESOURCE* icon = IconResource(c->wc.hIcon);
@@ -129,6 +146,12 @@ void StartInstances() {
 
 void EnableInstances(bool enable) { g_enabled = enable; }
 
+void ExportWindowProcs(const WNDPROC* procs) {
+    g_exportedProcs = procs;
+    g_exportedCount = 0;
+    while (procs && procs[g_exportedCount]) g_exportedCount++;
+}
+
 void SetInstanceDisplay(const char* display) { instances::SetDisplay(display ? display : ""); }
 
 static bool g_published;   // this program's windows are listed for others: the start is over
@@ -165,7 +188,7 @@ HINSTANCE ImportPreviousInstance() {
     for (const instances::SharedClass& c : classes) {
         WNDCLASS wc{};
         wc.style = c.style;
-        wc.lpfnWndProc = reinterpret_cast<WNDPROC>(instances::ProcAt(c.procOffset));
+        wc.lpfnWndProc = ExportedProc(c.procId);
         wc.cbClsExtra = c.cbClsExtra;
         wc.cbWndExtra = c.cbWndExtra;
         wc.hInstance = ProgramInstance();

@@ -40,7 +40,7 @@ static std::string DataFolder(const std::string& programFolder) {
     return QUILL_INSTALLED_DATA_DIR;
 }
 
-int RunWindowsProgram(int argc, char** argv, const char* programName) {
+int RunWindowsProgram(int argc, char** argv, const char* programName, const WNDPROC* windowProcs) {
     std::string commandLine;
     for (int i = 1; i < argc; i++) {
         if (i > 1) commandLine += ' ';
@@ -51,6 +51,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName) {
     SetDataFolder(DataFolder(programFolder).c_str());
 
     EnableInstances(true);
+    ExportWindowProcs(windowProcs);
     // QUILL_SCREEN=headless runs the program without a display: its message loop
     // ends when nothing is left to do, which suits scripted checks.
     const char* screen = std::getenv("QUILL_SCREEN");
