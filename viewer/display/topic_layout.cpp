@@ -21,10 +21,15 @@
 #define STYLE_ITALIC 2
 #define STYLE_UNDERLINE 4
 
+// A column past every page: the right margin is a 16-bit coordinate, so a pen
+// this many average widths in lies beyond it. The column stops here rather
+// than wrap round to the left (a paragraph of 8,192 lines of a tab reached it).
+#define MAXCOLUMN 32764
+
 // ---- Layout state, valid during one layout ----------------------------------------
 // The pen and the line count are wider than the 16-bit coordinates of the
 // messages, so that a long topic never wraps back into view.
-static int16_t iColumn;     // the pen's column: words' characters and tab stops since the line break
+static int16_t iColumn;     // the pen's column: words' characters and tab stops since the line break, at most MAXCOLUMN
 static int16_t iIndent;     // hanging indentation of the paragraph in columns: 0 or 4
 static int cLinesLaid;      // line breaks made so far in this layout
 static HFONT hfontBase;     // the plain font of this paint
@@ -74,7 +79,7 @@ void NewLine(int* px, int* py) {
 // A tab stop is computed from the column count, not the pen, so with wide
 // letters a tab can move the pen left.
 void NextTabStop(int* px) {
-    iColumn = static_cast<int16_t>((iColumn & ~3) + 4);
+    iColumn = static_cast<int16_t>(std::min((iColumn & ~3) + 4, MAXCOLUMN));
     *px = cxChar * iColumn + XMARGIN;
 }
 
@@ -147,7 +152,7 @@ static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
         TextOut(hdc, *px, *py, lpszWord, cch);
         TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
     }
-    iColumn = static_cast<int16_t>(iColumn + cch);
+    iColumn = static_cast<int16_t>(std::min(iColumn + cch, MAXCOLUMN));
     *px += cxWord;
     return cxWord;
 }
