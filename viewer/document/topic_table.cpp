@@ -20,25 +20,6 @@ uint16_t offTitle[MAXTOPICS];
 int16_t iCurTopic;
 int16_t iPrevTopic = -1;
 
-// Scans an index line "%ld %79[^\r\n]": the offset (kept below 2^31), white
-// space, then up to 79 characters before CR or LF into szHeading (CCHHEADING + 1
-// bytes). A line whose number is followed by nothing gets an empty heading.
-static void ScanIndexLine(const char* line, int32_t* plOffset, char* szHeading) {
-    int64_t lOffset = 0;
-    while (IsDecimalDigit(*line)) {
-        lOffset = lOffset * 10 + (*line++ - '0');
-        if (lOffset > INT32_MAX) lOffset = INT32_MAX;
-    }
-    *plOffset = static_cast<int32_t>(lOffset);
-    while (IsWhiteSpace(*line)) line++;
-    int cch = 0;
-    while (cch < CCHHEADING && line[cch] && line[cch] != '\r' && line[cch] != '\n') {
-        szHeading[cch] = line[cch];
-        cch++;
-    }
-    szHeading[cch] = '\0';
-}
-
 // Appends a heading to the title block as topic i's, growing the block first
 // when the bytes left are too few; 0 when it cannot grow.
 static int AppendHeading(const char* szHeading, int16_t i) {
@@ -61,8 +42,8 @@ static int16_t ReadIndex(FILE* fp) {
     char szHeading[CCHHEADING + 1];
     int16_t i = 0;
     while (i < MAXTOPICS && ReadHelpLine(fp, szPiece, CBLINE) > 0) {
-        if (szPiece[0] == '<') break;   // the body has begun
-        if (!IsDecimalDigit(szPiece[0])) continue;
+        if (BeginsBody(szPiece)) break;
+        if (!IsIndexLine(szPiece)) continue;
         ScanIndexLine(szPiece, &lTopicOffset[i], szHeading);
         if (!AppendHeading(szHeading, i)) break;   // no room: keep the topics read so far
         i++;
