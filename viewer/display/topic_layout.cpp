@@ -11,15 +11,11 @@
 
 #include "display_state.h"
 #include "layout_record.h"
-#include "help_line.h"
+#include "help_scan.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
 #include "laid_text.h"
 #include "view_state.h"
-
-#define STYLE_BOLD 1
-#define STYLE_ITALIC 2
-#define STYLE_UNDERLINE 4
 
 // A column past every page: the right margin is a 16-bit coordinate, so a pen
 // this many average widths in lies beyond it. The column stops here rather
@@ -121,7 +117,11 @@ static void TellEndSpot(int x, int y) {
 
 static void TellAddText(const char* lpszWord, int cch, int x, int y) {
     if (iPass == PASS_WHOLE) {
-        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(lpszWord), PenPoint(x, y));
+        // The hotspot window is given the word zero-terminated, valid during the call.
+        char szWord[CBLINE];
+        memcpy(szWord, lpszWord, static_cast<size_t>(cch));
+        szWord[cch] = '\0';
+        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), PenPoint(x, y));
         return;
     }
     if (iPass != PASS_MEASURE) return;
@@ -142,7 +142,7 @@ static void Reaches(int yBottom) {
 }
 
 // DrawWord for a word whose length the scan already knows.
-static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
+static int DrawWordOf(HDC hdc, int* px, int* py, const char* lpszWord, int cch) {
     int cxWord = LOWORD(GetTextExtent(hdc, lpszWord, cch));
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
@@ -212,7 +212,7 @@ void EndStyleFonts(HDC hdc) {
     iStyle = 0;
 }
 
-static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
+static void DrawLiteralLess(HDC hdc, int* px, int* py) {
     int cx = LOWORD(GetTextExtent(hdc, "<", 1));
     if (iPass != PASS_DRAW) AddLaidWord("<", 1, *px, *py, cx, cLinesLaid, iStyle);
     if (iPass != PASS_MEASURE) {
@@ -220,92 +220,46 @@ static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
         TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
     }
     *px += cx;
-    return p + 3;
 }
 
-char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp) {
-    // "<<>" draws a "<" without a wrap test; an open hotspot stays open.
-    if (p[1] == '<' && p[2] == '>') return DrawLiteralLess(hdc, p, px, py);
+void DoTag(HDC hdc, const HELPTAG& tag, int* px, int* py, HELPSCAN* scan) {
     if (SpotOpen()) TellEndSpot(*px, *py + cyLine);
-    int style = 0;
-    char* q = p + 1;
-    // A tag not closed on its line ends at the line end.
-    for (; *q != '\0' && *q != '>'; q++) {
-        switch (*q) {
-        case 'B': case 'b': style |= STYLE_BOLD; break;
-        case 'I': case 'i': style |= STYLE_ITALIC; break;
-        case 'U': case 'u': style |= STYLE_UNDERLINE; break;
-        case 'D': case 'd': style = 0; break;
-        case '$': TellBeginSpot(*px, *py); break;
-        case ',':
-        case '.':
-            // The bitmap ends the tag; the style letters before it still apply.
-            dwBitmapRop = *q == ',' ? SRCCOPY : NOTSRCCOPY;
-            // The measuring pass reads the rows without drawing them.
-            DrawBitmap(iPass == PASS_MEASURE ? NULL : hdc, *px, *py, &q, fp);
-            Reaches(yBitmapEnd);
-            ApplyStyle(hdc, style);
-            return q;
-        }
+    for (int i = 0; i < tag.cSpots; i++) TellBeginSpot(*px, *py);
+    if (tag.chPicture) {
+        // The style letters before the picture apply to the text after it.
+        dwBitmapRop = tag.chPicture == ',' ? SRCCOPY : NOTSRCCOPY;
+        // The measuring pass reads the rows without drawing them.
+        DrawBitmap(iPass == PASS_MEASURE ? NULL : hdc, *px, *py, scan);
+        Reaches(yBitmapEnd);
     }
-    ApplyStyle(hdc, style);
-    return *q == '>' ? q + 1 : q;
+    ApplyStyle(hdc, tag.style);
 }
 
-// The next blank, tab or "<" from p, or the line's end: a plain loop, since
-// every word of every paint passes through it.
-static char* FindDelimiter(char* p) {
-    while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '<') p++;
-    return p;
-}
-
-// Lays out one trimmed, non-empty line from the line buffer. A bitmap tag may
-// refill the buffer; the scan then goes on in the bitmap's last line.
-static void LayOutLine(HDC hdc, int* px, int* py, FILE* fp) {
-    char* p = szLine;
-    while (*p != '\0') {
-        char* pDelim = FindDelimiter(p);
-        if (pDelim > p) {
-            char chDelim = *pDelim;
-            *pDelim = '\0';
-            DrawWordOf(hdc, px, py, p, static_cast<int>(pDelim - p));
-            *pDelim = chDelim;
-        }
-        switch (*pDelim) {
-        case '\0':
-            p = pDelim;
-            break;
-        case ' ':
-            *px += cxChar;
-            p = pDelim + 1;
-            break;
-        case '\t':
+// Lays out the next line of the file from the scan: 1, or 0 at the topic's end.
+// A picture may read further lines; the line then goes on in the picture's last.
+static int LayOutNextLine(HDC hdc, int* px, int* py, HELPSCAN* scan) {
+    for (;;) {
+        switch (NextHelpPiece(scan)) {
+        case HP_WORD: DrawWordOf(hdc, px, py, scan->pWord, scan->cchWord); break;
+        case HP_BLANKS: *px += cxChar * scan->cBlanks; break;
+        case HP_TAB:
             // A tab before the paragraph's first word indents its continuation lines.
             if (iColumn == 0) iIndent = static_cast<int16_t>(iIndent + 4);
             NextTabStop(px);
-            p = pDelim + 1;
             break;
-        default:
-            p = DoTag(hdc, pDelim, px, py, fp);
-            break;
+        case HP_LESS: DrawLiteralLess(hdc, px, py); break;   // without a wrap test; an open hotspot stays open
+        case HP_TAG: DoTag(hdc, scan->tag, px, py, scan); break;
+        case HP_LINE_END:
+            // The line end separates the line's last word from the next line's first.
+            *px += cxChar;
+            return 1;
+        case HP_EMPTY_LINE:
+            iIndent = 0;
+            NewLine(px, py);
+            return 1;
+        default: return 0;   // the next heading or the end of the file
         }
     }
-    // The line end separates the line's last word from the next line's first.
-    *px += cxChar;
-}
-
-// Lays out one line of the file from the stream: 1, or 0 at the topic's end.
-static int LayOutNextLine(HDC hdc, int* px, int* py, FILE* fp) {
-    // A final line without a line end reads as the end of the file and is not drawn.
-    if (ReadHelpLine(fp, szLine, CBLINE) == 0 || IsHeadingLine(szLine)) return 0;
-    TrimLine(szLine);
-    if (szLine[0] == '\0') {
-        iIndent = 0;
-        NewLine(px, py);
-    } else {
-        LayOutLine(hdc, px, py, fp);
-    }
-    return 1;
 }
 
 static void BeginLayout(HDC hdc, int iPassOf) {
@@ -323,7 +277,11 @@ int LayoutTopic(HDC hdc, FILE* fp) {
     BeginLayout(hdc, PASS_WHOLE);
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     SendMessage(hwndSensor, SM_RESET, 0, MAKELONG(XMARGIN, cxClient - XMARGIN));
-    while (fp && LayOutNextLine(hdc, &x, &y, fp)) {}
+    if (fp) {
+        HELPSCAN scan;
+        BeginHelpScan(&scan, fp, szLine);
+        while (LayOutNextLine(hdc, &x, &y, &scan)) {}
+    }
     EndFonts(hdc);
     return cLinesLaid;
 }
@@ -339,10 +297,12 @@ void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
     cchLabelSeen = -1;   // a hotspot left open by the last layout keeps the label it has
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     int yReachSoFar = 0;
+    HELPSCAN scan;
+    BeginHelpScan(&scan, fp, szLine);
     for (;;) {
-        LINESTART start{ftell(fp), x, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
+        LINESTART start{scan.offNext, x, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
         yReach = INT_MIN;
-        if (!LayOutNextLine(hdc, &x, &y, fp)) break;
+        if (!LayOutNextLine(hdc, &x, &y, &scan)) break;
         // A word's ink may reach past its cell: a whole line's slack below it
         // (and above it, LinesMeeting).
         Reaches(y + 2 * cyLine);
@@ -367,7 +327,9 @@ void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst
         iColumn = start.iColumn;
         iIndent = start.iIndent;
         ApplyStyle(hdc, start.style);
-        for (size_t i = iFirst; i <= iLast && LayOutNextLine(hdc, &x, &y, fp); i++) {}
+        HELPSCAN scan;
+        BeginHelpScan(&scan, fp, szLine);
+        for (size_t i = iFirst; i <= iLast && LayOutNextLine(hdc, &x, &y, &scan); i++) {}
     }
     EndFonts(hdc);
     iPass = PASS_WHOLE;
