@@ -3,10 +3,12 @@
 // reference the others must match); the measuring pass, which draws nothing,
 // tells nothing and records what a paint needs (layout_record.h); and the
 // drawing of recorded lines, which resumes at a recorded line and tells nothing.
+// The engine reads the topic through the scanner (help_scan.h) and moves the pen
+// alike in every pass; what a pass does with each piece beyond that is the
+// pass's table (LAYOUTPASS), so the engine never asks which pass it runs.
 #include "topic_layout.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "display_state.h"
@@ -33,14 +35,13 @@ static int iStyle;          // the style in force: STYLE_ bits
 static HFONT rghfontStyle[8];   // this paint's font of each style but the plain one, made when first used
 static LOGFONT lfBase;      // the plain font's description, read once per paint
 
-#define PASS_WHOLE 0        // draw everything and tell the hotspot window
-#define PASS_MEASURE 1      // draw nothing, tell nothing, record
-#define PASS_DRAW 2         // draw recorded lines, tell nothing
-static int iPass;
-static LAYOUTRECORD* pRecord;   // what the measuring pass fills
-static bool fOpenSeen;      // the measuring pass's view of fSpotOpen: the window's flag as the messages leave it
+// The pass running is pPass, below its tables. The measuring pass's own:
+static LAYOUTRECORD* pRecord;   // what it fills
+static bool fOpenSeen;      // its view of fSpotOpen: the window's flag as the messages leave it
 static int cchLabelSeen;    // its view of the open hotspot's label length; -1 for one begun before the layout
-static int yReach;          // the measuring pass: the lowest row the current line of the file can touch, plus one
+static int yReach;          // the lowest row the lines laid out so far can touch, plus one (at iTopLine 0)
+// The drawing of recorded lines' own.
+static size_t cLinesToDraw;   // lines of the file it has yet to lay out
 
 // ---- The watcher of layouts, if any ------------------------------------------------
 static LAYOUTWATCHER lpfnLayoutWatcher;
@@ -79,26 +80,76 @@ void NextTabStop(int* px) {
     *px = cxChar * iColumn + XMARGIN;
 }
 
-// ---- The hotspot window's messages, as each pass gives them --------------------------
+// ---- What the passes do with the pieces ------------------------------------------------
 
-// Whether a hotspot is open, as the hotspot window would say at this point.
-static bool SpotOpen() {
-    switch (iPass) {
-    case PASS_WHOLE: return fSpotOpen;
-    case PASS_MEASURE: return fOpenSeen;
-    default: return false;   // nothing is told, so nothing depends on it
-    }
+// What a pass does with each piece of the text, beyond moving the pen: blanks,
+// tabs and line breaks, the column and the indentation are the engine's, alike
+// in every pass.
+struct LAYOUTPASS {
+    // A word, placed at (x, y) and cx wide after any line break it needed.
+    void (*Word)(HDC hdc, const char* pWord, int cch, int x, int y, int cx);
+    // A literal "<", placed at (x, y) without a wrap test: never a hotspot's text.
+    void (*Less)(HDC hdc, const char* pText, int cch, int x, int y, int cx);
+    // A tag at the pen (x, y), before its picture if it has one; the style is the engine's.
+    void (*Tag)(const HELPTAG& tag, int x, int y);
+    // The rows of a tag's picture, read from the scan, from the pen (x, y) down.
+    void (*Picture)(HDC hdc, int x, int y, HELPSCAN* scan);
+    // A line of the file is laid out, which began in the state start; the pen
+    // is now at y. Whether the pass goes on to the next line.
+    bool (*LineEnd)(const LINESTART& start, int y);
+};
+
+// A word or a literal "<" is drawn, and told to the watcher.
+static void ShowText(HDC hdc, const char* pText, int cch, int x, int y, int cx) {
+    TextOut(hdc, x, y, pText, cch);
+    TellLayoutWatcher(LAYOUT_WORD, pText, cch, x, y, cx, cyLine);
 }
+
+// Find and copy see the words as the passes over the whole topic place them.
+static void KeepText(HDC, const char* pText, int cch, int x, int y, int cx) {
+    AddLaidWord(pText, cch, x, y, cx, cLinesLaid, iStyle);
+}
+
+static void KeepAndShowText(HDC hdc, const char* pText, int cch, int x, int y, int cx) {
+    KeepText(hdc, pText, cch, x, y, cx);
+    ShowText(hdc, pText, cch, x, y, cx);
+}
+
+// The whole layout tells the hotspot window each word of the open hotspot.
+static void TellKeepAndShowWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
+    if (fSpotOpen) {
+        // The hotspot window is given the word zero-terminated, valid during the call.
+        char szWord[CBLINE];
+        memcpy(szWord, pWord, static_cast<size_t>(cch));
+        szWord[cch] = '\0';
+        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), PenPoint(x, y));
+    }
+    KeepAndShowText(hdc, pWord, cch, x, y, cx);
+}
+
+// The whole layout tells the hotspot window where a tag ends the open hotspot
+// and where each of its "$" begins one.
+static void TellTag(const HELPTAG& tag, int x, int y) {
+    if (fSpotOpen) SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(x, y + cyLine));
+    for (int i = 0; i < tag.cSpots; i++) SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(x, y));
+}
+
+static void IgnoreTag(const HELPTAG&, int, int) {}
 
 static void RecordEvent(UINT msg, int x, int y, uint32_t iWord) {
     // Positions are kept as at the top of the topic, where the pen's y starts at YMARGIN.
     pRecord->events.push_back(SPOTEVENT{msg, x, y + cyLine * iTopLine, iWord});
 }
 
-static void TellBeginSpot(int x, int y) {
-    if (iPass == PASS_WHOLE) {
-        SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(x, y));
-    } else if (iPass == PASS_MEASURE) {
+// The measuring pass records what the whole layout would tell, as the hotspot
+// window would take it.
+static void RecordTag(const HELPTAG& tag, int x, int y) {
+    if (fOpenSeen) {
+        RecordEvent(SM_ENDSPOT, x, y + cyLine, 0);
+        fOpenSeen = false;
+    }
+    for (int i = 0; i < tag.cSpots; i++) {
+        // A hotspot begun while one is open is error 19: its place among the events is kept.
         if (fOpenSeen) pRecord->iReopens.push_back(static_cast<uint32_t>(pRecord->events.size()));
         RecordEvent(SM_BEGINSPOT, x, y, 0);
         fOpenSeen = true;
@@ -106,34 +157,18 @@ static void TellBeginSpot(int x, int y) {
     }
 }
 
-static void TellEndSpot(int x, int y) {
-    if (iPass == PASS_WHOLE) {
-        SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(x, y));
-    } else if (iPass == PASS_MEASURE) {
-        RecordEvent(SM_ENDSPOT, x, y, 0);
-        fOpenSeen = false;
-    }
-}
-
-static void TellAddText(const char* lpszWord, int cch, int x, int y) {
-    if (iPass == PASS_WHOLE) {
-        // The hotspot window is given the word zero-terminated, valid during the call.
-        char szWord[CBLINE];
-        memcpy(szWord, lpszWord, static_cast<size_t>(cch));
-        szWord[cch] = '\0';
-        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), PenPoint(x, y));
-        return;
-    }
-    if (iPass != PASS_MEASURE) return;
+static void RecordAndKeepWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
     // A label of a hotspot begun in this layout is followed as the hotspot
     // window builds it, so that the words it would refuse are not kept: once a
     // label is full, a long hotspot costs nothing more.
-    if (cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS) return;
-    if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
-    uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
-    pRecord->words.append(lpszWord, static_cast<size_t>(cch));
-    pRecord->words.push_back('\0');
-    RecordEvent(SM_ADDTEXT, x, y, iWord);
+    if (fOpenSeen && !(cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS)) {
+        if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
+        uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
+        pRecord->words.append(pWord, static_cast<size_t>(cch));
+        pRecord->words.push_back('\0');
+        RecordEvent(SM_ADDTEXT, x, y, iWord);
+    }
+    KeepText(hdc, pWord, cch, x, y, cx);
 }
 
 // Something is drawn down to row yBottom - 1 (at the current scroll position).
@@ -141,17 +176,53 @@ static void Reaches(int yBottom) {
     yReach = std::max(yReach, yBottom + cyLine * iTopLine);
 }
 
+static void DrawPicture(HDC hdc, int x, int y, HELPSCAN* scan) {
+    DrawBitmap(hdc, x, y, scan);
+}
+
+// The measuring pass reads the rows without drawing them, for the rows they reach.
+static void MeasurePicture(HDC, int x, int y, HELPSCAN* scan) {
+    DrawBitmap(NULL, x, y, scan);
+    Reaches(yBitmapEnd);
+}
+
+static bool GoOn(const LINESTART&, int) {
+    return true;
+}
+
+// The measuring pass keeps where each line of the file starts, the state there,
+// and how far down the lines up to it can draw.
+static bool RecordLine(const LINESTART& start, int y) {
+    // A word's ink may reach past its cell: a whole line's slack below it
+    // (and above it, LinesMeeting).
+    Reaches(y + 2 * cyLine);
+    LINESTART line = start;
+    line.yReach = yReach;
+    pRecord->lines.push_back(line);
+    return true;
+}
+
+static bool CountDrawnLine(const LINESTART&, int) {
+    return --cLinesToDraw > 0;
+}
+
+// The whole layout: draws everything and tells the hotspot window as it goes.
+static const LAYOUTPASS WholePass = {TellKeepAndShowWord, KeepAndShowText, TellTag, DrawPicture, GoOn};
+// The measuring pass: draws nothing, tells nothing, records.
+static const LAYOUTPASS MeasurePass = {RecordAndKeepWord, KeepText, RecordTag, MeasurePicture, RecordLine};
+// The drawing of recorded lines: draws them, tells nothing, keeps nothing.
+static const LAYOUTPASS DrawPass = {ShowText, ShowText, IgnoreTag, DrawPicture, CountDrawnLine};
+
+static const LAYOUTPASS* pPass = &WholePass;   // the pass running; the whole layout between passes
+
+// ---- The engine -----------------------------------------------------------------------
+
 // DrawWord for a word whose length the scan already knows.
-static int DrawWordOf(HDC hdc, int* px, int* py, const char* lpszWord, int cch) {
-    int cxWord = LOWORD(GetTextExtent(hdc, lpszWord, cch));
+static int DrawWordOf(HDC hdc, int* px, int* py, const char* pWord, int cch) {
+    int cxWord = LOWORD(GetTextExtent(hdc, pWord, cch));
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
-    if (SpotOpen()) TellAddText(lpszWord, cch, *px, *py);
-    if (iPass != PASS_DRAW) AddLaidWord(lpszWord, cch, *px, *py, cxWord, cLinesLaid, iStyle);
-    if (iPass != PASS_MEASURE) {
-        TextOut(hdc, *px, *py, lpszWord, cch);
-        TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
-    }
+    pPass->Word(hdc, pWord, cch, *px, *py, cxWord);
     iColumn = static_cast<int16_t>(std::min(iColumn + cch, MAXCOLUMN));
     *px += cxWord;
     return cxWord;
@@ -212,32 +283,28 @@ void EndStyleFonts(HDC hdc) {
     iStyle = 0;
 }
 
+// A literal "<" moves the pen by its width and leaves the column as it is.
 static void DrawLiteralLess(HDC hdc, int* px, int* py) {
     int cx = LOWORD(GetTextExtent(hdc, "<", 1));
-    if (iPass != PASS_DRAW) AddLaidWord("<", 1, *px, *py, cx, cLinesLaid, iStyle);
-    if (iPass != PASS_MEASURE) {
-        TextOut(hdc, *px, *py, "<", 1);
-        TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
-    }
+    pPass->Less(hdc, "<", 1, *px, *py, cx);
     *px += cx;
 }
 
 void DoTag(HDC hdc, const HELPTAG& tag, int* px, int* py, HELPSCAN* scan) {
-    if (SpotOpen()) TellEndSpot(*px, *py + cyLine);
-    for (int i = 0; i < tag.cSpots; i++) TellBeginSpot(*px, *py);
+    pPass->Tag(tag, *px, *py);
     if (tag.chPicture) {
         // The style letters before the picture apply to the text after it.
         dwBitmapRop = tag.chPicture == ',' ? SRCCOPY : NOTSRCCOPY;
-        // The measuring pass reads the rows without drawing them.
-        DrawBitmap(iPass == PASS_MEASURE ? NULL : hdc, *px, *py, scan);
-        Reaches(yBitmapEnd);
+        pPass->Picture(hdc, *px, *py, scan);
     }
     ApplyStyle(hdc, tag.style);
 }
 
-// Lays out the next line of the file from the scan: 1, or 0 at the topic's end.
-// A picture may read further lines; the line then goes on in the picture's last.
+// Lays out the next line of the file from the scan: 1, or 0 at the topic's end
+// or when the pass goes no further. A picture may read further lines; the line
+// then goes on in the picture's last.
 static int LayOutNextLine(HDC hdc, int* px, int* py, HELPSCAN* scan) {
+    LINESTART start{scan->offNext, *px, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
     for (;;) {
         switch (NextHelpPiece(scan)) {
         case HP_WORD: DrawWordOf(hdc, px, py, scan->pWord, scan->cchWord); break;
@@ -252,42 +319,51 @@ static int LayOutNextLine(HDC hdc, int* px, int* py, HELPSCAN* scan) {
         case HP_LINE_END:
             // The line end separates the line's last word from the next line's first.
             *px += cxChar;
-            return 1;
+            return pPass->LineEnd(start, *py) ? 1 : 0;
         case HP_EMPTY_LINE:
             iIndent = 0;
             NewLine(px, py);
-            return 1;
+            return pPass->LineEnd(start, *py) ? 1 : 0;
         default: return 0;   // the next heading or the end of the file
         }
     }
 }
 
-static void BeginLayout(HDC hdc, int iPassOf) {
-    iPass = iPassOf;
+static void BeginLayout(HDC hdc, const LAYOUTPASS* pass) {
+    pPass = pass;
     iIndent = 0;
     iColumn = 0;
     cLinesLaid = 0;
     BeginFonts(hdc);
-    // Find and copy see the words of the whole topic: the passes that cover it
-    // keep them, a paint of some of its lines leaves them be.
-    if (iPassOf != PASS_DRAW) ResetLaidWords();
+}
+
+// The lines of the file from the stream's position, a line start, until the
+// topic ends or the pass goes no further.
+static void LayOutLines(HDC hdc, int* px, int* py, FILE* fp) {
+    HELPSCAN scan;
+    BeginHelpScan(&scan, fp, szLine);
+    while (LayOutNextLine(hdc, px, py, &scan)) {}
+}
+
+static void EndLayout(HDC hdc) {
+    EndFonts(hdc);
+    pPass = &WholePass;
 }
 
 int LayoutTopic(HDC hdc, FILE* fp) {
-    BeginLayout(hdc, PASS_WHOLE);
+    BeginLayout(hdc, &WholePass);
+    // Find and copy see the words of the whole topic.
+    ResetLaidWords();
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     SendMessage(hwndSensor, SM_RESET, 0, MAKELONG(XMARGIN, cxClient - XMARGIN));
-    if (fp) {
-        HELPSCAN scan;
-        BeginHelpScan(&scan, fp, szLine);
-        while (LayOutNextLine(hdc, &x, &y, &scan)) {}
-    }
-    EndFonts(hdc);
+    if (fp) LayOutLines(hdc, &x, &y, fp);
+    EndLayout(hdc);
     return cLinesLaid;
 }
 
 void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
-    BeginLayout(hdc, PASS_MEASURE);
+    BeginLayout(hdc, &MeasurePass);
+    ResetLaidWords();
     pRecord = rec;
     rec->lines.clear();
     rec->events.clear();
@@ -295,31 +371,19 @@ void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
     rec->words.clear();
     fOpenSeen = fSpotOpen;
     cchLabelSeen = -1;   // a hotspot left open by the last layout keeps the label it has
+    yReach = 0;
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
-    int yReachSoFar = 0;
-    HELPSCAN scan;
-    BeginHelpScan(&scan, fp, szLine);
-    for (;;) {
-        LINESTART start{scan.offNext, x, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
-        yReach = INT_MIN;
-        if (!LayOutNextLine(hdc, &x, &y, &scan)) break;
-        // A word's ink may reach past its cell: a whole line's slack below it
-        // (and above it, LinesMeeting).
-        Reaches(y + 2 * cyLine);
-        yReachSoFar = std::max(yReachSoFar, yReach);
-        start.yReach = yReachSoFar;
-        rec->lines.push_back(start);
-    }
+    LayOutLines(hdc, &x, &y, fp);
     rec->cLines = cLinesLaid;
     rec->fSpotOpenAtEnd = fOpenSeen;
     rec->fValid = true;
     pRecord = NULL;
-    EndFonts(hdc);
-    iPass = PASS_WHOLE;
+    EndLayout(hdc);
 }
 
+// A paint of some of the topic's lines leaves the words find and copy see as they are.
 void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast) {
-    BeginLayout(hdc, PASS_DRAW);
+    BeginLayout(hdc, &DrawPass);
     const LINESTART& start = rec.lines[iFirst];
     if (fseek(fp, start.off, SEEK_SET) == 0) {
         int x = start.x, y = YMARGIN + cyLine * (start.cLines - iTopLine);
@@ -327,10 +391,8 @@ void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst
         iColumn = start.iColumn;
         iIndent = start.iIndent;
         ApplyStyle(hdc, start.style);
-        HELPSCAN scan;
-        BeginHelpScan(&scan, fp, szLine);
-        for (size_t i = iFirst; i <= iLast && LayOutNextLine(hdc, &x, &y, &scan); i++) {}
+        cLinesToDraw = iLast - iFirst + 1;
+        LayOutLines(hdc, &x, &y, fp);
     }
-    EndFonts(hdc);
-    iPass = PASS_WHOLE;
+    EndLayout(hdc);
 }
