@@ -65,6 +65,12 @@ inline bool IsIndexLine(const char* line) {
 // cut. A line whose number is followed by nothing gets an empty heading.
 int ScanIndexLine(const char* line, int32_t* plOffset, char* szHeading);
 
+// The title of a stored heading text: from its fourth character on, after the
+// heading mark; empty when it is shorter.
+inline const char* HeadingTitle(const char* szHeading) {
+    return szHeading + strnlen(szHeading, 3);
+}
+
 // The heading text of an index line, made in place from a heading line: the
 // line trimmed, and the white space after its heading mark removed so that the
 // title follows the mark directly.

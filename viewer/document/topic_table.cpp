@@ -82,12 +82,6 @@ static const char* HeadingAt(const char* lpTitles, int16_t n) {
     return lpTitles + offTitle[n];
 }
 
-// The title: the stored heading text from its fourth character, empty when shorter.
-static const char* TitleOf(const char* szHeading) {
-    size_t cch = strnlen(szHeading, 3);
-    return szHeading + cch;
-}
-
 int16_t FindTopic(LPCSTR name) {
     if (!name) return -1;
     if (IsDecimalDigit(name[0])) {
@@ -100,7 +94,7 @@ int16_t FindTopic(LPCSTR name) {
     int16_t iFound = -1;
     for (int16_t i = 0; i < nTopics && iFound < 0; i++) {
         // A title has at most 76 characters, so 77 compared include its terminator.
-        if (strncmp(name, TitleOf(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
+        if (strncmp(name, HeadingTitle(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
     }
     GlobalUnlock(hTitleBlock);
     return iFound;
@@ -111,7 +105,7 @@ void CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
     if (ValidTopic(n) < 0) return;
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return;
-    common::CopyBounded(buf, static_cast<size_t>(cbBuf), TitleOf(HeadingAt(lpTitles, n)));
+    common::CopyBounded(buf, static_cast<size_t>(cbBuf), HeadingTitle(HeadingAt(lpTitles, n)));
     GlobalUnlock(hTitleBlock);
 }
 
