@@ -1,6 +1,7 @@
-// qhltool check: the author's lint. It reads the help file as the viewer does
-// and prints what the viewer would show wrongly, drop or report, one finding
-// per line as FILE:LINE: message, in the order of the lines.
+// qhltool check: the author's lint. It reads the help file through the
+// viewer's own readers (the lines, the index lines and the scanner of a topic's
+// text) and prints what the viewer would show wrongly, drop or report, one
+// finding per line as FILE:LINE: message, in the order of the lines.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -10,26 +11,21 @@
 #include <utility>
 #include <vector>
 
-#include "char_class.h"
-#include "help_line.h"
-#include "text_common.h"
-#include "hotspot_window.h"
-#include "inline_bitmap.h"
 #include "find_help_file.h"
+#include "help_line.h"
+#include "help_scan.h"
+#include "hotspot_window.h"
 #include "qhltool.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "text_common.h"
 #include "topic_paint.h"
 #include "topic_table.h"
 
-#define CBLINEREAD 255       // bytes of a line the viewer reads at once, line end included
-#define CCHROWLINE 254       // characters of a bitmap row line the viewer reads at once
-#define MAXSPOTENTRIES 25    // hotspot table entries the viewer keeps per topic
-
-// One line of the file, without its line end.
+// One line of the file as it is stored, line end included.
 struct SourceLine {
-    std::string text;
-    size_t cbRaw;      // with its line end
+    long off;          // where it begins
+    size_t cbRaw;      // its bytes, with its line end
     bool fEnded;       // it has a line end
 };
 
@@ -71,23 +67,25 @@ static bool PrintFindings() {
     return fflush(stdout) == 0;
 }
 
+// The file's lines as stored: where each begins, for the line numbers of the
+// findings, and what the viewer's readers cannot see (a line's whole length, a
+// zero byte, a last line without its line end).
 static bool ReadLines(const char* lpszFile) {
     FILE* fp = fopen(lpszFile, "rb");
     if (!fp) return false;
     lines.clear();
     iZeroLine = SIZE_MAX;
-    SourceLine line{"", 0, false};
+    SourceLine line{0, 0, false};
+    long off = 0;
     int ch;
     while ((ch = getc(fp)) != EOF) {
+        off++;
         line.cbRaw++;
         if (ch == '\0' && iZeroLine == SIZE_MAX) iZeroLine = lines.size();
         if (ch == '\n') {
-            if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
             line.fEnded = true;
             lines.push_back(line);
-            line = SourceLine{"", 0, false};
-        } else {
-            line.text += static_cast<char>(ch);
+            line = SourceLine{off, 0, false};
         }
     }
     if (line.cbRaw > 0) lines.push_back(line);
@@ -96,43 +94,54 @@ static bool ReadLines(const char* lpszFile) {
     return fRead;
 }
 
-// The text as TrimLine leaves it.
-static std::string Trimmed(const std::string& text) {
-    size_t cch = text.size();
-    while (cch > 0 && (text[cch - 1] == '\r' || text[cch - 1] == '\n' || text[cch - 1] == ' ')) cch--;
-    return text.substr(0, cch);
+// The line that holds the byte at off.
+static size_t LineAt(long off) {
+    auto it = std::upper_bound(lines.begin(), lines.end(), off, [](long o, const SourceLine& l) { return o < l.off; });
+    return it == lines.begin() ? 0 : static_cast<size_t>(it - lines.begin()) - 1;
 }
 
-static size_t FirstBodyLine() {
-    size_t i = 0;
-    while (i < lines.size() && (lines[i].text.empty() || lines[i].text[0] != '<')) i++;
-    return i;
+// The file read as the viewer's readers read it; NULL when it cannot be opened again.
+static FILE* OpenChecked() {
+    return fopen(ofHelp.szPathName, "rb");
 }
 
 // ---- Lines and the index section ------------------------------------------------------
 
 static void CheckLineLengths() {
     for (size_t i = 0; i < lines.size(); i++)
-        if (lines[i].cbRaw > CBLINEREAD)
-            Finding(i, "the line is %zu bytes long; the viewer reads it in pieces of %d", lines[i].cbRaw, CBLINEREAD);
+        if (lines[i].cbRaw > CBLINE - 1)
+            Finding(i, "the line is %zu bytes long; the viewer reads it in pieces of %d", lines[i].cbRaw, CBLINE - 1);
     if (!lines.empty() && !lines.back().fEnded) Finding(lines.size() - 1, "the last line has no line end and is never shown");
 }
 
-// The index lines, and the line of each topic's entry.
-static std::vector<size_t> CheckIndexLines(size_t iBody) {
-    std::vector<size_t> entryLines;
-    for (size_t i = 0; i < iBody; i++) {
-        const std::string& text = lines[i].text;
-        if (text.empty() || !IsDecimalDigit(text[0])) continue;
-        if (entryLines.size() == MAXTOPICS) Finding(i, "more than %d topics: this one and those after it are left out", MAXTOPICS);
-        entryLines.push_back(i);
-        size_t p = 0;
-        while (p < text.size() && IsDecimalDigit(text[p])) p++;
-        while (p < text.size() && IsWhiteSpace(text[p])) p++;
-        if (text.size() - p > CCHHEADING)
-            Finding(i, "the heading text is %zu characters long; only %d are kept", text.size() - p, CCHHEADING);
+// Reads the index section as the topic table does, up to the first line that
+// begins the body: fills the line of each topic's entry and returns where the
+// body begins, -1 when no line does.
+static long CheckIndexLines(std::vector<size_t>* pEntryLines) {
+    FILE* fp = OpenChecked();
+    if (!fp) return -1;
+    char line[CBLINE];
+    long off = 0, lBody = -1;
+    int cb;
+    while ((cb = ReadHelpLine(fp, line, CBLINE)) > 0) {
+        if (BeginsBody(line)) {
+            lBody = off;
+            break;
+        }
+        size_t i = LineAt(off);
+        off += cb;
+        if (!IsIndexLine(line)) continue;
+        if (pEntryLines->size() == MAXTOPICS)
+            Finding(i, "more than %d topics: this one and those after it are left out", MAXTOPICS);
+        pEntryLines->push_back(i);
+        int32_t lOffset;
+        char szHeading[CCHHEADING + 1];
+        int cchHeading = ScanIndexLine(line, &lOffset, szHeading);
+        if (cchHeading > CCHHEADING)
+            Finding(i, "the heading text is %d characters long; only %d are kept", cchHeading, CCHHEADING);
     }
-    return entryLines;
+    fclose(fp);
+    return lBody;
 }
 
 static void CheckHeadingDistances(const std::vector<size_t>& entryLines) {
@@ -151,11 +160,9 @@ static void CheckHeadingDistances(const std::vector<size_t>& entryLines) {
 }
 
 // Whether the index section is byte for byte what a rebuild would write.
-static void CheckIndexIsRebuilt(size_t iBody) {
-    if (iBody >= lines.size()) return;
-    long lBody = 0;
-    for (size_t i = 0; i < iBody; i++) lBody += static_cast<long>(lines[i].cbRaw);
-    FILE* src = fopen(ofHelp.szPathName, "rb");
+static void CheckIndexIsRebuilt(long lBody) {
+    if (lBody < 0) return;
+    FILE* src = OpenChecked();
     FILE* dst = tmpfile();
     bool fSame = false;
     LPCSTR lpszFault;   // a failed write shows as a stale index; its reason is not the author's
@@ -196,8 +203,8 @@ static void AddCheckWord(size_t iLine, const std::string& word) {
 
 // Ends the topic being read, at a heading line or at the end of the file.
 static void EndCheckTopic() {
-    if (cTopicEntries > MAXSPOTENTRIES)
-        Finding(iTopicLine, "the topic may need %d hotspot entries; the viewer keeps %d", cTopicEntries, MAXSPOTENTRIES);
+    if (cTopicEntries > MAXSPOTS)
+        Finding(iTopicLine, "the topic may need %d hotspot entries; the viewer keeps %d", cTopicEntries, MAXSPOTS);
     // The viewer's hotspot window keeps the open hotspot across layouts: the
     // next topic laid out adds its first words to this label and records it
     // as its own first entry at this topic's position.
@@ -208,21 +215,21 @@ static void EndCheckTopic() {
     fCheckSpotOpen = false;
 }
 
-static void CheckHeading(size_t iLine) {
+// A heading line, as the rebuild indexes it and the topic table reads the index line back.
+static void CheckHeading(size_t iLine, const char* lpszLine) {
     EndCheckTopic();
     iTopicLine = iLine;
-    std::string heading = Trimmed(lines[iLine].text);
-    if (heading.size() > 3) {
-        size_t p = 3;
-        while (p < heading.size() && IsWhiteSpace(heading[p])) p++;
-        heading.erase(3, p - 3);
-    }
-    if (heading.size() > CCHHEADING)
-        Finding(iLine, "the heading text is %zu characters long; the index keeps %d", heading.size(), CCHHEADING);
-    // The title as a rebuilt index stores it. Hotspots and look-ups by title
-    // take the first topic of a title, so a later one is reached only from the list.
-    std::string title = heading.substr(0, CCHHEADING);
-    title.erase(0, std::min<size_t>(3, title.size()));
+    char szHeading[CBLINE];
+    common::CopyBounded(szHeading, sizeof szHeading, lpszLine);
+    MakeIndexHeading(szHeading);
+    if (strlen(szHeading) > CCHHEADING)
+        Finding(iLine, "the heading text is %zu characters long; the index keeps %d", strlen(szHeading), CCHHEADING);
+    // The title as the index stores it. Hotspots and look-ups by title take the
+    // first topic of a title, so a later one is reached only from the list.
+    int32_t lOffset;
+    char szStored[CCHHEADING + 1];
+    ScanIndexLine(szHeading, &lOffset, szStored);
+    std::string title = HeadingTitle(szStored);
     for (const auto& [seen, iSeenLine] : titlesSeen)
         if (seen == title) {
             Finding(iLine, "the title \"%s\" is already that of the heading on line %zu; hotspots and look-ups "
@@ -232,100 +239,85 @@ static void CheckHeading(size_t iLine) {
     titlesSeen.push_back({title, iLine});
 }
 
-// Reads the bitmap whose "," or "." is at text[p] as the viewer does, from line
-// *piLine on; returns the text and position where the layout goes on.
-static std::string CheckBitmap(size_t* piLine, std::string text, size_t* pp) {
-    size_t iStart = *piLine;
-    char buf[CBLINE];
-    common::CopyBounded(buf, sizeof buf, text.c_str() + *pp);
-    char* p = buf;
-    while (*p && !IsHexDigit(*p)) p++;
-    BYTE row[CBROWBUFFER];
-    int cb;
-    char* pStop;
-    while ((pStop = ParseHexRow(p, row, &cb)) == NULL) {
-        size_t i = *piLine + 1;
-        if (i >= lines.size() || !lines[i].fEnded) {
-            Finding(iStart, "the bitmap is not closed before the end of the file");
-            *piLine = lines.size() - 1;
-            *pp = 0;
-            return "";
+// The rows of the picture whose tag, on line iTagLine, the scan has just given.
+static void CheckPicture(HELPSCAN* scan, size_t iTagLine) {
+    size_t iCutLine = SIZE_MAX;    // the last row came from a row line the read limit cut
+    size_t iCutShown = SIZE_MAX;   // the line a cut was last reported on
+    while (NextHelpPiece(scan) == HP_PICTURE_ROW) {
+        // The rest of a cut row line is read as a row of its own.
+        if (iCutLine != SIZE_MAX && iCutLine != iCutShown) {
+            Finding(iCutLine, "the bitmap row is longer than %d bytes and is read as two rows", CBROWMAX);
+            iCutShown = iCutLine;
         }
-        if (IsHeadingLine(lines[i].text.c_str())) {
-            Finding(iStart, "the bitmap is not closed before the next heading");
-            *pp = 0;
-            return "";
-        }
-        if (lines[i].text.size() > CCHROWLINE)
-            Finding(i, "the bitmap row is longer than %d bytes and is read as two rows", CBROWMAX);
-        *piLine = i;
-        text = Trimmed(lines[i].text);
-        common::CopyBounded(buf, sizeof buf, text.c_str());
-        p = buf;
+        iCutLine = scan->fRowLineRead && scan->fLineCut ? LineAt(scan->offLine) : SIZE_MAX;
     }
-    while (*pStop && !(pStop > buf && pStop[-1] == '>')) pStop++;
-    *pp = static_cast<size_t>(pStop - buf);
-    return std::string(buf);
+    if (scan->fAtEnd) {
+        Finding(iTagLine, "the bitmap is not closed before the end of the file");
+    } else if (scan->fRowLineRead && IsHeadingLine(scan->line)) {
+        // The viewer reads the heading as a row and goes on into its topic as
+        // this one's text; the heading is checked as the topic it begins.
+        Finding(iTagLine, "the bitmap is not closed before the next heading");
+        CheckHeading(LineAt(scan->offLine), scan->line);
+        SkipLineRest(scan);
+    }
 }
 
-// Reads the tag whose "<" is at text[*pp]; returns the text the scan goes on in.
-static std::string CheckTag(size_t* piLine, const std::string& text, size_t* pp) {
-    size_t q = *pp + 1;
-    int cDollars = 0;
-    if (fCheckSpotOpen) EndCheckSpot();
-    for (; q < text.size() && text[q] != '>'; q++) {
-        if (text[q] == '$') {
-            if (++cDollars == 2) Finding(*piLine, "a second \"$\" in one tag (error 19)");
-            BeginCheckSpot(*piLine);
-        } else if (text[q] == ',' || text[q] == '.') {
-            *pp = q;
-            return CheckBitmap(piLine, text, pp);
-        }
-    }
-    if (q >= text.size()) Finding(*piLine, "the tag is not closed on its line");
-    *pp = q < text.size() ? q + 1 : q;
-    return text;
-}
-
-// Scans one body line as the layout splits it into words, blanks, tabs and tags.
-static void CheckBodyLine(size_t* piLine) {
-    std::string text = Trimmed(lines[*piLine].text);
+// The tag the scan has just given, on line iLine.
+static void CheckTag(HELPSCAN* scan, size_t iLine) {
+    const HELPTAG& tag = scan->tag;
     // Only the upper-case marks begin a topic; the layout draws this line as
     // text of the topic before.
-    if (text.size() >= 2 && text[0] == '<' && (text[1] == 'p' || text[1] == 's'))
-        Finding(*piLine, "\"%.2s\" does not begin a topic: a heading begins with \"<%c\", upper case; "
-                         "the viewer shows this line as text of the topic before", text.c_str(), common::ToUpperAscii(text[1]));
-    size_t p = 0;
-    while (p < text.size()) {
-        char ch = text[p];
-        if (ch == ' ' || ch == '\t') {
-            p++;
-        } else if (ch == '<' && text.compare(p, 3, "<<>") == 0) {
-            p += 3;   // a literal "<" adds nothing to a label
-        } else if (ch == '<') {
-            text = CheckTag(piLine, text, &p);
-        } else {
-            size_t pEnd = text.find_first_of(" \t<", p);
-            if (pEnd == std::string::npos) pEnd = text.size();
-            if (fCheckSpotOpen) AddCheckWord(*piLine, text.substr(p, pEnd - p));
-            p = pEnd;
-        }
-    }
+    if (scan->pPiece == scan->line && (scan->line[1] == 'p' || scan->line[1] == 's'))
+        Finding(iLine, "\"%.2s\" does not begin a topic: a heading begins with \"<%c\", upper case; "
+                       "the viewer shows this line as text of the topic before", scan->line,
+                       common::ToUpperAscii(scan->line[1]));
+    if (fCheckSpotOpen) EndCheckSpot();
+    for (int i = 0; i < tag.cSpots; i++) BeginCheckSpot(iLine);
+    if (tag.cSpots >= 2) Finding(iLine, "a second \"$\" in one tag (error 19)");
+    if (tag.chPicture)
+        CheckPicture(scan, iLine);
+    else if (!tag.fClosed)
+        Finding(iLine, "the tag is not closed on its line");
 }
 
-static void CheckBody(size_t iBody) {
+// Reads the body from lBody as the layout reads each topic of it.
+static void CheckBody(long lBody) {
     cTopicEntries = 0;
     titlesSeen.clear();
     fCheckSpotOpen = false;
-    iTopicLine = iBody;
-    for (size_t i = iBody; i < lines.size(); i++) {
-        if (!lines[i].fEnded) break;   // never laid out; reported with the line lengths
-        if (IsHeadingLine(lines[i].text.c_str()))
-            CheckHeading(i);
-        else
-            CheckBodyLine(&i);
+    iTopicLine = LineAt(lBody);
+    FILE* fp = OpenChecked();
+    if (!fp || fseek(fp, lBody, SEEK_SET) != 0) {
+        if (fp) fclose(fp);
+        return;
     }
+    char line[CBLINE];
+    HELPSCAN scan;
+    BeginHelpScan(&scan, fp, line);
+    for (;;) {
+        int kind = NextHelpPiece(&scan);
+        if (kind == HP_TOPIC_END && scan.fAtEnd) break;   // a last line without its line end is never laid out
+        size_t iLine = LineAt(scan.offLine);
+        if (kind == HP_TOPIC_END)
+            CheckHeading(iLine, scan.line);
+        else if (kind == HP_TAG)
+            CheckTag(&scan, iLine);
+        else if (kind == HP_WORD && fCheckSpotOpen)
+            AddCheckWord(iLine, std::string(scan.pWord, static_cast<size_t>(scan.cchWord)));
+    }
+    fclose(fp);
     EndCheckTopic();
+}
+
+// Whether a line, as the viewer reads lines, is a heading.
+static bool HoldsAHeading() {
+    FILE* fp = OpenChecked();
+    if (!fp) return false;
+    char line[CBLINE];
+    bool fHeading = false;
+    while (!fHeading && ReadHelpLine(fp, line, CBLINE) > 0) fHeading = IsHeadingLine(line);
+    fclose(fp);
+    return fHeading;
 }
 
 // ---- The command ------------------------------------------------------------------------------
@@ -341,8 +333,7 @@ static bool CheckIsHelpText() {
         Finding(iZeroLine, "a zero byte: the file is not text, as a help file is, so the viewer will not open it and the rest is not checked");
         return false;
     }
-    for (const SourceLine& line : lines)
-        if (IsHeadingLine(line.text.c_str())) return true;
+    if (HoldsAHeading()) return true;
     Finding(0, "no line begins with \"<P\" or \"<S\": the file holds no topic, and the viewer shows an empty index");
     return true;
 }
@@ -358,12 +349,12 @@ int CheckHelpFile(const char* lpszFile) {
     }
     if (CheckIsHelpText()) {
         LoadIndex(&ofHelp);
-        size_t iBody = FirstBodyLine();
         CheckLineLengths();
-        std::vector<size_t> entryLines = CheckIndexLines(iBody);
+        std::vector<size_t> entryLines;
+        long lBody = CheckIndexLines(&entryLines);
         CheckHeadingDistances(entryLines);
-        CheckIndexIsRebuilt(iBody);
-        CheckBody(iBody);
+        CheckIndexIsRebuilt(lBody);
+        if (lBody >= 0) CheckBody(lBody);
         ResetTopicTable();
     }
     if (!PrintFindings()) return EXIT_FAILED;

@@ -12,11 +12,33 @@
 
 LAYOUTRECORD layoutRecord;
 
+// Field by field: the padding between a structure's fields, and a face name's
+// bytes after its end, say nothing of the font, and two copies of one font's
+// description need not agree on them.
+static bool SameMetrics(const TEXTMETRIC& a, const TEXTMETRIC& b) {
+    return a.tmHeight == b.tmHeight && a.tmAscent == b.tmAscent && a.tmDescent == b.tmDescent &&
+           a.tmInternalLeading == b.tmInternalLeading && a.tmExternalLeading == b.tmExternalLeading &&
+           a.tmAveCharWidth == b.tmAveCharWidth && a.tmMaxCharWidth == b.tmMaxCharWidth && a.tmWeight == b.tmWeight &&
+           a.tmItalic == b.tmItalic && a.tmUnderlined == b.tmUnderlined && a.tmStruckOut == b.tmStruckOut &&
+           a.tmFirstChar == b.tmFirstChar && a.tmLastChar == b.tmLastChar && a.tmDefaultChar == b.tmDefaultChar &&
+           a.tmBreakChar == b.tmBreakChar && a.tmPitchAndFamily == b.tmPitchAndFamily && a.tmCharSet == b.tmCharSet &&
+           a.tmOverhang == b.tmOverhang && a.tmDigitizedAspectX == b.tmDigitizedAspectX &&
+           a.tmDigitizedAspectY == b.tmDigitizedAspectY;
+}
+
+static bool SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
 bool LAYOUTKEY::operator==(const LAYOUTKEY& other) const {
     return path == other.path && dev == other.dev && ino == other.ino && size == other.size &&
            mtime == other.mtime && offTopic == other.offTopic && cxClient == other.cxClient &&
-           memcmp(&tm, &other.tm, sizeof tm) == 0 && memcmp(&lf, &other.lf, sizeof lf) == 0 &&
-           fSpotOpen == other.fSpotOpen;
+           SameMetrics(tm, other.tm) && SameFont(lf, other.lf) && fSpotOpen == other.fSpotOpen;
 }
 
 static void SendEvent(const LAYOUTRECORD& rec, const SPOTEVENT& ev, int iTop) {

@@ -3,28 +3,31 @@
 // reference the others must match); the measuring pass, which draws nothing,
 // tells nothing and records what a paint needs (layout_record.h); and the
 // drawing of recorded lines, which resumes at a recorded line and tells nothing.
+// The engine reads the topic through the scanner (help_scan.h) and moves the pen
+// alike in every pass; what a pass does with each piece beyond that is the
+// pass's table (LAYOUTPASS), so the engine never asks which pass it runs.
 #include "topic_layout.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "display_state.h"
 #include "layout_record.h"
-#include "help_line.h"
+#include "help_scan.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
 #include "laid_text.h"
 #include "view_state.h"
 
-#define STYLE_BOLD 1
-#define STYLE_ITALIC 2
-#define STYLE_UNDERLINE 4
+// A column past every page: the right margin is a 16-bit coordinate, so a pen
+// this many average widths in lies beyond it. The column stops here rather
+// than wrap round to the left (a paragraph of 8,192 lines of a tab reached it).
+#define MAXCOLUMN 32764
 
 // ---- Layout state, valid during one layout ----------------------------------------
 // The pen and the line count are wider than the 16-bit coordinates of the
 // messages, so that a long topic never wraps back into view.
-static int16_t iColumn;     // the pen's column: words' characters and tab stops since the line break
+static int16_t iColumn;     // the pen's column: words' characters and tab stops since the line break, at most MAXCOLUMN
 static int16_t iIndent;     // hanging indentation of the paragraph in columns: 0 or 4
 static int cLinesLaid;      // line breaks made so far in this layout
 static HFONT hfontBase;     // the plain font of this paint
@@ -32,14 +35,13 @@ static int iStyle;          // the style in force: STYLE_ bits
 static HFONT rghfontStyle[8];   // this paint's font of each style but the plain one, made when first used
 static LOGFONT lfBase;      // the plain font's description, read once per paint
 
-#define PASS_WHOLE 0        // draw everything and tell the hotspot window
-#define PASS_MEASURE 1      // draw nothing, tell nothing, record
-#define PASS_DRAW 2         // draw recorded lines, tell nothing
-static int iPass;
-static LAYOUTRECORD* pRecord;   // what the measuring pass fills
-static bool fOpenSeen;      // the measuring pass's view of fSpotOpen: the window's flag as the messages leave it
+// The pass running is pPass, below its tables. The measuring pass's own:
+static LAYOUTRECORD* pRecord;   // what it fills
+static bool fOpenSeen;      // its view of fSpotOpen: the window's flag as the messages leave it
 static int cchLabelSeen;    // its view of the open hotspot's label length; -1 for one begun before the layout
-static int yReach;          // the measuring pass: the lowest row the current line of the file can touch, plus one
+static int yReach;          // the lowest row the lines laid out so far can touch, plus one (at iTopLine 0)
+// The drawing of recorded lines' own.
+static size_t cLinesToDraw;   // lines of the file it has yet to lay out
 
 // ---- The watcher of layouts, if any ------------------------------------------------
 static LAYOUTWATCHER lpfnLayoutWatcher;
@@ -74,30 +76,80 @@ void NewLine(int* px, int* py) {
 // A tab stop is computed from the column count, not the pen, so with wide
 // letters a tab can move the pen left.
 void NextTabStop(int* px) {
-    iColumn = static_cast<int16_t>((iColumn & ~3) + 4);
+    iColumn = static_cast<int16_t>(std::min((iColumn & ~3) + 4, MAXCOLUMN));
     *px = cxChar * iColumn + XMARGIN;
 }
 
-// ---- The hotspot window's messages, as each pass gives them --------------------------
+// ---- What the passes do with the pieces ------------------------------------------------
 
-// Whether a hotspot is open, as the hotspot window would say at this point.
-static bool SpotOpen() {
-    switch (iPass) {
-    case PASS_WHOLE: return fSpotOpen;
-    case PASS_MEASURE: return fOpenSeen;
-    default: return false;   // nothing is told, so nothing depends on it
-    }
+// What a pass does with each piece of the text, beyond moving the pen: blanks,
+// tabs and line breaks, the column and the indentation are the engine's, alike
+// in every pass.
+struct LAYOUTPASS {
+    // A word, placed at (x, y) and cx wide after any line break it needed.
+    void (*Word)(HDC hdc, const char* pWord, int cch, int x, int y, int cx);
+    // A literal "<", placed at (x, y) without a wrap test: never a hotspot's text.
+    void (*Less)(HDC hdc, const char* pText, int cch, int x, int y, int cx);
+    // A tag at the pen (x, y), before its picture if it has one; the style is the engine's.
+    void (*Tag)(const HELPTAG& tag, int x, int y);
+    // The rows of a tag's picture, read from the scan, from the pen (x, y) down.
+    void (*Picture)(HDC hdc, int x, int y, HELPSCAN* scan);
+    // A line of the file is laid out, which began in the state start; the pen
+    // is now at y. Whether the pass goes on to the next line.
+    bool (*LineEnd)(const LINESTART& start, int y);
+};
+
+// A word or a literal "<" is drawn, and told to the watcher.
+static void ShowText(HDC hdc, const char* pText, int cch, int x, int y, int cx) {
+    TextOut(hdc, x, y, pText, cch);
+    TellLayoutWatcher(LAYOUT_WORD, pText, cch, x, y, cx, cyLine);
 }
+
+// Find and copy see the words as the passes over the whole topic place them.
+static void KeepText(HDC, const char* pText, int cch, int x, int y, int cx) {
+    AddLaidWord(pText, cch, x, y, cx, cLinesLaid, iStyle);
+}
+
+static void KeepAndShowText(HDC hdc, const char* pText, int cch, int x, int y, int cx) {
+    KeepText(hdc, pText, cch, x, y, cx);
+    ShowText(hdc, pText, cch, x, y, cx);
+}
+
+// The whole layout tells the hotspot window each word of the open hotspot.
+static void TellKeepAndShowWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
+    if (fSpotOpen) {
+        // The hotspot window is given the word zero-terminated, valid during the call.
+        char szWord[CBLINE];
+        memcpy(szWord, pWord, static_cast<size_t>(cch));
+        szWord[cch] = '\0';
+        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), PenPoint(x, y));
+    }
+    KeepAndShowText(hdc, pWord, cch, x, y, cx);
+}
+
+// The whole layout tells the hotspot window where a tag ends the open hotspot
+// and where each of its "$" begins one.
+static void TellTag(const HELPTAG& tag, int x, int y) {
+    if (fSpotOpen) SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(x, y + cyLine));
+    for (int i = 0; i < tag.cSpots; i++) SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(x, y));
+}
+
+static void IgnoreTag(const HELPTAG&, int, int) {}
 
 static void RecordEvent(UINT msg, int x, int y, uint32_t iWord) {
     // Positions are kept as at the top of the topic, where the pen's y starts at YMARGIN.
     pRecord->events.push_back(SPOTEVENT{msg, x, y + cyLine * iTopLine, iWord});
 }
 
-static void TellBeginSpot(int x, int y) {
-    if (iPass == PASS_WHOLE) {
-        SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(x, y));
-    } else if (iPass == PASS_MEASURE) {
+// The measuring pass records what the whole layout would tell, as the hotspot
+// window would take it.
+static void RecordTag(const HELPTAG& tag, int x, int y) {
+    if (fOpenSeen) {
+        RecordEvent(SM_ENDSPOT, x, y + cyLine, 0);
+        fOpenSeen = false;
+    }
+    for (int i = 0; i < tag.cSpots; i++) {
+        // A hotspot begun while one is open is error 19: its place among the events is kept.
         if (fOpenSeen) pRecord->iReopens.push_back(static_cast<uint32_t>(pRecord->events.size()));
         RecordEvent(SM_BEGINSPOT, x, y, 0);
         fOpenSeen = true;
@@ -105,30 +157,18 @@ static void TellBeginSpot(int x, int y) {
     }
 }
 
-static void TellEndSpot(int x, int y) {
-    if (iPass == PASS_WHOLE) {
-        SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(x, y));
-    } else if (iPass == PASS_MEASURE) {
-        RecordEvent(SM_ENDSPOT, x, y, 0);
-        fOpenSeen = false;
-    }
-}
-
-static void TellAddText(const char* lpszWord, int cch, int x, int y) {
-    if (iPass == PASS_WHOLE) {
-        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(lpszWord), PenPoint(x, y));
-        return;
-    }
-    if (iPass != PASS_MEASURE) return;
+static void RecordAndKeepWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
     // A label of a hotspot begun in this layout is followed as the hotspot
     // window builds it, so that the words it would refuse are not kept: once a
     // label is full, a long hotspot costs nothing more.
-    if (cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS) return;
-    if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
-    uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
-    pRecord->words.append(lpszWord, static_cast<size_t>(cch));
-    pRecord->words.push_back('\0');
-    RecordEvent(SM_ADDTEXT, x, y, iWord);
+    if (fOpenSeen && !(cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS)) {
+        if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
+        uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
+        pRecord->words.append(pWord, static_cast<size_t>(cch));
+        pRecord->words.push_back('\0');
+        RecordEvent(SM_ADDTEXT, x, y, iWord);
+    }
+    KeepText(hdc, pWord, cch, x, y, cx);
 }
 
 // Something is drawn down to row yBottom - 1 (at the current scroll position).
@@ -136,18 +176,54 @@ static void Reaches(int yBottom) {
     yReach = std::max(yReach, yBottom + cyLine * iTopLine);
 }
 
+static void DrawPicture(HDC hdc, int x, int y, HELPSCAN* scan) {
+    DrawBitmap(hdc, x, y, scan);
+}
+
+// The measuring pass reads the rows without drawing them, for the rows they reach.
+static void MeasurePicture(HDC, int x, int y, HELPSCAN* scan) {
+    DrawBitmap(NULL, x, y, scan);
+    Reaches(yBitmapEnd);
+}
+
+static bool GoOn(const LINESTART&, int) {
+    return true;
+}
+
+// The measuring pass keeps where each line of the file starts, the state there,
+// and how far down the lines up to it can draw.
+static bool RecordLine(const LINESTART& start, int y) {
+    // A word's ink may reach past its cell: a whole line's slack below it
+    // (and above it, LinesMeeting).
+    Reaches(y + 2 * cyLine);
+    LINESTART line = start;
+    line.yReach = yReach;
+    pRecord->lines.push_back(line);
+    return true;
+}
+
+static bool CountDrawnLine(const LINESTART&, int) {
+    return --cLinesToDraw > 0;
+}
+
+// The whole layout: draws everything and tells the hotspot window as it goes.
+static const LAYOUTPASS WholePass = {TellKeepAndShowWord, KeepAndShowText, TellTag, DrawPicture, GoOn};
+// The measuring pass: draws nothing, tells nothing, records.
+static const LAYOUTPASS MeasurePass = {RecordAndKeepWord, KeepText, RecordTag, MeasurePicture, RecordLine};
+// The drawing of recorded lines: draws them, tells nothing, keeps nothing.
+static const LAYOUTPASS DrawPass = {ShowText, ShowText, IgnoreTag, DrawPicture, CountDrawnLine};
+
+static const LAYOUTPASS* pPass = &WholePass;   // the pass running; the whole layout between passes
+
+// ---- The engine -----------------------------------------------------------------------
+
 // DrawWord for a word whose length the scan already knows.
-static int DrawWordOf(HDC hdc, int* px, int* py, char* lpszWord, int cch) {
-    int cxWord = LOWORD(GetTextExtent(hdc, lpszWord, cch));
+static int DrawWordOf(HDC hdc, int* px, int* py, const char* pWord, int cch) {
+    int cxWord = LOWORD(GetTextExtent(hdc, pWord, cch));
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
-    if (SpotOpen()) TellAddText(lpszWord, cch, *px, *py);
-    if (iPass != PASS_DRAW) AddLaidWord(lpszWord, cch, *px, *py, cxWord, cLinesLaid, iStyle);
-    if (iPass != PASS_MEASURE) {
-        TextOut(hdc, *px, *py, lpszWord, cch);
-        TellLayoutWatcher(LAYOUT_WORD, lpszWord, cch, *px, *py, cxWord, cyLine);
-    }
-    iColumn = static_cast<int16_t>(iColumn + cch);
+    pPass->Word(hdc, pWord, cch, *px, *py, cxWord);
+    iColumn = static_cast<int16_t>(std::min(iColumn + cch, MAXCOLUMN));
     *px += cxWord;
     return cxWord;
 }
@@ -207,124 +283,87 @@ void EndStyleFonts(HDC hdc) {
     iStyle = 0;
 }
 
-static char* DrawLiteralLess(HDC hdc, char* p, int* px, int* py) {
+// A literal "<" moves the pen by its width and leaves the column as it is.
+static void DrawLiteralLess(HDC hdc, int* px, int* py) {
     int cx = LOWORD(GetTextExtent(hdc, "<", 1));
-    if (iPass != PASS_DRAW) AddLaidWord("<", 1, *px, *py, cx, cLinesLaid, iStyle);
-    if (iPass != PASS_MEASURE) {
-        TextOut(hdc, *px, *py, "<", 1);
-        TellLayoutWatcher(LAYOUT_WORD, "<", 1, *px, *py, cx, cyLine);
-    }
+    pPass->Less(hdc, "<", 1, *px, *py, cx);
     *px += cx;
-    return p + 3;
 }
 
-char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp) {
-    // "<<>" draws a "<" without a wrap test; an open hotspot stays open.
-    if (p[1] == '<' && p[2] == '>') return DrawLiteralLess(hdc, p, px, py);
-    if (SpotOpen()) TellEndSpot(*px, *py + cyLine);
-    int style = 0;
-    char* q = p + 1;
-    // A tag not closed on its line ends at the line end.
-    for (; *q != '\0' && *q != '>'; q++) {
-        switch (*q) {
-        case 'B': case 'b': style |= STYLE_BOLD; break;
-        case 'I': case 'i': style |= STYLE_ITALIC; break;
-        case 'U': case 'u': style |= STYLE_UNDERLINE; break;
-        case 'D': case 'd': style = 0; break;
-        case '$': TellBeginSpot(*px, *py); break;
-        case ',':
-        case '.':
-            // The bitmap ends the tag; the style letters before it still apply.
-            dwBitmapRop = *q == ',' ? SRCCOPY : NOTSRCCOPY;
-            // The measuring pass reads the rows without drawing them.
-            DrawBitmap(iPass == PASS_MEASURE ? NULL : hdc, *px, *py, &q, fp);
-            Reaches(yBitmapEnd);
-            ApplyStyle(hdc, style);
-            return q;
-        }
+void DoTag(HDC hdc, const HELPTAG& tag, int* px, int* py, HELPSCAN* scan) {
+    pPass->Tag(tag, *px, *py);
+    if (tag.chPicture) {
+        // The style letters before the picture apply to the text after it.
+        dwBitmapRop = tag.chPicture == ',' ? SRCCOPY : NOTSRCCOPY;
+        pPass->Picture(hdc, *px, *py, scan);
     }
-    ApplyStyle(hdc, style);
-    return *q == '>' ? q + 1 : q;
+    ApplyStyle(hdc, tag.style);
 }
 
-// The next blank, tab or "<" from p, or the line's end: a plain loop, since
-// every word of every paint passes through it.
-static char* FindDelimiter(char* p) {
-    while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '<') p++;
-    return p;
-}
-
-// Lays out one trimmed, non-empty line from the line buffer. A bitmap tag may
-// refill the buffer; the scan then goes on in the bitmap's last line.
-static void LayOutLine(HDC hdc, int* px, int* py, FILE* fp) {
-    char* p = szLine;
-    while (*p != '\0') {
-        char* pDelim = FindDelimiter(p);
-        if (pDelim > p) {
-            char chDelim = *pDelim;
-            *pDelim = '\0';
-            DrawWordOf(hdc, px, py, p, static_cast<int>(pDelim - p));
-            *pDelim = chDelim;
-        }
-        switch (*pDelim) {
-        case '\0':
-            p = pDelim;
-            break;
-        case ' ':
-            *px += cxChar;
-            p = pDelim + 1;
-            break;
-        case '\t':
+// Lays out the next line of the file from the scan: 1, or 0 at the topic's end
+// or when the pass goes no further. A picture may read further lines; the line
+// then goes on in the picture's last.
+static int LayOutNextLine(HDC hdc, int* px, int* py, HELPSCAN* scan) {
+    LINESTART start{scan->offNext, *px, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
+    for (;;) {
+        switch (NextHelpPiece(scan)) {
+        case HP_WORD: DrawWordOf(hdc, px, py, scan->pWord, scan->cchWord); break;
+        case HP_BLANKS: *px += cxChar * scan->cBlanks; break;
+        case HP_TAB:
             // A tab before the paragraph's first word indents its continuation lines.
             if (iColumn == 0) iIndent = static_cast<int16_t>(iIndent + 4);
             NextTabStop(px);
-            p = pDelim + 1;
             break;
-        default:
-            p = DoTag(hdc, pDelim, px, py, fp);
-            break;
+        case HP_LESS: DrawLiteralLess(hdc, px, py); break;   // without a wrap test; an open hotspot stays open
+        case HP_TAG: DoTag(hdc, scan->tag, px, py, scan); break;
+        case HP_LINE_END:
+            // The line end separates the line's last word from the next line's first.
+            *px += cxChar;
+            return pPass->LineEnd(start, *py) ? 1 : 0;
+        case HP_EMPTY_LINE:
+            iIndent = 0;
+            NewLine(px, py);
+            return pPass->LineEnd(start, *py) ? 1 : 0;
+        default: return 0;   // the next heading or the end of the file
         }
     }
-    // The line end separates the line's last word from the next line's first.
-    *px += cxChar;
 }
 
-// Lays out one line of the file from the stream: 1, or 0 at the topic's end.
-static int LayOutNextLine(HDC hdc, int* px, int* py, FILE* fp) {
-    // A final line without a line end reads as the end of the file and is not drawn.
-    if (ReadHelpLine(fp, szLine, CBLINE) == 0 || IsHeadingLine(szLine)) return 0;
-    TrimLine(szLine);
-    if (szLine[0] == '\0') {
-        iIndent = 0;
-        NewLine(px, py);
-    } else {
-        LayOutLine(hdc, px, py, fp);
-    }
-    return 1;
-}
-
-static void BeginLayout(HDC hdc, int iPassOf) {
-    iPass = iPassOf;
+static void BeginLayout(HDC hdc, const LAYOUTPASS* pass) {
+    pPass = pass;
     iIndent = 0;
     iColumn = 0;
     cLinesLaid = 0;
     BeginFonts(hdc);
-    // Find and copy see the words of the whole topic: the passes that cover it
-    // keep them, a paint of some of its lines leaves them be.
-    if (iPassOf != PASS_DRAW) ResetLaidWords();
+}
+
+// The lines of the file from the stream's position, a line start, until the
+// topic ends or the pass goes no further.
+static void LayOutLines(HDC hdc, int* px, int* py, FILE* fp) {
+    HELPSCAN scan;
+    BeginHelpScan(&scan, fp, szLine);
+    while (LayOutNextLine(hdc, px, py, &scan)) {}
+}
+
+static void EndLayout(HDC hdc) {
+    EndFonts(hdc);
+    pPass = &WholePass;
 }
 
 int LayoutTopic(HDC hdc, FILE* fp) {
-    BeginLayout(hdc, PASS_WHOLE);
+    BeginLayout(hdc, &WholePass);
+    // Find and copy see the words of the whole topic.
+    ResetLaidWords();
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     SendMessage(hwndSensor, SM_RESET, 0, MAKELONG(XMARGIN, cxClient - XMARGIN));
-    while (fp && LayOutNextLine(hdc, &x, &y, fp)) {}
-    EndFonts(hdc);
+    if (fp) LayOutLines(hdc, &x, &y, fp);
+    EndLayout(hdc);
     return cLinesLaid;
 }
 
 void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
-    BeginLayout(hdc, PASS_MEASURE);
+    BeginLayout(hdc, &MeasurePass);
+    ResetLaidWords();
     pRecord = rec;
     rec->lines.clear();
     rec->events.clear();
@@ -332,29 +371,19 @@ void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
     rec->words.clear();
     fOpenSeen = fSpotOpen;
     cchLabelSeen = -1;   // a hotspot left open by the last layout keeps the label it has
+    yReach = 0;
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
-    int yReachSoFar = 0;
-    for (;;) {
-        LINESTART start{ftell(fp), x, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
-        yReach = INT_MIN;
-        if (!LayOutNextLine(hdc, &x, &y, fp)) break;
-        // A word's ink may reach past its cell: a whole line's slack below it
-        // (and above it, LinesMeeting).
-        Reaches(y + 2 * cyLine);
-        yReachSoFar = std::max(yReachSoFar, yReach);
-        start.yReach = yReachSoFar;
-        rec->lines.push_back(start);
-    }
+    LayOutLines(hdc, &x, &y, fp);
     rec->cLines = cLinesLaid;
     rec->fSpotOpenAtEnd = fOpenSeen;
     rec->fValid = true;
     pRecord = NULL;
-    EndFonts(hdc);
-    iPass = PASS_WHOLE;
+    EndLayout(hdc);
 }
 
+// A paint of some of the topic's lines leaves the words find and copy see as they are.
 void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast) {
-    BeginLayout(hdc, PASS_DRAW);
+    BeginLayout(hdc, &DrawPass);
     const LINESTART& start = rec.lines[iFirst];
     if (fseek(fp, start.off, SEEK_SET) == 0) {
         int x = start.x, y = YMARGIN + cyLine * (start.cLines - iTopLine);
@@ -362,8 +391,8 @@ void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst
         iColumn = start.iColumn;
         iIndent = start.iIndent;
         ApplyStyle(hdc, start.style);
-        for (size_t i = iFirst; i <= iLast && LayOutNextLine(hdc, &x, &y, fp); i++) {}
+        cLinesToDraw = iLast - iFirst + 1;
+        LayOutLines(hdc, &x, &y, fp);
     }
-    EndFonts(hdc);
-    iPass = PASS_WHOLE;
+    EndLayout(hdc);
 }

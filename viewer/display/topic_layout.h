@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "help_scan.h"
 #include "windows.h"
 
 struct LAYOUTRECORD;
@@ -32,9 +33,10 @@ int DrawWord(HDC hdc, int* px, int* py, char* lpszWord);
 void NewLine(int* px, int* py);
 // Moves the pen to the next tab stop: the next multiple of 4 columns.
 void NextTabStop(int* px);
-// Interprets the tag whose "<" is at p and returns where the scan of the line
-// goes on: after its ">", at the end of the line, or after a bitmap.
-char* DoTag(HDC hdc, char* p, int* px, int* py, FILE* fp);
+// Acts on the tag the scan has just given: ends the open hotspot, begins its
+// hotspots, draws its bitmap (the scan then goes on after the bitmap) and sets
+// its style.
+void DoTag(HDC hdc, const HELPTAG& tag, int* px, int* py, HELPSCAN* scan);
 
 // What a layout drew where, told to a watcher that asks for it (the author's
 // tool and the tests check a layout with it; the viewer sets none).

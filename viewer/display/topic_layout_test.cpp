@@ -76,6 +76,13 @@ TEST_F(TopicLayoutTest, BlanksTabsAndLineEndsMoveThePen) {
          [](TopicLayoutTest&) { return Pens{{10 + 4 * cxChar + cxChar, 10}}; }},
         {"a literal < moves the pen by its width but keeps the column", {"a<<>" PEN "\t" PEN "b"},
          [](TopicLayoutTest& t) { return Pens{{10 + t.TextWidth("a") + t.TextWidth("<"), 10}, {10 + 4 * cxChar, 10}}; }},
+        {"8,192 lines of a tab do not bring the column back round to the left: the next word breaks the line",
+         [] {
+             std::vector<std::string> lines(8192, "\t");
+             lines.push_back("word" PEN);
+             return lines;
+         }(),
+         [](TopicLayoutTest& t) { return Pens{{10 + 4 * cxChar + t.TextWidth("word"), 10 + cyLine}}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -1,4 +1,4 @@
-// Line reads in pieces of 255 bytes, and the trimming of a line's end.
+// Line reads in pieces of 255 bytes, index lines, and the trimming of a line's end.
 #include "help_line.h"
 
 #include <cstring>
@@ -13,8 +13,8 @@ int ReadHelpLine(FILE* fp, char* buf, int cbBuf) {
     if (!fgets(szPiece, cbBuf, fp) || feof(fp)) return 0;   // what precedes the end without a line end is no line
     // Short of the end, fgets stopped after the first LF or at the limit, so the
     // first LF in the piece ends what it read, even past a zero byte in the line.
-    const char* pEnd = static_cast<const char*>(memchr(szPiece, '\n', cbBuf - 1));
-    int cb = pEnd ? static_cast<int>(pEnd - szPiece) + 1 : cbBuf - 1;
+    size_t cbMax = static_cast<size_t>(cbBuf - 1);
+    int cb = static_cast<int>(HelpLineLength(szPiece, cbMax, cbMax));
     memcpy(buf, szPiece, cb);
     buf[cb] = '\0';
     return cb;
@@ -29,4 +29,30 @@ char* TrimLine(char* s) {
 
 bool IsHeadingLine(const char* line) {
     return line[0] == '<' && (line[1] == 'P' || line[1] == 'S');
+}
+
+int ScanIndexLine(const char* line, int32_t* plOffset, char* szHeading) {
+    int64_t lOffset = 0;
+    while (IsDecimalDigit(*line)) {
+        lOffset = lOffset * 10 + (*line++ - '0');
+        if (lOffset > INT32_MAX) lOffset = INT32_MAX;
+    }
+    *plOffset = static_cast<int32_t>(lOffset);
+    while (IsWhiteSpace(*line)) line++;
+    int cch = 0;
+    while (line[cch] && line[cch] != '\r' && line[cch] != '\n') {
+        if (cch < CCHHEADING) szHeading[cch] = line[cch];
+        cch++;
+    }
+    szHeading[cch < CCHHEADING ? cch : CCHHEADING] = '\0';
+    return cch;
+}
+
+void MakeIndexHeading(char* line) {
+    TrimLine(line);
+    if (strlen(line) < 3) return;
+    char* pTitle = line + 3;
+    size_t cchSkip = 0;
+    while (IsWhiteSpace(pTitle[cchSkip])) cchSkip++;
+    memmove(pTitle, pTitle + cchSkip, strlen(pTitle + cchSkip) + 1);
 }

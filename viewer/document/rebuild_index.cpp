@@ -23,24 +23,14 @@ static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
     return 0;
 }
 
-// The heading text of an index line: the line trimmed, and the white space
-// after its heading mark removed so that the title follows the mark directly.
-static void MakeIndexHeading(char* line) {
-    TrimLine(line);
-    if (strlen(line) < 3) return;
-    char* pTitle = line + 3;
-    size_t cchSkip = 0;
-    while (IsWhiteSpace(pTitle[cchSkip])) cchSkip++;
-    memmove(pTitle, pTitle + cchSkip, strlen(pTitle + cchSkip) + 1);
-}
-
 #define CBSCANBLOCK (1 << 20)   // the body is scanned for headings in blocks of this size
 
 // First pass: an index line for each heading, its offset counted from the body's
-// start. The lines are those ReadHelpLine gives: at most CBLINE - 1 bytes,
-// through the LF, and what precedes the end without a line end is no line. So a
-// line begins after each LF, and every CBLINE - 1 bytes after that until the
-// next LF. Only a line that begins with "<" can be a heading, so the scan goes
+// start. The lines are those ReadHelpLine gives, by the rules of help_line.h:
+// at most CBLINE - 1 bytes, through the LF, and what precedes the end without a
+// line end is no line (HelpLineLength); so a line begins after each LF, and
+// every CBLINE - 1 bytes after that until the next LF (BeginsHelpLine). Only a
+// line that begins with "<" can be a heading, so the scan goes
 // from one "<" to the next in large blocks, and works out for each whether it
 // begins a line from the last LF before it; the lines between cost nothing.
 static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
@@ -77,10 +67,8 @@ static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
             if (!pLt) break;
             i = iLt + 1;
             long lLine = lBlock + static_cast<long>(iLt);
-            if ((lLine - lLineStart) % cbMax != 0) continue;   // inside a line
-            size_t cbAvail = cbHeld - iLt;
-            const char* pEnd = static_cast<const char*>(memchr(pLt, '\n', std::min(cbAvail, static_cast<size_t>(cbMax))));
-            size_t cb = pEnd ? static_cast<size_t>(pEnd - pLt) + 1 : cbAvail >= static_cast<size_t>(cbMax) ? cbMax : 0;
+            if (!BeginsHelpLine(lLine - lLineStart)) continue;   // inside a line
+            size_t cb = HelpLineLength(pLt, cbHeld - iLt, static_cast<size_t>(cbMax));
             if (cb == 0) break;   // the end of the file without a line end: no line
             memcpy(line, pLt, cb);
             line[cb] = '\0';
@@ -195,7 +183,7 @@ static long FindBodyStart(FILE* fp) {
     long lOffset = 0;
     int cb;
     while ((cb = ReadHelpLine(fp, line, CBLINE)) > 0) {
-        if (line[0] == '<') return lOffset;
+        if (BeginsBody(line)) return lOffset;
         lOffset += cb;
     }
     return -1;

@@ -20,25 +20,6 @@ uint16_t offTitle[MAXTOPICS];
 int16_t iCurTopic;
 int16_t iPrevTopic = -1;
 
-// Scans an index line "%ld %79[^\r\n]": the offset (kept below 2^31), white
-// space, then up to 79 characters before CR or LF into szHeading (CCHHEADING + 1
-// bytes). A line whose number is followed by nothing gets an empty heading.
-static void ScanIndexLine(const char* line, int32_t* plOffset, char* szHeading) {
-    int64_t lOffset = 0;
-    while (IsDecimalDigit(*line)) {
-        lOffset = lOffset * 10 + (*line++ - '0');
-        if (lOffset > INT32_MAX) lOffset = INT32_MAX;
-    }
-    *plOffset = static_cast<int32_t>(lOffset);
-    while (IsWhiteSpace(*line)) line++;
-    int cch = 0;
-    while (cch < CCHHEADING && line[cch] && line[cch] != '\r' && line[cch] != '\n') {
-        szHeading[cch] = line[cch];
-        cch++;
-    }
-    szHeading[cch] = '\0';
-}
-
 // Appends a heading to the title block as topic i's, growing the block first
 // when the bytes left are too few; 0 when it cannot grow.
 static int AppendHeading(const char* szHeading, int16_t i) {
@@ -61,8 +42,8 @@ static int16_t ReadIndex(FILE* fp) {
     char szHeading[CCHHEADING + 1];
     int16_t i = 0;
     while (i < MAXTOPICS && ReadHelpLine(fp, szPiece, CBLINE) > 0) {
-        if (szPiece[0] == '<') break;   // the body has begun
-        if (!IsDecimalDigit(szPiece[0])) continue;
+        if (BeginsBody(szPiece)) break;
+        if (!IsIndexLine(szPiece)) continue;
         ScanIndexLine(szPiece, &lTopicOffset[i], szHeading);
         if (!AppendHeading(szHeading, i)) break;   // no room: keep the topics read so far
         i++;
@@ -101,12 +82,6 @@ static const char* HeadingAt(const char* lpTitles, int16_t n) {
     return lpTitles + offTitle[n];
 }
 
-// The title: the stored heading text from its fourth character, empty when shorter.
-static const char* TitleOf(const char* szHeading) {
-    size_t cch = strnlen(szHeading, 3);
-    return szHeading + cch;
-}
-
 int16_t FindTopic(LPCSTR name) {
     if (!name) return -1;
     if (IsDecimalDigit(name[0])) {
@@ -119,7 +94,7 @@ int16_t FindTopic(LPCSTR name) {
     int16_t iFound = -1;
     for (int16_t i = 0; i < nTopics && iFound < 0; i++) {
         // A title has at most 76 characters, so 77 compared include its terminator.
-        if (strncmp(name, TitleOf(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
+        if (strncmp(name, HeadingTitle(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
     }
     GlobalUnlock(hTitleBlock);
     return iFound;
@@ -130,7 +105,7 @@ void CopyTopicTitle(int16_t n, char* buf, int cbBuf) {
     if (ValidTopic(n) < 0) return;
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return;
-    common::CopyBounded(buf, static_cast<size_t>(cbBuf), TitleOf(HeadingAt(lpTitles, n)));
+    common::CopyBounded(buf, static_cast<size_t>(cbBuf), HeadingTitle(HeadingAt(lpTitles, n)));
     GlobalUnlock(hTitleBlock);
 }
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "help_line.h"
 #include "windows.h"
 
 #define MAXTOPICS 240        // capacity of the topic tables; later index lines are ignored
-#define CCHHEADING 79        // characters of a stored heading text
 #define CCHENTRY 80          // a list entry: "..." and a title of at most 76, and the terminator
 #define CBTITLESTEP 512      // the title block starts with and grows by this much
 
