@@ -1,7 +1,8 @@
-# Shared test helpers: every unit test is a GoogleTest program registered with CTest.
+# Shared test helpers: every unit test is a GoogleTest program registered with
+# CTest. Included only with BUILD_TESTING, so a test declared where the build
+# has none fails the configure.
 enable_testing()
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 # Environment of every test: where the sources and the build are, and the leak
 # checker's list of library-internal allocations that live as long as the process.

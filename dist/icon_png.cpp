@@ -8,7 +8,7 @@
 
 #include "icon_scale.h"
 #include "resources.h"
-#include "gdi/surface.h"
+#include "surface.h"
 #include "windows.h"
 
 namespace {

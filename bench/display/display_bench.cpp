@@ -20,9 +20,9 @@
 
 #include "fastest_runs.h"
 #include "goal_line.h"
+#include "headless_screen.h"
 #include "hotspot_window.h"
 #include "report_error.h"
-#include "screen/headless/headless_screen.h"
 #include "topic_paint.h"
 #include "topic_table.h"
 #include "topic_window.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fastest_runs.h"
-#include "gdi/gdi.h"
-#include "gdi/surface.h"
+#include "gdi.h"
+#include "surface.h"
 
 namespace {
 

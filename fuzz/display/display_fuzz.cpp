@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "headless_screen.h"
 #include "hotspot_window.h"
-#include "screen/headless/headless_screen.h"
 #include "show_topic.h"
 #include "startup.h"
 #include "topic_paint.h"

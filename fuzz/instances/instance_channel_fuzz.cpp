@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "instances/instances.h"
-#include "instances/instances_testing.h"
+#include "instances.h"
+#include "instances_testing.h"
 #include "little_endian.h"
 
 namespace inst = win::instances;

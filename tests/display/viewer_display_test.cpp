@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "display_state.h"
+#include "headless_screen.h"
 #include "hotspot_window.h"
-#include "gdi/surface.h"
-#include "screen/headless/headless_screen.h"
 #include "show_topic.h"
+#include "surface.h"
 #include "topic_layout.h"
 #include "topic_paint.h"
 #include "topic_table.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "screen/headless/headless_screen.h"
+#include "headless_screen.h"
 #include "windows.h"
 
 namespace hl = win::headless;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/headless/headless_screen.h"
+#include "headless_screen.h"
 
 class ViewerTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "history.h"
-#include "user/host_input.h"
+#include "host_input.h"
 #include "main_window.h"
 #include "startup.h"
 #include "topic_table.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "display_state.h"
-#include "gdi/surface.h"
+#include "headless_screen.h"
 #include "hotspot_window.h"
 #include "qhltool.h"
 #include "report_error.h"
-#include "screen/headless/headless_screen.h"
+#include "surface.h"
 #include "topic_paint.h"
 #include "topic_table.h"
 #include "topic_window.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "screen/program_entry.h"
+#include "program_entry.h"
 #include "startup.h"
 
 static const char kUsage[] =

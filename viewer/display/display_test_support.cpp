@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "headless_screen.h"
 #include "hotspot_window.h"
-#include "screen/headless/headless_screen.h"
 #include "show_topic.h"
 #include "topic_paint.h"
 #include "topic_table.h"

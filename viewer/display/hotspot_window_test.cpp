@@ -11,9 +11,9 @@
 
 #include "display_state.h"
 #include "display_test_support.h"
+#include "headless_screen.h"
 #include "history.h"
 #include "report_error.h"
-#include "screen/headless/headless_screen.h"
 #include "topic_table.h"
 #include "view_state.h"
 

@@ -17,8 +17,8 @@
 
 #include "display_state.h"
 #include "display_test_support.h"
+#include "headless_screen.h"
 #include "hotspot_window.h"
-#include "screen/headless/headless_screen.h"
 #include "topic_paint.h"
 #include "topic_table.h"
 #include "view_state.h"

@@ -9,9 +9,10 @@
 
 std::vector<int> reportedErrors;
 
+// It shows no box, so it answers 0.
 static int RecordError(int idError, void*) {
     reportedErrors.push_back(idError);
-    return IDOK;
+    return 0;
 }
 
 void ClearReportedErrors() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel.h"
 #include "test_files.h"
-#include "windows.h"
 
 // The lines, each ended with CR LF.
 std::string CrLfLines(std::initializer_list<std::string> lines);

@@ -2,7 +2,7 @@
 // reason has its own error id, so nothing that exists is called "not found".
 #pragma once
 
-#include "windows.h"
+#include "kernel.h"
 
 // The error id for the reason in lpof of an OpenFile that failed: IDS_NOTFOUND
 // only when there is no such file.

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "help_line.h"
-#include "windows.h"
+#include "kernel.h"
 
 #define CBROWBUFFER 256      // the bytes of one picture row
 #define CBROWMAX 127         // bytes kept of one row: a row is one line of the file

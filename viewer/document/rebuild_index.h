@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "windows.h"
+#include "kernel.h"
 
 #define CBCOPYBLOCKLARGE (1 << 20)   // the copy buffer; CBCOPYBLOCK, then CBCOPYBLOCKSHORT, when memory is short
 #define CBCOPYBLOCK 32768

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "help_line.h"
-#include "windows.h"
+#include "kernel.h"
 
 #define MAXTOPICS 240        // capacity of the topic tables; later index lines are ignored
 #define CCHENTRY 80          // a list entry: "..." and a title of at most 76, and the terminator

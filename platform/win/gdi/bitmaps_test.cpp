@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "gdi/gdi_test_canvas.h"
+#include "gdi_test_canvas.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "gdi/gdi_test_canvas.h"
-#include "handles.h"
+#include "../handles.h"
+#include "gdi_test_canvas.h"
 
 namespace {
 

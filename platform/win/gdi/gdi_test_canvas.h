@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "gdi/gdi.h"
-#include "gdi/surface.h"
+#include "gdi.h"
+#include "surface.h"
 
 class Canvas : public ::testing::Test {
 protected:

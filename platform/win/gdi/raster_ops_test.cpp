@@ -1,9 +1,9 @@
-#include "gdi/raster_ops.h"
+#include "raster_ops.h"
 
 #include <functional>
 #include <limits>
 
-#include "gdi/gdi_test_canvas.h"
+#include "gdi_test_canvas.h"
 
 using win::ColorToPixel;
 using win::PixelToColor;

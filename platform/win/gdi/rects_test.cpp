@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gdi/gdi.h"
+#include "gdi.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gdi/region.h"
+#include "region.h"
 
 #include <gtest/gtest.h>
 

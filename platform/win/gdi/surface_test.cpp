@@ -1,4 +1,4 @@
-#include "gdi/surface.h"
+#include "surface.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

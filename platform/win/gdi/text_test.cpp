@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "gdi/gdi_test_canvas.h"
+#include "gdi_test_canvas.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "headless_screen.h"
+#include "host_input.h"
 #include "instances.h"
-#include "screen/headless/headless_screen.h"
-#include "user/host_input.h"
 #include "windows.h"
 
 namespace hl = win::headless;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "kernel.h"
 #include "test_files.h"
-#include "windows.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "handles.h"
+#include "../handles.h"
 #include "kernel_internal.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "handles.h"
-#include "windows.h"
+#include "../handles.h"
+#include "kernel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "kernel/kernel.h"
+#include "kernel.h"
 
 namespace win {
 

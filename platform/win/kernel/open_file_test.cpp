@@ -10,8 +10,8 @@
 #include <string>
 
 #include "current_folder_guard.h"
+#include "kernel.h"
 #include "test_files.h"
-#include "windows.h"
 
 namespace {
 

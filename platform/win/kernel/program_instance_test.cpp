@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "handles.h"
+#include "../handles.h"
+#include "kernel.h"
 #include "test_files.h"
-#include "windows.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "kernel.h"
 #include "test_files.h"
-#include "windows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "handles.h"
+#include "../handles.h"
 #include "kernel_internal.h"
 
 namespace {

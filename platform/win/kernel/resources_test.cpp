@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "handles.h"
-#include "windows.h"
+#include "../handles.h"
+#include "kernel.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ const STRINGRESOURCE kStrings[] = {
     {20, ""},
     {21, nullptr},
 };
-const MENUITEMRESOURCE kHelpItems[] = {{37, "&Back", 0}, {38, "&Index", MF_GRAYED}};
+// The flags are the window layer's (1 is MF_GRAYED there); the kernel only keeps them.
+const MENUITEMRESOURCE kHelpItems[] = {{37, "&Back", 0}, {38, "&Index", 1}};
 const MENURESOURCE kMenus[] = {{"QuillHlp", kHelpItems, 2}, {MAKEINTRESOURCE(5), kHelpItems, 1}};
 const char* const kRows[] = {"kk", "k."};
 const ICONPALETTEENTRY kPalette[] = {{'k', RGB(0, 0, 0)}};

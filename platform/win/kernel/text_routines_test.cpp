@@ -2,7 +2,7 @@
 // copying and appending.
 #include <gtest/gtest.h>
 
-#include "windows.h"
+#include "kernel.h"
 
 namespace {
 

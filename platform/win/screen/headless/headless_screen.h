@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../gdi/surface.h"
-#include "../../windows.h"
+#include "../../user/windows.h"
 
 namespace win::headless {
 

@@ -1,4 +1,4 @@
-#include "../program_entry.h"
+#include "program_entry.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../../user/host_input.h"
-#include "../../windows.h"
+#include "../../user/windows.h"
 #include "../headless/headless_screen.h"
 #include "../screen.h"
 #include "sdl_screen.h"

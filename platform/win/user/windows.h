@@ -1,4 +1,5 @@
-// The window-system layer as programs see it.
+// The window-system layer as programs see it. It lies with the window library,
+// the one that brings the kernel and the graphics with it.
 //
 // Results, as the platform's calls give them: a handle, or 0 (NULL) on failure;
 // TRUE or FALSE; a count, a length or a size, with 0 or the platform's own mark
@@ -8,7 +9,7 @@
 // (namespace win, the instances) are ordinary C++ and answer bool.
 #pragma once
 
-#include "win_types.h"
-#include "kernel/kernel.h"
-#include "gdi/gdi.h"
-#include "user/user.h"
+#include "../win_types.h"
+#include "../kernel/kernel.h"
+#include "../gdi/gdi.h"
+#include "user.h"
