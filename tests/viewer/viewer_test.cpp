@@ -77,6 +77,8 @@ TEST_F(StartUpTest, TheCommandLineNamesTheFirstTopic) {
         {path + "  Two", -1, "QuillHlp: Index", "a second blank belongs to the topic, which then matches nothing"},
         {path + " 2", 2, "QHlp: Three", "a topic number"},
         {path + " 3", -1, "QuillHlp: Index", "a number past the last topic shows the index"},
+        {path + " 65538", 2, "QHlp: Three", "a topic number is 16-bit: 65538 is topic 2"},
+        {path + " -65534", -1, "QuillHlp: Index", "a sign is no digit: a title that matches nothing"},
         {path + " Nothing like it", -1, "QuillHlp: Index", "a title that matches nothing"},
     };
     for (const Case& c : cases) {
