@@ -197,10 +197,10 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
           "as a stale label and an extra entry",
           "6: the hotspot is still open when the topic ends; the viewer carries it into the next topic it shows, "
           "as a stale label and an extra entry"}},
-        {"empty.qhl", {"1: the file is empty: it holds no topic, and the viewer will not open it"}},
+        {"empty.qhl", {"1: the file is empty: it holds no topic, and the viewer says so and shows an empty index"}},
         {"binary.qhl",
-         {"3: a zero byte: the file is not text, as a help file is, so the viewer will not open it and the rest is "
-          "not checked"}},
+         {"3: a zero byte: the file is not text, as a help file is; the viewer says so as it opens it, and the rest "
+          "is not checked"}},
         {"no_topics.qhl",
          {"1: no line begins with \"<P\" or \"<S\": the file holds no topic, and the viewer shows an empty index"}},
         {"lower_case_heading.qhl",

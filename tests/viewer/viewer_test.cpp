@@ -117,41 +117,51 @@ TEST_F(StartUpTest, AMissingFileIsReportedWithAtMost44CharactersOfItsName) {
     EXPECT_EQ(hwndMain, nullptr);
 }
 
-// A help file that exists but cannot be shown is not called missing: each
-// reason has its own words, in the same box and trace line, and the viewer ends
-// as it does for a missing file, without waiting on a FIFO or a device.
-TEST_F(StartUpTest, AFileThatExistsButCannotBeShownSaysWhy) {
-    const std::string binary("00000000 <P>One\r\n<P>One\r\n\x7f" "ELF\0\0\1\r\n", 34);
+// A help file that exists but is not plain help text is not called missing:
+// each reason has its own words, in the same box and trace line. A file that
+// cannot be read ends the start as a missing one does, without waiting on a
+// FIFO or a device; an empty file, or one holding a zero byte, goes on to its
+// index, empty or not, and its topics open.
+TEST_F(StartUpTest, AFileThatExistsButIsNoPlainHelpTextSaysWhy) {
+    const std::string nulInText("00000000 <P>One\r\n<P>One\r\nbefore\0after\r\nnext line\r\n", 50);
+    const std::string binary("\x7f" "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0\1\0\0\0\x10\x10\0\0", 28);
+    const std::string nulInIndex("00000000 <P>One\r\n<P>One\r\n\x7f" "ELF\0\0\1\r\n", 34);
     const struct {
         const char* why;
         std::function<std::string()> name;   // makes the file, returns the command line
         int id;
-        std::string text;             // the words after the name
-        bool fNeedsNonRoot = false;   // the superuser reads every file
+        std::string text;                      // the words after the name
+        bool fShown;                           // the viewer goes on to show the index
+        std::vector<std::string> entries;      // which then lists these
+        bool fNeedsNonRoot = false;            // the superuser reads every file
     } cases[] = {
         {"a folder by its path",
          [this] {
              std::filesystem::create_directory(folder + "/guide.qhl");
              return folder + "/guide.qhl";
          },
-         21, " is a folder, not a help file"},
+         21, " is a folder, not a help file", false, {}},
         {"a FIFO, which has no writer",
          [this] {
              mkfifo((folder + "/pipe.qhl").c_str(), 0600);
              return folder + "/pipe.qhl";
          },
-         23, " is not a regular file"},
-        {"a device", [] { return std::string("/dev/zero"); }, 23, " is not a regular file"},
-        {"an empty file", [this] { return HelpFile("empty.qhl", ""); }, 24, " is empty"},
-        {"a zero byte after a proper start", [&] { return HelpFile("prog.qhl", binary); },
-         25, " is binary, not help text"},
+         23, " is not a regular file", false, {}},
+        {"a device", [] { return std::string("/dev/zero"); }, 23, " is not a regular file", false, {}},
+        {"an empty file", [this] { return HelpFile("empty.qhl", ""); }, 24, " is empty", true, {}},
+        {"a zero byte in a line of a topic", [&] { return HelpFile("nul.qhl", nulInText); },
+         25, " is binary, not help text", true, {"One"}},
+        {"a program's bytes", [&] { return HelpFile("prog.qhl", binary); },
+         25, " is binary, not help text", true, {}},
+        {"a zero byte after a proper index", [&] { return HelpFile("half.qhl", nulInIndex); },
+         25, " is binary, not help text", true, {"One"}},
         {"a file the user may not read",
          [this] {
              std::string path = HelpFile("secret.qhl", kThree);
              chmod(path.c_str(), 0);
              return path;
          },
-         22, " cannot be read", true},
+         22, " cannot be read", false, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -160,15 +170,31 @@ TEST_F(StartUpTest, AFileThatExistsButCannotBeShownSaysWhy) {
         SetUp();
         CreateTraceCatcher();
         std::string name = c.name();
-        EXPECT_EQ(RunViewer(name), 0);
-        ASSERT_EQ(headless::Boxes().size(), 1u);
+        bool fRan = false;
+        EXPECT_EQ(RunViewer(name, [&] {
+                      fRan = true;
+                      EXPECT_EQ(Caption(), "QuillHlp: Index");
+                      EXPECT_TRUE(IsWindowVisible(hwndList));
+                      EXPECT_EQ(ListEntries(), c.entries);
+                      if (c.entries.empty()) return;
+                      // Its topic opens.
+                      headless::Press(VK_DOWN);
+                      headless::Press(VK_RETURN);
+                      EXPECT_EQ(Caption(), "QHlp: One");
+                  }),
+                  0);
+        EXPECT_EQ(fRan, c.fShown);
+        ASSERT_GE(headless::Boxes().size(), 1u);
         const std::string& text = headless::Boxes()[0].text;
         EXPECT_NE(text.find(name.substr(0, 44)), std::string::npos) << text;
         EXPECT_NE(text.find(c.text), std::string::npos) << text;
         EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+        EXPECT_EQ(headless::Boxes().size(), 1u) << "the box is shown once";
         ASSERT_EQ(traces.size(), 1u);
         EXPECT_EQ(traces[0], "(   1) got problem " + std::to_string(c.id) + " " + text);
-        EXPECT_EQ(hwndMain, nullptr) << "no empty index is shown";
+        if (!c.fShown) {
+            EXPECT_EQ(hwndMain, nullptr) << "no empty index is shown";
+        }
     }
 }
 
