@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,79 @@ TEST_F(ViewerDisplayTest, TabAndShiftTabScrollTheSelectedHotspotIntoView) {
             expectVisible("Shift+Tab");
         }
     });
+}
+
+// Tab and Shift+Tab reach a hotspot on the first and one on the last line of
+// a topic far longer than 32767 lines and than 32767 pixels: the top line,
+// the scroll box (mapped onto the topic as every scroll maps it) and the
+// hotspot, drawn and framed in view, from the top and from the end, also when
+// a second Tab comes before the first one's paint.
+TEST_F(ViewerDisplayTest, TabReachesTheHotspotsAtBothEndsOfALongTopic) {
+    for (int cLines : {50000, 100000}) {
+        SCOPED_TRACE(std::to_string(cLines) + " lines");
+        std::string body = "<$>First<>\r\n";
+        for (int i = 1; i < cLines; i++) body += "\r\n";
+        std::string path = HelpFile("long.qhl", "00000018 <P>Long\r\n<P>Long\r\n" + body + "<$>Last<>\r\n");
+        RunViewer(path + " 0", [&] {
+            headless::Resize(hwndMain, 500, 200);
+            headless::Pump();
+            ASSERT_EQ(cTotalLines + 1, cLines) << "the last hotspot is on the last display line";
+            const int32_t nEnd = cTotalLines - cLinesPerPage + 2;
+            auto tab = [] { headless::Press(VK_TAB); };
+            auto shiftTab = [] { headless::PressWith(VK_SHIFT, VK_TAB); };
+            auto twoTabs = [] {
+                for (int k = 0; k < 2; k++) {
+                    headless::KeyDown(VK_TAB);
+                    headless::KeyUp(VK_TAB);
+                }
+                headless::Pump();
+            };
+            const struct {
+                std::function<void()> act;
+                const char* label;   // the hotspot selected and in view; null when not looked at
+                int32_t iTop;        // the top line, or -1 for any that shows it
+                const char* why;
+            } steps[] = {
+                {tab, "Last", -1, "Tab from the top to the last line"},
+                {shiftTab, "First", 0, "Shift+Tab back to the first"},
+                {[] { headless::Press(VK_END); }, nullptr, nEnd, "End"},
+                {tab, "Last", nEnd, "Tab at the end: the last is in view already"},
+                {tab, "First", 0, "Tab from the end wraps to the first"},
+                {shiftTab, "Last", -1, "Shift+Tab from the top wraps to the last"},
+                {[] { headless::Press(VK_UP); }, nullptr, -1, "Up after it moves back by one line"},
+                {[] { headless::Press(VK_HOME); }, nullptr, 0, "Home"},
+                {twoTabs, "Last", -1, "two Tabs at once from the top: to the first, in view, and on to the last"},
+                {shiftTab, "First", 0, "Shift+Tab to the first"},
+                {twoTabs, "First", 0, "two Tabs at once, the second before the paint of the first one's scroll"},
+                {[] { headless::Press(VK_END); }, nullptr, nEnd, "End again"},
+                {twoTabs, "First", 0, "two Tabs at once from the end"},
+            };
+            int32_t iTopBefore = iTopLine;
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.why);
+                step.act();
+                if (step.iTop >= 0) {
+                    EXPECT_EQ(iTopLine, step.iTop);
+                }
+                EXPECT_GE(iTopLine, 0);
+                EXPECT_LE(iTopLine, nEnd);
+                EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), ScrollBarPos(iTopLine));
+                if (std::string(step.why).rfind("Up", 0) == 0) {
+                    EXPECT_EQ(iTopLine, iTopBefore - 1);
+                }
+                iTopBefore = iTopLine;
+                if (!step.label) continue;
+                ASSERT_LT(iSpotSel, nSpots);
+                EXPECT_STREQ(szSpotLabel[iSpotSel], step.label);
+                RECT rc;
+                GetClientRect(hwndMain, &rc);
+                EXPECT_GE(rcSpot[iSpotSel].top, 0);
+                EXPECT_LE(rcSpot[iSpotSel].bottom, rc.bottom);
+                EXPECT_TRUE(Inverted(iSpotSel)) << "the hotspot is not drawn where it is";
+                EXPECT_TRUE(Framed(iSpotSel));
+            }
+        });
+    }
 }
 
 TEST_F(ViewerDisplayTest, TheIndexViewIgnoresTheWheelAndScrollMessages) {
