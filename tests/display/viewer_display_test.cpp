@@ -442,4 +442,31 @@ TEST_F(ViewerDisplayTest, EnlargingTheWindowBringsTheTopLineBackWithinTheTopic) 
     });
 }
 
+// A wider window holds the topic in fewer lines: after End the top line comes
+// back within the topic as the new width lays it out, not as the old one did,
+// so the page is not blank and Up moves by one line.
+TEST_F(ViewerDisplayTest, AWiderWindowAfterEndHoldsTheTopLineToTheNewWidthsLines) {
+    RunViewer(KitGuide() + " Pictures", [&] {
+        headless::Resize(hwndMain, 300, 200);
+        headless::Press(VK_END);
+        const int32_t nNarrow = cTotalLines;
+        ASSERT_EQ(iTopLine, nNarrow - cLinesPerPage + 2);
+        headless::Resize(hwndMain, 900, 200);
+        headless::Pump();
+        ASSERT_LT(cTotalLines, nNarrow - 3) << "the wider window should need fewer lines";
+        int32_t nEnd = std::max(0, cTotalLines - cLinesPerPage + 2);
+        EXPECT_EQ(iTopLine, nEnd);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), nEnd);
+        RECT rc;
+        GetClientRect(hwndMain, &rc);
+        int cInk = 0;
+        for (int y = 0; y < rc.bottom; y++)
+            for (int x = 0; x < rc.right; x++)
+                if (headless::PixelAt(hwndMain, x, y) == RGB(0, 0, 0)) cInk++;
+        EXPECT_GT(cInk, 50) << "the page is blank";
+        headless::Press(VK_UP);
+        EXPECT_EQ(iTopLine, nEnd - 1);
+    });
+}
+
 }  // namespace

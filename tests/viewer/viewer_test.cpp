@@ -330,6 +330,9 @@ TEST_F(MainWindowTest, TheHandOverMessageShowsTheNamedTopic) {
 }
 
 TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
+    // The keys are handed to the window, not typed: the paint that typing
+    // pumps would lay the real topic out and hold the top line within it.
+    auto Key = [](int vk) { return [vk] { SendMessage(hwndMain, WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }; };
     RunViewer(three + " 0", [&] {
         struct Case {
             int16_t perPage;
@@ -338,26 +341,26 @@ TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
             int32_t to;
             const char* why;
         } cases[] = {
-            {1, 10, 0, [] { headless::Press(VK_NEXT); }, 0, "Page Down with one line per page does not move"},
-            {5, 20, 0, [] { headless::Press(VK_NEXT); }, 4, "Page Down moves four fifths of five lines"},
-            {5, 20, 10, [] { headless::Press(VK_PRIOR); }, 6, "Page Up"},
-            {5, 20, 2, [] { headless::Press(VK_PRIOR); }, 0, "Page Up stops at the top"},
-            {5, 20, 0, [] { headless::Press(VK_END); }, 17, "End: two lines past a full last page"},
-            {5, 20, 17, [] { headless::Press(VK_HOME); }, 0, "Home"},
-            {5, 20, 17, [] { headless::Press(VK_DOWN); }, 17, "Down stops at the end"},
-            {5, 20, 3, [] { headless::Press(VK_UP); }, 2, "Up"},
-            {5, 3, 0, [] { headless::Press(VK_END); }, 0, "two lines shorter than the page: no scrolling"},
-            {5, 4, 0, [] { headless::Press(VK_END); }, 1, "one line shorter: one line"},
-            {5, 5, 0, [] { headless::Press(VK_END); }, 2, "exactly a page: two lines"},
+            {1, 10, 0, Key(VK_NEXT), 0, "Page Down with one line per page does not move"},
+            {5, 20, 0, Key(VK_NEXT), 4, "Page Down moves four fifths of five lines"},
+            {5, 20, 10, Key(VK_PRIOR), 6, "Page Up"},
+            {5, 20, 2, Key(VK_PRIOR), 0, "Page Up stops at the top"},
+            {5, 20, 0, Key(VK_END), 17, "End: two lines past a full last page"},
+            {5, 20, 17, Key(VK_HOME), 0, "Home"},
+            {5, 20, 17, Key(VK_DOWN), 17, "Down stops at the end"},
+            {5, 20, 3, Key(VK_UP), 2, "Up"},
+            {5, 3, 0, Key(VK_END), 0, "two lines shorter than the page: no scrolling"},
+            {5, 4, 0, Key(VK_END), 1, "one line shorter: one line"},
+            {5, 5, 0, Key(VK_END), 2, "exactly a page: two lines"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_THUMBPOSITION, MAKELONG(9, 0)); }, 3,
              "the thumb position is ignored"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_THUMBTRACK, MAKELONG(9, 0)); }, 3,
              "dragging the thumb is ignored"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_LINEDOWN, 0); }, 4, "the scroll bar's arrow"},
-            {5, 100000, 40000, [] { headless::Press(VK_DOWN); }, 40001, "Down past 32767 lines"},
+            {5, 100000, 40000, Key(VK_DOWN), 40001, "Down past 32767 lines"},
             {5, 100000, 40000, [] { SendMessage(hwndMain, WM_VSCROLL, SB_PAGEUP, 0); }, 39996,
              "the scroll bar's page area past 32767 lines"},
-            {5, 100000, 0, [] { headless::Press(VK_END); }, 99997, "End of a topic of 100000 lines"},
+            {5, 100000, 0, Key(VK_END), 99997, "End of a topic of 100000 lines"},
         };
         for (const Case& c : cases) {
             cLinesPerPage = c.perPage;
