@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display_state.h"
+#include "find_line.h"
 #include "headless_screen.h"
 #include "hotspot_window.h"
 #include "show_topic.h"
@@ -396,6 +397,91 @@ TEST_F(ViewerDisplayTest, TabReachesTheHotspotsAtBothEndsOfALongTopic) {
                 EXPECT_TRUE(Framed(iSpotSel));
             }
         });
+    }
+}
+
+// Every way of scrolling leaves on the screen what a fresh paint at the new
+// top line draws, pixel for pixel (hotspots, frame, pictures and scroll bar
+// included), with the find line open along the bottom and without it; a few
+// scrolls in a row too, since a strip left behind would pile up.
+TEST_F(ViewerDisplayTest, AScrolledPaintEqualsAFreshPaintWithAndWithoutTheFindLine) {
+    auto pixels = [] {
+        const win::Surface* s = headless::SurfaceOf(hwndMain);
+        return s ? s->pixels : std::vector<uint32_t>();
+    };
+    // A point on the scroll bar in window coordinates: dy from its top, or from its bottom when negative.
+    auto clickBar = [](int dy) {
+        RECT rcWindow, rcClient;
+        GetWindowRect(hwndMain, &rcWindow);
+        GetClientRect(hwndMain, &rcClient);
+        POINT origin{0, 0};
+        ClientToScreen(hwndMain, &origin);
+        int yTop = origin.y - rcWindow.top, yBottom = yTop + rcClient.bottom;
+        int x = rcWindow.right - rcWindow.left - GetSystemMetrics(SM_CXVSCROLL) / 2;
+        headless::ClickWindowPoint(hwndMain, x, dy >= 0 ? yTop + dy : yBottom + dy);
+    };
+    auto repeat = [](int n, std::function<void()> act) {
+        return [n, act] {
+            for (int k = 0; k < n; k++) act();
+        };
+    };
+    auto key = [](int vk) { return [vk] { headless::Press(vk); }; };
+    auto wheel = [](int notches) { return [notches] { headless::Wheel(hwndMain, 100, 40, notches); }; };
+    const int cyArrow = GetSystemMetrics(SM_CYVSCROLL);
+    const struct {
+        std::function<void()> act;
+        const char* why;
+    } steps[] = {
+        {key(VK_DOWN), "Down"},
+        {wheel(-1), "a wheel notch down"},
+        {[&] { clickBar(-cyArrow / 2); }, "the scroll bar's down arrow"},
+        {repeat(5, [&] { clickBar(-cyArrow / 2); }), "five clicks on the down arrow"},
+        {key(VK_UP), "Up"},
+        {wheel(1), "a wheel notch up"},
+        {[&] { clickBar(cyArrow / 2); }, "the scroll bar's up arrow"},
+        {key(VK_NEXT), "Page Down"},
+        {[&] { clickBar(-cyArrow - 2); }, "the page area below the scroll box"},
+        {key(VK_PRIOR), "Page Up"},
+        {[&] { clickBar(cyArrow + 2); }, "the page area above the scroll box"},
+        {key(VK_END), "End"},
+        {repeat(2, [&] { headless::Wheel(hwndMain, 100, 40, 1); }), "two wheel notches up from the end"},
+        {repeat(3, key(VK_DOWN)), "three lines down"},
+        {key(VK_HOME), "Home"},
+        {repeat(3, key(VK_TAB)), "Tab to a hotspot out of view"},
+        {repeat(2, wheel(-1)), "two wheel notches down"},
+    };
+    for (const char* topic : {"Welcome to Quill Help", "Pictures"}) {
+        for (bool fFindLine : {false, true}) {
+            SCOPED_TRACE(std::string(topic) + (fFindLine ? ", find line open" : ", find line closed"));
+            TearDown();
+            SetUp();
+            RunViewer(KitGuide() + " " + topic, [&] {
+                headless::Resize(hwndMain, 420, 150);
+                headless::Pump();
+                ASSERT_GT(cTotalLines, cLinesPerPage + 4);
+                if (fFindLine) {
+                    headless::PressWith(VK_CONTROL, 'F');
+                    ASSERT_TRUE(IsWindowVisible(hwndFind));
+                }
+                int cMoved = 0;
+                for (const auto& step : steps) {
+                    SCOPED_TRACE(step.why);
+                    int32_t iTopBefore = iTopLine;
+                    step.act();
+                    if (iTopLine != iTopBefore) cMoved++;
+                    std::vector<uint32_t> scrolled = pixels();
+                    InvalidateRect(hwndMain, NULL, TRUE);
+                    headless::Pump();
+                    std::vector<uint32_t> fresh = pixels();
+                    ASSERT_EQ(scrolled.size(), fresh.size());
+                    size_t cDiffer = 0;
+                    for (size_t i = 0; i < fresh.size(); i++)
+                        if (scrolled[i] != fresh[i]) cDiffer++;
+                    EXPECT_EQ(cDiffer, 0u) << "pixels differ from a fresh paint at top line " << iTopLine;
+                }
+                EXPECT_GT(cMoved, 10) << "the steps should scroll";
+            });
+        }
     }
 }
 
