@@ -109,6 +109,39 @@ TEST_F(QhltoolDisplayTest, RenderScrolledMovesEveryLineUp) {
     }
 }
 
+// --top takes any line the viewer shows, far past 32767, and a number past the
+// topic's last line is taken as that line.
+TEST_F(QhltoolDisplayTest, RenderScrolledReachesAnyLineOfALongTopic) {
+    std::string lines;   // 40000 empty lines, each a line break
+    for (int i = 0; i < 40000; i++) lines += "\r\n";
+    std::string body = "<$>First<>\r\n" + lines + "<$>Middle<>\r\n" + lines + lines.substr(2) + "<$>Last<>\r\n";
+    std::string file = File("long.qhl", "00000018 <P>Long\r\n<P>Long\r\n" + body);
+    auto render = [&](const std::string& top, const std::string& png) {
+        return RunProgram("qhltool", "render " + file + " Long " + png + " --width 300 --height 200 --top " + top);
+    };
+    ProgramRun middle = render("40000", Png());
+    ASSERT_EQ(middle.status, 0) << middle.err;
+    Layout at = ParseLayout(middle.out);
+    ASSERT_EQ(at.cLines, 120000 - 1);
+    ASSERT_EQ(at.spots.size(), 3u);
+    EXPECT_EQ(at.spots[1].label, "Middle");
+    EXPECT_EQ(at.spots[1].top, 10) << "line 40000 is the top line";
+    const int nEnd = at.cLines - at.cPage + 2;
+    const std::string endPng = (folder / "end.png").string(), pastPng = (folder / "past.png").string();
+    ProgramRun end = render(std::to_string(nEnd), endPng);
+    ASSERT_EQ(end.status, 0) << end.err;
+    Layout atEnd = ParseLayout(end.out);
+    EXPECT_EQ(atEnd.spots[2].label, "Last");
+    EXPECT_GE(atEnd.spots[2].top, 0);
+    EXPECT_LE(atEnd.spots[2].bottom, 200);
+    ProgramRun last = render(std::to_string(at.cLines), endPng);
+    ProgramRun past = render("2147483647", pastPng);
+    ASSERT_EQ(past.status, 0) << past.err;
+    EXPECT_EQ(past.out, last.out) << "past the last line is the last line";
+    EXPECT_EQ(ParseLayout(past.out).spots[2].top, 10);
+    EXPECT_TRUE(ReadBytes(pastPng) == ReadBytes(endPng));
+}
+
 TEST_F(QhltoolDisplayTest, RenderShowsAWrappedHotspotAsTwoEntries) {
     std::string file = File("wrap.qhl", "00000016 <P>Wrap\r\n<P>Wrap\r\nleading <$>one two<>\r\n");
     ProgramRun run = RunProgram("qhltool", "render " + file + " Wrap " + Png() + " --width 120");
@@ -145,7 +178,7 @@ TEST_F(QhltoolDisplayTest, RenderReportsWhatTheViewerWouldShowInABox) {
 }
 
 TEST_F(QhltoolDisplayTest, RenderRefusesOptionsItDoesNotKnow) {
-    for (const char* options : {"--width", "--width 0", "--height x", "--top -1", "--depth 3"}) {
+    for (const char* options : {"--width", "--width 0", "--height x", "--top -1", "--top 2147483648", "--depth 3"}) {
         ProgramRun run = RunProgram("qhltool", "render " + Example() + " 0 " + Png() + " " + options);
         EXPECT_EQ(run.status, 2) << options;
         EXPECT_NE(run.err.find("usage:"), std::string::npos) << options;
@@ -197,10 +230,10 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
           "as a stale label and an extra entry",
           "6: the hotspot is still open when the topic ends; the viewer carries it into the next topic it shows, "
           "as a stale label and an extra entry"}},
-        {"empty.qhl", {"1: the file is empty: it holds no topic, and the viewer will not open it"}},
+        {"empty.qhl", {"1: the file is empty: it holds no topic, and the viewer says so and shows an empty index"}},
         {"binary.qhl",
-         {"3: a zero byte: the file is not text, as a help file is, so the viewer will not open it and the rest is "
-          "not checked"}},
+         {"3: a zero byte: the file is not text, as a help file is; the viewer says so as it opens it, and the rest "
+          "is not checked"}},
         {"no_topics.qhl",
          {"1: no line begins with \"<P\" or \"<S\": the file holds no topic, and the viewer shows an empty index"}},
         {"lower_case_heading.qhl",

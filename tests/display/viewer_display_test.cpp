@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "display_state.h"
+#include "find_line.h"
 #include "headless_screen.h"
 #include "hotspot_window.h"
 #include "show_topic.h"
@@ -325,6 +327,164 @@ TEST_F(ViewerDisplayTest, TabAndShiftTabScrollTheSelectedHotspotIntoView) {
     });
 }
 
+// Tab and Shift+Tab reach a hotspot on the first and one on the last line of
+// a topic far longer than 32767 lines and than 32767 pixels: the top line,
+// the scroll box (mapped onto the topic as every scroll maps it) and the
+// hotspot, drawn and framed in view, from the top and from the end, also when
+// a second Tab comes before the first one's paint.
+TEST_F(ViewerDisplayTest, TabReachesTheHotspotsAtBothEndsOfALongTopic) {
+    for (int cLines : {50000, 100000}) {
+        SCOPED_TRACE(std::to_string(cLines) + " lines");
+        std::string body = "<$>First<>\r\n";
+        for (int i = 1; i < cLines; i++) body += "\r\n";
+        std::string path = HelpFile("long.qhl", "00000018 <P>Long\r\n<P>Long\r\n" + body + "<$>Last<>\r\n");
+        RunViewer(path + " 0", [&] {
+            headless::Resize(hwndMain, 500, 200);
+            headless::Pump();
+            ASSERT_EQ(cTotalLines + 1, cLines) << "the last hotspot is on the last display line";
+            const int32_t nEnd = cTotalLines - cLinesPerPage + 2;
+            auto tab = [] { headless::Press(VK_TAB); };
+            auto shiftTab = [] { headless::PressWith(VK_SHIFT, VK_TAB); };
+            auto twoTabs = [] {
+                for (int k = 0; k < 2; k++) {
+                    headless::KeyDown(VK_TAB);
+                    headless::KeyUp(VK_TAB);
+                }
+                headless::Pump();
+            };
+            const struct {
+                std::function<void()> act;
+                const char* label;   // the hotspot selected and in view; null when not looked at
+                int32_t iTop;        // the top line, or -1 for any that shows it
+                const char* why;
+            } steps[] = {
+                {tab, "Last", -1, "Tab from the top to the last line"},
+                {shiftTab, "First", 0, "Shift+Tab back to the first"},
+                {[] { headless::Press(VK_END); }, nullptr, nEnd, "End"},
+                {tab, "Last", nEnd, "Tab at the end: the last is in view already"},
+                {tab, "First", 0, "Tab from the end wraps to the first"},
+                {shiftTab, "Last", -1, "Shift+Tab from the top wraps to the last"},
+                {[] { headless::Press(VK_UP); }, nullptr, -1, "Up after it moves back by one line"},
+                {[] { headless::Press(VK_HOME); }, nullptr, 0, "Home"},
+                {twoTabs, "Last", -1, "two Tabs at once from the top: to the first, in view, and on to the last"},
+                {shiftTab, "First", 0, "Shift+Tab to the first"},
+                {twoTabs, "First", 0, "two Tabs at once, the second before the paint of the first one's scroll"},
+                {[] { headless::Press(VK_END); }, nullptr, nEnd, "End again"},
+                {twoTabs, "First", 0, "two Tabs at once from the end"},
+            };
+            int32_t iTopBefore = iTopLine;
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.why);
+                step.act();
+                if (step.iTop >= 0) {
+                    EXPECT_EQ(iTopLine, step.iTop);
+                }
+                EXPECT_GE(iTopLine, 0);
+                EXPECT_LE(iTopLine, nEnd);
+                EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), ScrollBarPos(iTopLine));
+                if (std::string(step.why).rfind("Up", 0) == 0) {
+                    EXPECT_EQ(iTopLine, iTopBefore - 1);
+                }
+                iTopBefore = iTopLine;
+                if (!step.label) continue;
+                ASSERT_LT(iSpotSel, nSpots);
+                EXPECT_STREQ(szSpotLabel[iSpotSel], step.label);
+                RECT rc;
+                GetClientRect(hwndMain, &rc);
+                EXPECT_GE(rcSpot[iSpotSel].top, 0);
+                EXPECT_LE(rcSpot[iSpotSel].bottom, rc.bottom);
+                EXPECT_TRUE(Inverted(iSpotSel)) << "the hotspot is not drawn where it is";
+                EXPECT_TRUE(Framed(iSpotSel));
+            }
+        });
+    }
+}
+
+// Every way of scrolling leaves on the screen what a fresh paint at the new
+// top line draws, pixel for pixel (hotspots, frame, pictures and scroll bar
+// included), with the find line open along the bottom and without it; a few
+// scrolls in a row too, since a strip left behind would pile up.
+TEST_F(ViewerDisplayTest, AScrolledPaintEqualsAFreshPaintWithAndWithoutTheFindLine) {
+    auto pixels = [] {
+        const win::Surface* s = headless::SurfaceOf(hwndMain);
+        return s ? s->pixels : std::vector<uint32_t>();
+    };
+    // A point on the scroll bar in window coordinates: dy from its top, or from its bottom when negative.
+    auto clickBar = [](int dy) {
+        RECT rcWindow, rcClient;
+        GetWindowRect(hwndMain, &rcWindow);
+        GetClientRect(hwndMain, &rcClient);
+        POINT origin{0, 0};
+        ClientToScreen(hwndMain, &origin);
+        int yTop = origin.y - rcWindow.top, yBottom = yTop + rcClient.bottom;
+        int x = rcWindow.right - rcWindow.left - GetSystemMetrics(SM_CXVSCROLL) / 2;
+        headless::ClickWindowPoint(hwndMain, x, dy >= 0 ? yTop + dy : yBottom + dy);
+    };
+    auto repeat = [](int n, std::function<void()> act) {
+        return [n, act] {
+            for (int k = 0; k < n; k++) act();
+        };
+    };
+    auto key = [](int vk) { return [vk] { headless::Press(vk); }; };
+    auto wheel = [](int notches) { return [notches] { headless::Wheel(hwndMain, 100, 40, notches); }; };
+    const int cyArrow = GetSystemMetrics(SM_CYVSCROLL);
+    const struct {
+        std::function<void()> act;
+        const char* why;
+    } steps[] = {
+        {key(VK_DOWN), "Down"},
+        {wheel(-1), "a wheel notch down"},
+        {[&] { clickBar(-cyArrow / 2); }, "the scroll bar's down arrow"},
+        {repeat(5, [&] { clickBar(-cyArrow / 2); }), "five clicks on the down arrow"},
+        {key(VK_UP), "Up"},
+        {wheel(1), "a wheel notch up"},
+        {[&] { clickBar(cyArrow / 2); }, "the scroll bar's up arrow"},
+        {key(VK_NEXT), "Page Down"},
+        {[&] { clickBar(-cyArrow - 2); }, "the page area below the scroll box"},
+        {key(VK_PRIOR), "Page Up"},
+        {[&] { clickBar(cyArrow + 2); }, "the page area above the scroll box"},
+        {key(VK_END), "End"},
+        {repeat(2, [&] { headless::Wheel(hwndMain, 100, 40, 1); }), "two wheel notches up from the end"},
+        {repeat(3, key(VK_DOWN)), "three lines down"},
+        {key(VK_HOME), "Home"},
+        {repeat(3, key(VK_TAB)), "Tab to a hotspot out of view"},
+        {repeat(2, wheel(-1)), "two wheel notches down"},
+    };
+    for (const char* topic : {"Welcome to Quill Help", "Pictures"}) {
+        for (bool fFindLine : {false, true}) {
+            SCOPED_TRACE(std::string(topic) + (fFindLine ? ", find line open" : ", find line closed"));
+            TearDown();
+            SetUp();
+            RunViewer(KitGuide() + " " + topic, [&] {
+                headless::Resize(hwndMain, 420, 150);
+                headless::Pump();
+                ASSERT_GT(cTotalLines, cLinesPerPage + 4);
+                if (fFindLine) {
+                    headless::PressWith(VK_CONTROL, 'F');
+                    ASSERT_TRUE(IsWindowVisible(hwndFind));
+                }
+                int cMoved = 0;
+                for (const auto& step : steps) {
+                    SCOPED_TRACE(step.why);
+                    int32_t iTopBefore = iTopLine;
+                    step.act();
+                    if (iTopLine != iTopBefore) cMoved++;
+                    std::vector<uint32_t> scrolled = pixels();
+                    InvalidateRect(hwndMain, NULL, TRUE);
+                    headless::Pump();
+                    std::vector<uint32_t> fresh = pixels();
+                    ASSERT_EQ(scrolled.size(), fresh.size());
+                    size_t cDiffer = 0;
+                    for (size_t i = 0; i < fresh.size(); i++)
+                        if (scrolled[i] != fresh[i]) cDiffer++;
+                    EXPECT_EQ(cDiffer, 0u) << "pixels differ from a fresh paint at top line " << iTopLine;
+                }
+                EXPECT_GT(cMoved, 10) << "the steps should scroll";
+            });
+        }
+    }
+}
+
 TEST_F(ViewerDisplayTest, TheIndexViewIgnoresTheWheelAndScrollMessages) {
     RunViewer(KitGuide() + " Pictures", [&] {
         headless::Resize(hwndMain, 500, 200);
@@ -365,6 +525,33 @@ TEST_F(ViewerDisplayTest, EnlargingTheWindowBringsTheTopLineBackWithinTheTopic) 
         int16_t nTop = iTopLine;
         headless::Resize(hwndMain, 500, 150);
         EXPECT_EQ(iTopLine, nTop);
+    });
+}
+
+// A wider window holds the topic in fewer lines: after End the top line comes
+// back within the topic as the new width lays it out, not as the old one did,
+// so the page is not blank and Up moves by one line.
+TEST_F(ViewerDisplayTest, AWiderWindowAfterEndHoldsTheTopLineToTheNewWidthsLines) {
+    RunViewer(KitGuide() + " Pictures", [&] {
+        headless::Resize(hwndMain, 300, 200);
+        headless::Press(VK_END);
+        const int32_t nNarrow = cTotalLines;
+        ASSERT_EQ(iTopLine, nNarrow - cLinesPerPage + 2);
+        headless::Resize(hwndMain, 900, 200);
+        headless::Pump();
+        ASSERT_LT(cTotalLines, nNarrow - 3) << "the wider window should need fewer lines";
+        int32_t nEnd = std::max(0, cTotalLines - cLinesPerPage + 2);
+        EXPECT_EQ(iTopLine, nEnd);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), nEnd);
+        RECT rc;
+        GetClientRect(hwndMain, &rc);
+        int cInk = 0;
+        for (int y = 0; y < rc.bottom; y++)
+            for (int x = 0; x < rc.right; x++)
+                if (headless::PixelAt(hwndMain, x, y) == RGB(0, 0, 0)) cInk++;
+        EXPECT_GT(cInk, 50) << "the page is blank";
+        headless::Press(VK_UP);
+        EXPECT_EQ(iTopLine, nEnd - 1);
     });
 }
 

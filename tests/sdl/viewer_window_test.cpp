@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -549,6 +552,91 @@ TEST_F(ViewerWindowTest, TheWindowComesBackAtItsSizeAndAnotherViewerOpensBesideI
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_NE(Geometry(other).find("Position: 72,62"), std::string::npos)
         << Geometry(other) << ": not offset from the first at " << again;
+}
+
+// Every way of scrolling leaves in the window what a fresh paint at the new top
+// line shows: the client area is compared, pixel for pixel, with the author's
+// tool's paint of the topic from that line, with the find line open along the
+// bottom (the part above it) and without it. Only the frame of the selected
+// hotspot, which moves on the clock, is left out of the comparison.
+TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutTheFindLine) {
+    const int cyWindow = 130, cyClient = cyWindow - kMenuHeight, cxWindow = kClientCx + 17;
+    const int yBarTop = kMenuHeight, yBarBottom = cyWindow, cyArrow = 17, xBar = cxWindow - 8;
+    // A number, or -1 for anything else (compare says why two pictures cannot be compared).
+    auto differing = [](const std::string& a, const std::string& b) {
+        std::string out = Shell("compare -metric AE " + a + " " + b + " null: 2>&1");
+        return !out.empty() && out.find_first_not_of("0123456789") == std::string::npos ? std::atol(out.c_str()) : -1L;
+    };
+    for (const char* topic : {"Welcome to Quill Help", "Pictures"}) {
+        for (bool fFindLine : {false, true}) {
+            SCOPED_TRACE(std::string(topic) + (fFindLine ? ", find line open" : ", find line closed"));
+            pid_t viewer = StartViewer({"quillhlp.qhl", topic});
+            std::string wid = FindWindow(std::string("^QHlp: ") + topic + "$");
+            ASSERT_FALSE(wid.empty());
+            Do("windowsize " + wid + " " + std::to_string(cxWindow) + " " + std::to_string(cyWindow));
+            auto render = [&](int top, const std::string& png) {
+                return Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl " + Quote(topic) + " " + png +
+                             " --width " + std::to_string(kClientCx) + " --height " + std::to_string(cyClient) +
+                             " --top " + std::to_string(top));
+            };
+            int cyLine = 0, cLines = 0, cPage = 1;
+            std::string facts = render(0, dir_ + "/fresh.png");
+            ASSERT_EQ(std::sscanf(facts.c_str(), "metrics %*d %d lines %d page %d", &cyLine, &cLines, &cPage), 3) << facts;
+            const int nEnd = std::max(0, cLines - cPage + 2), cStep = 4 * cPage / 5;
+            ASSERT_GT(nEnd, 9) << "the topic should scroll well past a page";
+            // Above the find line, which is a line and a few pixels high.
+            const int cyCompared = fFindLine ? cyClient - (cyLine + 6) : cyClient;
+            if (fFindLine) Do("key --window " + wid + " ctrl+f");
+            const std::string bar = "mousemove --window " + wid + " " + std::to_string(xBar) + " ";
+            const std::string wheel = "mousemove --window " + wid + " 300 60 click ";
+            const struct {
+                std::string xdotool;
+                int move;   // lines down, or up when negative; INT_MAX for the end, INT_MIN for the top
+                const char* why;
+            } steps[] = {
+                {"key --window " + wid + " Down", 1, "Down"},
+                {wheel + "5", 3, "a wheel notch down"},
+                {bar + std::to_string(yBarBottom - cyArrow / 2) + " click 1", 1, "the down arrow"},
+                {"key --window " + wid + " Next", cStep, "Page Down"},
+                {"key --window " + wid + " Up", -1, "Up"},
+                {wheel + "4", -3, "a wheel notch up"},
+                {bar + std::to_string(yBarTop + cyArrow / 2) + " click 1", -1, "the up arrow"},
+                {bar + std::to_string(yBarBottom - cyArrow - 3) + " click 1", cStep, "the page area below the box"},
+                {bar + std::to_string(yBarTop + cyArrow + 2) + " click 1", -cStep, "the page area above the box"},
+                {"key --window " + wid + " Prior", -cStep, "Page Up"},
+                {"key --window " + wid + " End", INT_MAX, "End"},
+                {bar + std::to_string(yBarTop + cyArrow / 2) + " click --repeat 5 --delay 80 1", -5,
+                 "five clicks on the up arrow"},
+                {"key --window " + wid + " Home", INT_MIN, "Home"},
+                {bar + std::to_string(yBarBottom - cyArrow / 2) + " click --repeat 5 --delay 80 1", 5,
+                 "five clicks on the down arrow"},
+                {wheel + "5 click 5", 6, "two wheel notches down"},
+            };
+            int top = 0;
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.why);
+                Do(step.xdotool);
+                top = step.move == INT_MAX ? nEnd : step.move == INT_MIN ? 0 : std::clamp(top + step.move, 0, nEnd);
+                std::string shot = Snapshot(wid, "scrolled");
+                facts = render(top, dir_ + "/fresh.png");
+                // The selected hotspot is the first: its frame, one pixel around its area, moves on the clock.
+                std::string mask;
+                int i, l, t, r, b;
+                const char* pSpot = std::strstr(facts.c_str(), "spot 0 ");
+                if (pSpot && std::sscanf(pSpot, "spot %d %d %d %d %d", &i, &l, &t, &r, &b) == 5)
+                    mask = " -fill black -draw " + Quote("rectangle " + std::to_string(l - 1) + "," + std::to_string(t - 1) +
+                                                        " " + std::to_string(r) + "," + std::to_string(b));
+                std::string crop = " -crop " + std::to_string(kClientCx) + "x" + std::to_string(cyCompared);
+                Shell("convert " + shot + crop + "+0+" + std::to_string(kMenuHeight) + " +repage" + mask + " " + dir_ +
+                      "/a.png");
+                Shell("convert " + dir_ + "/fresh.png" + crop + "+0+0 +repage" + mask + " " + dir_ + "/b.png");
+                EXPECT_EQ(differing(dir_ + "/a.png", dir_ + "/b.png"), 0L)
+                    << "the window differs from a fresh paint at top line " << top;
+            }
+            kill(viewer, SIGTERM);
+            WaitForEnd(viewer);
+        }
+    }
 }
 
 }  // namespace

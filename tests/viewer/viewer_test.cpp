@@ -77,6 +77,8 @@ TEST_F(StartUpTest, TheCommandLineNamesTheFirstTopic) {
         {path + "  Two", -1, "QuillHlp: Index", "a second blank belongs to the topic, which then matches nothing"},
         {path + " 2", 2, "QHlp: Three", "a topic number"},
         {path + " 3", -1, "QuillHlp: Index", "a number past the last topic shows the index"},
+        {path + " 65538", 2, "QHlp: Three", "a topic number is 16-bit: 65538 is topic 2"},
+        {path + " -65534", -1, "QuillHlp: Index", "a sign is no digit: a title that matches nothing"},
         {path + " Nothing like it", -1, "QuillHlp: Index", "a title that matches nothing"},
     };
     for (const Case& c : cases) {
@@ -115,41 +117,51 @@ TEST_F(StartUpTest, AMissingFileIsReportedWithAtMost44CharactersOfItsName) {
     EXPECT_EQ(hwndMain, nullptr);
 }
 
-// A help file that exists but cannot be shown is not called missing: each
-// reason has its own words, in the same box and trace line, and the viewer ends
-// as it does for a missing file, without waiting on a FIFO or a device.
-TEST_F(StartUpTest, AFileThatExistsButCannotBeShownSaysWhy) {
-    const std::string binary("00000000 <P>One\r\n<P>One\r\n\x7f" "ELF\0\0\1\r\n", 34);
+// A help file that exists but is not plain help text is not called missing:
+// each reason has its own words, in the same box and trace line. A file that
+// cannot be read ends the start as a missing one does, without waiting on a
+// FIFO or a device; an empty file, or one holding a zero byte, goes on to its
+// index, empty or not, and its topics open.
+TEST_F(StartUpTest, AFileThatExistsButIsNoPlainHelpTextSaysWhy) {
+    const std::string nulInText("00000000 <P>One\r\n<P>One\r\nbefore\0after\r\nnext line\r\n", 50);
+    const std::string binary("\x7f" "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0\1\0\0\0\x10\x10\0\0", 28);
+    const std::string nulInIndex("00000000 <P>One\r\n<P>One\r\n\x7f" "ELF\0\0\1\r\n", 34);
     const struct {
         const char* why;
         std::function<std::string()> name;   // makes the file, returns the command line
         int id;
-        std::string text;             // the words after the name
-        bool fNeedsNonRoot = false;   // the superuser reads every file
+        std::string text;                      // the words after the name
+        bool fShown;                           // the viewer goes on to show the index
+        std::vector<std::string> entries;      // which then lists these
+        bool fNeedsNonRoot = false;            // the superuser reads every file
     } cases[] = {
         {"a folder by its path",
          [this] {
              std::filesystem::create_directory(folder + "/guide.qhl");
              return folder + "/guide.qhl";
          },
-         21, " is a folder, not a help file"},
+         21, " is a folder, not a help file", false, {}},
         {"a FIFO, which has no writer",
          [this] {
              mkfifo((folder + "/pipe.qhl").c_str(), 0600);
              return folder + "/pipe.qhl";
          },
-         23, " is not a regular file"},
-        {"a device", [] { return std::string("/dev/zero"); }, 23, " is not a regular file"},
-        {"an empty file", [this] { return HelpFile("empty.qhl", ""); }, 24, " is empty"},
-        {"a zero byte after a proper start", [&] { return HelpFile("prog.qhl", binary); },
-         25, " is binary, not help text"},
+         23, " is not a regular file", false, {}},
+        {"a device", [] { return std::string("/dev/zero"); }, 23, " is not a regular file", false, {}},
+        {"an empty file", [this] { return HelpFile("empty.qhl", ""); }, 24, " is empty", true, {}},
+        {"a zero byte in a line of a topic", [&] { return HelpFile("nul.qhl", nulInText); },
+         25, " is binary, not help text", true, {"One"}},
+        {"a program's bytes", [&] { return HelpFile("prog.qhl", binary); },
+         25, " is binary, not help text", true, {}},
+        {"a zero byte after a proper index", [&] { return HelpFile("half.qhl", nulInIndex); },
+         25, " is binary, not help text", true, {"One"}},
         {"a file the user may not read",
          [this] {
              std::string path = HelpFile("secret.qhl", kThree);
              chmod(path.c_str(), 0);
              return path;
          },
-         22, " cannot be read", true},
+         22, " cannot be read", false, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -158,15 +170,31 @@ TEST_F(StartUpTest, AFileThatExistsButCannotBeShownSaysWhy) {
         SetUp();
         CreateTraceCatcher();
         std::string name = c.name();
-        EXPECT_EQ(RunViewer(name), 0);
-        ASSERT_EQ(headless::Boxes().size(), 1u);
+        bool fRan = false;
+        EXPECT_EQ(RunViewer(name, [&] {
+                      fRan = true;
+                      EXPECT_EQ(Caption(), "QuillHlp: Index");
+                      EXPECT_TRUE(IsWindowVisible(hwndList));
+                      EXPECT_EQ(ListEntries(), c.entries);
+                      if (c.entries.empty()) return;
+                      // Its topic opens.
+                      headless::Press(VK_DOWN);
+                      headless::Press(VK_RETURN);
+                      EXPECT_EQ(Caption(), "QHlp: One");
+                  }),
+                  0);
+        EXPECT_EQ(fRan, c.fShown);
+        ASSERT_GE(headless::Boxes().size(), 1u);
         const std::string& text = headless::Boxes()[0].text;
         EXPECT_NE(text.find(name.substr(0, 44)), std::string::npos) << text;
         EXPECT_NE(text.find(c.text), std::string::npos) << text;
         EXPECT_EQ(text.find("not found"), std::string::npos) << text;
+        EXPECT_EQ(headless::Boxes().size(), 1u) << "the box is shown once";
         ASSERT_EQ(traces.size(), 1u);
         EXPECT_EQ(traces[0], "(   1) got problem " + std::to_string(c.id) + " " + text);
-        EXPECT_EQ(hwndMain, nullptr) << "no empty index is shown";
+        if (!c.fShown) {
+            EXPECT_EQ(hwndMain, nullptr) << "no empty index is shown";
+        }
     }
 }
 
@@ -302,6 +330,9 @@ TEST_F(MainWindowTest, TheHandOverMessageShowsTheNamedTopic) {
 }
 
 TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
+    // The keys are handed to the window, not typed: the paint that typing
+    // pumps would lay the real topic out and hold the top line within it.
+    auto Key = [](int vk) { return [vk] { SendMessage(hwndMain, WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }; };
     RunViewer(three + " 0", [&] {
         struct Case {
             int16_t perPage;
@@ -310,26 +341,26 @@ TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
             int32_t to;
             const char* why;
         } cases[] = {
-            {1, 10, 0, [] { headless::Press(VK_NEXT); }, 0, "Page Down with one line per page does not move"},
-            {5, 20, 0, [] { headless::Press(VK_NEXT); }, 4, "Page Down moves four fifths of five lines"},
-            {5, 20, 10, [] { headless::Press(VK_PRIOR); }, 6, "Page Up"},
-            {5, 20, 2, [] { headless::Press(VK_PRIOR); }, 0, "Page Up stops at the top"},
-            {5, 20, 0, [] { headless::Press(VK_END); }, 17, "End: two lines past a full last page"},
-            {5, 20, 17, [] { headless::Press(VK_HOME); }, 0, "Home"},
-            {5, 20, 17, [] { headless::Press(VK_DOWN); }, 17, "Down stops at the end"},
-            {5, 20, 3, [] { headless::Press(VK_UP); }, 2, "Up"},
-            {5, 3, 0, [] { headless::Press(VK_END); }, 0, "two lines shorter than the page: no scrolling"},
-            {5, 4, 0, [] { headless::Press(VK_END); }, 1, "one line shorter: one line"},
-            {5, 5, 0, [] { headless::Press(VK_END); }, 2, "exactly a page: two lines"},
+            {1, 10, 0, Key(VK_NEXT), 0, "Page Down with one line per page does not move"},
+            {5, 20, 0, Key(VK_NEXT), 4, "Page Down moves four fifths of five lines"},
+            {5, 20, 10, Key(VK_PRIOR), 6, "Page Up"},
+            {5, 20, 2, Key(VK_PRIOR), 0, "Page Up stops at the top"},
+            {5, 20, 0, Key(VK_END), 17, "End: two lines past a full last page"},
+            {5, 20, 17, Key(VK_HOME), 0, "Home"},
+            {5, 20, 17, Key(VK_DOWN), 17, "Down stops at the end"},
+            {5, 20, 3, Key(VK_UP), 2, "Up"},
+            {5, 3, 0, Key(VK_END), 0, "two lines shorter than the page: no scrolling"},
+            {5, 4, 0, Key(VK_END), 1, "one line shorter: one line"},
+            {5, 5, 0, Key(VK_END), 2, "exactly a page: two lines"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_THUMBPOSITION, MAKELONG(9, 0)); }, 3,
              "the thumb position is ignored"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_THUMBTRACK, MAKELONG(9, 0)); }, 3,
              "dragging the thumb is ignored"},
             {5, 20, 3, [] { SendMessage(hwndMain, WM_VSCROLL, SB_LINEDOWN, 0); }, 4, "the scroll bar's arrow"},
-            {5, 100000, 40000, [] { headless::Press(VK_DOWN); }, 40001, "Down past 32767 lines"},
+            {5, 100000, 40000, Key(VK_DOWN), 40001, "Down past 32767 lines"},
             {5, 100000, 40000, [] { SendMessage(hwndMain, WM_VSCROLL, SB_PAGEUP, 0); }, 39996,
              "the scroll bar's page area past 32767 lines"},
-            {5, 100000, 0, [] { headless::Press(VK_END); }, 99997, "End of a topic of 100000 lines"},
+            {5, 100000, 0, Key(VK_END), 99997, "End of a topic of 100000 lines"},
         };
         for (const Case& c : cases) {
             cLinesPerPage = c.perPage;

@@ -322,15 +322,15 @@ static bool HoldsAHeading() {
 
 // ---- The command ------------------------------------------------------------------------------
 
-// A file the viewer refuses (no byte, or not text at all) or opens as an empty
-// index (no heading). Returns whether the rest of the check makes sense.
+// A file the viewer opens only after saying it is no help text (no byte, or a
+// zero byte), or opens as an empty index (no heading). Returns whether the rest of the check makes sense.
 static bool CheckIsHelpText() {
     if (lines.empty()) {
-        Finding(0, "the file is empty: it holds no topic, and the viewer will not open it");
+        Finding(0, "the file is empty: it holds no topic, and the viewer says so and shows an empty index");
         return false;
     }
     if (iZeroLine != SIZE_MAX) {
-        Finding(iZeroLine, "a zero byte: the file is not text, as a help file is, so the viewer will not open it and the rest is not checked");
+        Finding(iZeroLine, "a zero byte: the file is not text, as a help file is; the viewer says so as it opens it, and the rest is not checked");
         return false;
     }
     if (HoldsAHeading()) return true;

@@ -19,8 +19,9 @@ int ListTopics(const char* lpszFile);
 int RebuildFile(const char* lpszFile);
 
 // render FILE TOPIC OUT.png [--width W] [--height H] [--top N]: paints the topic
-// as the viewer paints a client area of W x H scrolled to line N, writes the
-// picture and prints the layout facts. argv holds the words after "render".
+// as the viewer paints a client area of W x H scrolled to line N (at most the
+// topic's last line), writes the picture and prints the layout facts. argv
+// holds the words after "render".
 int RenderCommand(int argc, char** argv);
 // check FILE: prints one finding per line as FILE:LINE: message.
 int CheckHelpFile(const char* lpszFile);

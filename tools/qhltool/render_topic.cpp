@@ -1,5 +1,7 @@
 // qhltool render: paints one topic exactly as the viewer paints its client
 // area, on the headless screen, writes the picture and prints the layout facts.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +53,15 @@ static void PrintLayoutFacts() {
                szSpotLabel[i]);
 }
 
-static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int iTop) {
+// Paints the topic shown from top line iTop, as the viewer repaints it.
+static void PaintFrom(int32_t iTop) {
+    iTopLine = iTop;
+    InvalidateRect(hwndMain, NULL, TRUE);
+    UpdateWindow(hwndMain);
+    hl::Pump();
+}
+
+static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int32_t iTop) {
     hl::Install();
     if (!FindToolFile(lpszFile)) return EXIT_FAILED;
     if (!RegisterTopicClasses(RenderWndProc)) return EXIT_FAILED;
@@ -65,11 +75,12 @@ static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* 
     }
     hl::Pump();
     iCurTopic = n;
-    iTopLine = iTop;
     iSpotSel = 0;
-    InvalidateRect(hwndMain, NULL, TRUE);
-    UpdateWindow(hwndMain);
-    hl::Pump();
+    PaintFrom(0);
+    // Any line of the topic, also past where the viewer's End stops; past the
+    // topic's last line nothing more is shown, and the pixel rows of a line
+    // far beyond it would not fit the layout's arithmetic.
+    if (iTop > 0) PaintFrom(std::min(iTop, cTotalLines));
     PrintLayoutFacts();
     if (!SaveClientPng(lpszPng)) {
         fprintf(stderr, "qhltool: %s: cannot write the picture\n", lpszPng);
@@ -78,11 +89,12 @@ static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* 
     return fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
-// A whole number of at least lMin from an option's value; false when it is none.
+// A whole number from lMin to lMax from an option's value; false when it is none.
 static bool ParseCount(const char* lpsz, long lMin, long lMax, int* pn) {
     char* pEnd;
+    errno = 0;
     long l = strtol(lpsz, &pEnd, 10);
-    if (*lpsz == '\0' || *pEnd != '\0' || l < lMin || l > lMax) return false;
+    if (*lpsz == '\0' || *pEnd != '\0' || errno == ERANGE || l < lMin || l > lMax) return false;
     *pn = static_cast<int>(l);
     return true;
 }
@@ -94,7 +106,7 @@ int RenderCommand(int argc, char** argv) {
         if (i + 1 >= argc) return EXIT_USAGE;
         bool ok = strcmp(argv[i], "--width") == 0    ? ParseCount(argv[i + 1], 1, 8192, &cx)
                   : strcmp(argv[i], "--height") == 0 ? ParseCount(argv[i + 1], 1, 8192, &cy)
-                  : strcmp(argv[i], "--top") == 0    ? ParseCount(argv[i + 1], 0, INT16_MAX, &iTop)
+                  : strcmp(argv[i], "--top") == 0    ? ParseCount(argv[i + 1], 0, INT32_MAX, &iTop)
                                                      : false;
         if (!ok) return EXIT_USAGE;
     }

@@ -49,23 +49,24 @@ static void OnDestroy(HWND hwnd) {
 }
 
 // An icon shows the help file's name; any other size places the list box and
-// keeps the top line within the topic.
-static void OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+// the find line. The paint at the new size keeps the top line within the topic.
+static void OnSize(HWND hwnd, WPARAM wParam, LPARAM) {
     if (wParam == SIZEICONIC) {
         snprintf(szCaption, sizeof szCaption, "Help: %.*s", CCHCAPTION - 7, szHelpFile);
         SetWindowText(hwnd, szCaption);
     } else {
         SizeTopicList(hwnd);
-        ClampTopLine(HIWORD(lParam));
         PlaceFindLine(hwnd);
     }
 }
 
 static void OnPaint(HWND hwnd) {
-    if (iCurTopic >= 0)
+    if (iCurTopic >= 0) {
         PaintTopic(hwnd);
-    else
+        KeepTopLineInTopic();
+    } else {
         PaintIndex(hwnd);
+    }
 }
 
 // Keys the main window handles itself: 1, or 0 for those it leaves to the default.

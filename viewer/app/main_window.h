@@ -26,8 +26,10 @@ void PaintIndex(HWND hwnd);
 // position is not used, so dragging the scroll box does nothing. The index view
 // has no scroll bar and does not scroll.
 void ScrollTopic(int nCode, int nThumb);
-// After a resize to a client height of cyClient: a top line past the new end of
-// the topic comes back to it (scroll box and whole client area redrawn).
-void ClampTopLine(int cyClient);
+// After a paint of a topic: a top line past its end, as the paint has just
+// laid it out, comes back to it (scroll box and whole client area redrawn).
+// A resize changes the page and, at another width, the topic's line count,
+// which only the paint at the new size learns.
+void KeepTopLineInTopic();
 // Moves iTopLine to line p, held within the range ScrollTopic keeps, and scrolls the client area.
 void ScrollTopicTo(int32_t p);

@@ -33,10 +33,11 @@ void ScrollTopicTo(int32_t p) {
     iTopLine = p;
 }
 
-void ClampTopLine(int cyClient) {
-    if (iCurTopic < 0 || cyLine <= 0) return;
-    // The highest top line at the new height: two lines past a full last page, 0 when the topic fits.
-    int32_t m = cTotalLines - cyClient / cyLine + 2;
+void KeepTopLineInTopic() {
+    if (iCurTopic < 0) return;
+    // The highest top line at the size and width just painted: two lines past
+    // a full last page, 0 when the topic fits.
+    int32_t m = LastTopLine();
     if (m < 0) m = 0;
     if (iTopLine <= m) return;
     iTopLine = m;

@@ -22,10 +22,11 @@ extern const WNDPROC ViewerWindowProcs[];
 // name was taken), 1 (a file name) or 2 (a file name and a topic).
 int ParseCommandLine(LPCSTR lpszCmdLine);
 
-// Tests that szHelpFile exists and can be shown, and fills lpof with its full
+// Tests that szHelpFile exists and can be read, and fills lpof with its full
 // path; 1, or 0 after reporting why not: error 8 when it does not exist, one of
-// its own errors for a folder, a FIFO or device, a file that cannot be read, an
-// empty file and a binary one.
+// its own errors for a folder, a FIFO or device and a file that cannot be read.
+// An empty file and one holding a zero byte are reported with their own errors
+// too, and answer 1: the viewer shows their index, empty or not.
 int OpenHelpFile(LPOFSTRUCT lpof);
 
 // The main window of a running viewer of the same help file name, or NULL.

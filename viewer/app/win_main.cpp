@@ -60,9 +60,16 @@ static int RegisterViewerClasses(HINSTANCE hInstance) {
 
 int OpenHelpFile(LPOFSTRUCT lpof) {
     int idError;
-    if (!FindHelpFile(szHelpFile, lpof, &idError) || !CheckHelpText(lpof, &idError)) {
+    if (!FindHelpFile(szHelpFile, lpof, &idError)) {
         ReportError(idError);
         return 0;
+    }
+    // An empty file, or one with a zero byte, is said to be so, and then shown
+    // for what its index holds: nothing, or the topics it names. Only a file
+    // that cannot be read at all leaves nothing to show.
+    if (!CheckHelpText(lpof, &idError)) {
+        ReportError(idError);
+        if (idError != IDS_EMPTYFILE && idError != IDS_NOTTEXT) return 0;
     }
     return 1;
 }

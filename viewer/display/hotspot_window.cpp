@@ -4,16 +4,19 @@
 // Everything it draws is an exclusive-or with the main window's client area.
 #include "hotspot_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display_state.h"
 #include "report_error.h"
 #include "show_topic.h"
+#include "topic_layout.h"
 #include "topic_table.h"
 #include "view_state.h"
 
 // ---- The hotspot table and its state --------------------------------------------
 SPOTRECT rcSpot[MAXSPOTS];
+SPOTROWS rowsSpot[MAXSPOTS];
 char szSpotLabel[MAXSPOTS][CCHSPOTLABEL + 1];
 uint16_t nSpots;
 bool fSpotOpen;
@@ -25,6 +28,7 @@ uint16_t idSpotTimer;
 
 void ResetHotspotWindow() {
     memset(rcSpot, 0, sizeof rcSpot);
+    memset(rowsSpot, 0, sizeof rowsSpot);
     memset(szSpotLabel, 0, sizeof szSpotLabel);
     nSpots = 0;
     fSpotOpen = false;
@@ -36,6 +40,33 @@ void ResetHotspotWindow() {
 
 static POINT PointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+// The pen's row of the message being handled, when it came through SendSpotMessage.
+static bool fPenRowKnown;
+static int yPenRow;
+
+void SendSpotMessage(UINT msg, WPARAM wParam, int x, int y) {
+    // A report of error 19 runs a message loop, and a paint inside it sends its own.
+    bool fKnownBefore = fPenRowKnown;
+    int yBefore = yPenRow;
+    fPenRowKnown = true;
+    yPenRow = y;
+    SendMessage(hwndSensor, msg, wParam, PenPoint(x, y));
+    fPenRowKnown = fKnownBefore;
+    yPenRow = yBefore;
+}
+
+// The row in the topic of the point a message carries: its own y when it came
+// from elsewhere, which then is within the 16-bit range.
+static int32_t TopicRowOf(LPARAM lParam) {
+    int y = fPenRowKnown ? yPenRow : GET_Y_LPARAM(lParam);
+    return y + cyLine * iTopLine;
+}
+
+// A row of the topic in client coordinates now.
+static int64_t ClientRowOf(int32_t row) {
+    return row - static_cast<int64_t>(cyLine) * iTopLine;
 }
 
 static RECT RectOf(const SPOTRECT& rc) {
@@ -50,12 +81,13 @@ static void ResetSpots(LPARAM lParam) {
     xSpotRight = static_cast<int16_t>(HIWORD(lParam));
 }
 
-static void BeginSpot(POINT pt) {
+static void BeginSpot(POINT pt, int32_t row) {
     if (fSpotOpen) ReportError(IDS_SPOTOPEN);
     fSpotOpen = true;
     if (nSpots >= MAXSPOTS) return;   // the table is full: the hotspot is drawn but not recorded
     rcSpot[nSpots].left = static_cast<int16_t>(pt.x);
     rcSpot[nSpots].top = static_cast<int16_t>(pt.y);
+    rowsSpot[nSpots].top = row;
     szSpotLabel[nSpots][0] = '\0';
 }
 
@@ -67,7 +99,7 @@ int AddLabelWord(char* szLabel, LPCSTR lpszWord) {
     return 1;
 }
 
-static void AddSpotText(LPCSTR lpszWord, POINT pt) {
+static void AddSpotText(LPCSTR lpszWord, POINT pt, int32_t row) {
     if (nSpots >= MAXSPOTS) return;
     SPOTRECT& rc = rcSpot[nSpots];
     char* szLabel = szSpotLabel[nSpots];
@@ -75,28 +107,36 @@ static void AddSpotText(LPCSTR lpszWord, POINT pt) {
     if (szLabel[0] == '\0' && static_cast<uint16_t>(rc.left) > static_cast<uint16_t>(pt.x)) {
         rc.left = static_cast<int16_t>(pt.x);
         rc.top = static_cast<int16_t>(pt.y);
+        rowsSpot[nSpots].top = row;
     }
     AddLabelWord(szLabel, lpszWord);
 }
 
-static void EndSpot(POINT pt) {
+static void EndSpot(POINT pt, int32_t row) {
     fSpotOpen = false;
     if (nSpots >= MAXSPOTS) return;
     SPOTRECT& rc = rcSpot[nSpots];
+    SPOTROWS& rows = rowsSpot[nSpots];
     rc.right = static_cast<int16_t>(pt.x);
     rc.bottom = static_cast<int16_t>(pt.y);
+    rows.bottom = row;
     if (rc.right < rc.left) {
         // It wrapped: the first line's part keeps the label, the rest gets an
         // empty one, split where the two display lines meet.
         int16_t yMiddle = static_cast<int16_t>((rc.top + rc.bottom) / 2);
+        // The same middle as a row of the topic, taken as the 16-bit one is.
+        int32_t rowMiddle = static_cast<int32_t>((ClientRowOf(rows.top) + ClientRowOf(rows.bottom)) / 2 +
+                                                 static_cast<int64_t>(cyLine) * iTopLine);
         if (nSpots + 1 < MAXSPOTS) {
             rcSpot[nSpots + 1] = rc;
             rcSpot[nSpots + 1].left = xSpotLeft;
             rcSpot[nSpots + 1].top = yMiddle;
+            rowsSpot[nSpots + 1] = SPOTROWS{rowMiddle, rows.bottom};
             szSpotLabel[nSpots + 1][0] = '\0';
         }
         rc.right = xSpotRight;
         rc.bottom = yMiddle;
+        rows.bottom = rowMiddle;
         if (nSpots + 1 < MAXSPOTS) nSpots++;
     }
     nSpots++;
@@ -205,20 +245,24 @@ static void SelectPreviousSpot() {
 // the repaint draws its frame. 1 when it scrolled, 0 when it is on screen already.
 static int ScrollSpotIntoView() {
     if (iCurTopic < 0 || iSpotSel >= nSpots || cyLine <= 0) return 0;
-    RECT rc = RectOf(rcSpot[iSpotSel]);
-    if (iSpotSel + 1 < nSpots && IsSecondPart(iSpotSel + 1u)) rc.bottom = rcSpot[iSpotSel + 1].bottom;
+    // From its rows in the topic: its area is held to 16 bits, which a hotspot
+    // far out of view in a long topic overflows. They hold also when a second
+    // Tab comes before the paint of the first one's scroll.
+    int64_t yTop = ClientRowOf(rowsSpot[iSpotSel].top);
+    int32_t rowBottom = rowsSpot[iSpotSel].bottom;
+    if (iSpotSel + 1 < nSpots && IsSecondPart(iSpotSel + 1u)) rowBottom = rowsSpot[iSpotSel + 1].bottom;
+    int64_t yBottom = ClientRowOf(rowBottom);
     RECT rcClient;
     GetClientRect(hwndMain, &rcClient);
-    int cLines = 0;
-    if (rc.bottom > rcClient.bottom) cLines = (rc.bottom - rcClient.bottom + cyLine - 1) / cyLine;
-    if (rc.top - cLines * cyLine < 0) cLines = rc.top >= 0 ? rc.top / cyLine : -((cyLine - 1 - rc.top) / cyLine);
-    int cMax = cTotalLines - rcClient.bottom / cyLine + 2;
-    int iTop = iTopLine + cLines;
-    if (iTop > cMax) iTop = cMax;
+    int64_t cLines = 0;
+    if (yBottom > rcClient.bottom) cLines = (yBottom - rcClient.bottom + cyLine - 1) / cyLine;
+    if (yTop - cLines * cyLine < 0) cLines = yTop >= 0 ? yTop / cyLine : -((cyLine - 1 - yTop) / cyLine);
+    // Held as every other scroll holds the top line, and shown on the scroll bar alike.
+    int64_t iTop = std::min<int64_t>(iTopLine + cLines, LastTopLine());
     if (iTop < 0) iTop = 0;
     if (iTop == iTopLine) return 0;
-    iTopLine = static_cast<int16_t>(iTop);
-    SetScrollPos(hwndMain, SB_VERT, iTopLine, TRUE);
+    iTopLine = static_cast<int32_t>(iTop);
+    SetScrollPos(hwndMain, SB_VERT, ScrollBarPos(iTopLine), TRUE);
     InvalidateRect(hwndMain, NULL, TRUE);
     return 1;
 }
@@ -292,9 +336,9 @@ void FollowSpot(POINT pt) {
 LRESULT CALLBACK SensorWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case SM_RESET: ResetSpots(lParam); return 1;
-    case SM_BEGINSPOT: BeginSpot(PointOf(lParam)); return 1;
-    case SM_ADDTEXT: AddSpotText(reinterpret_cast<LPCSTR>(wParam), PointOf(lParam)); return 1;
-    case SM_ENDSPOT: EndSpot(PointOf(lParam)); return 1;
+    case SM_BEGINSPOT: BeginSpot(PointOf(lParam), TopicRowOf(lParam)); return 1;
+    case SM_ADDTEXT: AddSpotText(reinterpret_cast<LPCSTR>(wParam), PointOf(lParam), TopicRowOf(lParam)); return 1;
+    case SM_ENDSPOT: EndSpot(PointOf(lParam), TopicRowOf(lParam)); return 1;
     case SM_START: StartSpots(reinterpret_cast<HDC>(wParam)); return 1;
     case SM_CLICK: FollowSpot(PointOf(lParam)); return 1;
     case SM_STOP: StopSpots(static_cast<int>(wParam)); return 1;

@@ -25,7 +25,16 @@ struct SPOTRECT {
     int16_t bottom;
 };
 
+// An entry's top and bottom as rows of the topic itself (at scroll position 0),
+// not held to 16 bits as its area is: where Tab finds a hotspot that lies far
+// out of view in a long topic.
+struct SPOTROWS {
+    int32_t top;
+    int32_t bottom;
+};
+
 extern SPOTRECT rcSpot[MAXSPOTS];                      // the hotspot areas; left <= x < right, top <= y < bottom
+extern SPOTROWS rowsSpot[MAXSPOTS];                    // the same areas' rows in the topic
 extern char szSpotLabel[MAXSPOTS][CCHSPOTLABEL + 1];   // their labels; empty for a wrapped hotspot's second part
 extern uint16_t nSpots;                                // entries in use; the entry being built is nSpots itself
 extern int16_t xSpotLeft;                              // the layout's left margin, from SM_RESET
@@ -36,6 +45,12 @@ extern uint16_t idSpotTimer;                           // what the last SetTimer
 
 // The window procedure of the class "sensor".
 LRESULT CALLBACK SensorWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Sends the hotspot window a message of the layout (SM_BEGINSPOT, SM_ADDTEXT,
+// SM_ENDSPOT) about the pen at (x, y) in client coordinates: lParam carries the
+// point held to 16 bits (PenPoint), and the window takes the pen's row, which
+// a long topic carries past that range, from the call itself.
+void SendSpotMessage(UINT msg, WPARAM wParam, int x, int y);
 
 // Follows the hotspot that holds the point: shows the first topic whose title
 // equals its label.

@@ -42,9 +42,8 @@ bool LAYOUTKEY::operator==(const LAYOUTKEY& other) const {
 }
 
 static void SendEvent(const LAYOUTRECORD& rec, const SPOTEVENT& ev, int iTop) {
-    LPARAM lParam = PenPoint(ev.x, ev.y - cyLine * iTop);
     WPARAM wParam = ev.msg == SM_ADDTEXT ? reinterpret_cast<WPARAM>(rec.words.data() + ev.iWord) : 0;
-    SendMessage(hwndSensor, ev.msg, wParam, lParam);
+    SendSpotMessage(ev.msg, wParam, ev.x, ev.y - cyLine * iTop);
 }
 
 void ReplaySpots(const LAYOUTRECORD& rec, int iTop) {

@@ -122,7 +122,7 @@ static void TellKeepAndShowWord(HDC hdc, const char* pWord, int cch, int x, int 
         char szWord[CBLINE];
         memcpy(szWord, pWord, static_cast<size_t>(cch));
         szWord[cch] = '\0';
-        SendMessage(hwndSensor, SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), PenPoint(x, y));
+        SendSpotMessage(SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), x, y);
     }
     KeepAndShowText(hdc, pWord, cch, x, y, cx);
 }
@@ -130,8 +130,8 @@ static void TellKeepAndShowWord(HDC hdc, const char* pWord, int cch, int x, int 
 // The whole layout tells the hotspot window where a tag ends the open hotspot
 // and where each of its "$" begins one.
 static void TellTag(const HELPTAG& tag, int x, int y) {
-    if (fSpotOpen) SendMessage(hwndSensor, SM_ENDSPOT, 0, PenPoint(x, y + cyLine));
-    for (int i = 0; i < tag.cSpots; i++) SendMessage(hwndSensor, SM_BEGINSPOT, 0, PenPoint(x, y));
+    if (fSpotOpen) SendSpotMessage(SM_ENDSPOT, 0, x, y + cyLine);
+    for (int i = 0; i < tag.cSpots; i++) SendSpotMessage(SM_BEGINSPOT, 0, x, y);
 }
 
 static void IgnoreTag(const HELPTAG&, int, int) {}

@@ -85,9 +85,12 @@ static const char* HeadingAt(const char* lpTitles, int16_t n) {
 int16_t FindTopic(LPCSTR name) {
     if (!name) return -1;
     if (IsDecimalDigit(name[0])) {
-        int64_t n = 0;
-        for (int i = 0; i < 10 && IsDecimalDigit(name[i]); i++) n = n * 10 + (name[i] - '0');
-        return n < nTopics ? static_cast<int16_t>(n) : -1;
+        // The number is a 16-bit value: its digits count modulo 65536, so 65541
+        // is topic 5, and one that comes to a negative value or lies past the
+        // last topic is the index.
+        uint16_t n = 0;
+        for (int i = 0; i < 10 && IsDecimalDigit(name[i]); i++) n = static_cast<uint16_t>(n * 10 + (name[i] - '0'));
+        return ValidTopic(static_cast<int16_t>(n));
     }
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return -1;

@@ -27,7 +27,8 @@ extern int16_t iPrevTopic;                 // the topic ShowTopic showed last, -
 int LoadIndex(LPOFSTRUCT lpof);
 
 // The topic a name stands for: a text that begins with a digit is a topic
-// number, any other text a title compared exactly. -1 when it names no topic.
+// number (the value of its first ten digits as a 16-bit number), any other
+// text a title compared exactly. -1 when it names no topic.
 int16_t FindTopic(LPCSTR name);
 
 // n when it is a topic of the table, otherwise -1 (the index).

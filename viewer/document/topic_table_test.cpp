@@ -177,9 +177,14 @@ TEST_F(TopicTableTest, FindTopicTakesANumberOrTheFirstEqualTitle) {
         {"0000000002", 2, "ten digits are looked at"},
         {"00000000002", 0, "no more than ten digits are looked at"},
         {"6", -1, "a number at nTopics is the index"},
-        {"65536", -1, "a number beyond 16 bits does not wrap onto a topic"},
-        {"99999999999", -1, "a long number is the index"},
+        {"65536", 0, "a number is 16-bit: 65536 comes round to topic 0"},
+        {"65541", 5, "and 65541 to topic 5"},
+        {"4294901765", 5, "ten digits wrap alike: -65531 as a 32-bit number is topic 5"},
+        {"32768", -1, "a number that comes to a negative 16-bit value is the index"},
+        {"65535", -1, "65535 is -1 in 16 bits: the index"},
+        {"99999999999", -1, "the first ten digits of a long number come to -7169: the index"},
         {"-1", -1, "a sign is no digit, and no title is -1"},
+        {"-65531", -1, "nor -65531, which would wrap onto topic 5 as a number"},
     };
     for (const Case& c : cases) EXPECT_EQ(FindTopic(c.name), c.topic) << c.why << ": \"" << c.name << "\"";
 }

@@ -56,4 +56,34 @@ void MoveSurfacePixels(Surface* surface, const RECT& area, int dx, int dy) {
     surface->MarkChanged(dst);
 }
 
+Region MoveSurfaceRegion(Surface* surface, const Region& area, int dx, int dy) {
+    if (!surface) return Region();
+    Region from = area;
+    from.IntersectWith(RECT{0, 0, surface->cx, surface->cy});
+    Region dst = from;
+    dst.Offset(dx, dy);
+    dst.IntersectWith(from);
+    if (dst.IsEmpty()) return dst;
+    if (from.Rects().size() == 1) {
+        MoveSurfacePixels(surface, from.Rects()[0], dx, dy);
+        return dst;
+    }
+    // The pieces of a shaped area may read what another piece has just
+    // written, so the pixels to move are read out first.
+    RECT b = dst.Bounds();
+    RECT src{b.left - dx, b.top - dy, b.right - dx, b.bottom - dy};
+    int width = src.right - src.left;
+    std::vector<uint32_t> rows(static_cast<size_t>(width) * (src.bottom - src.top));
+    for (int y = src.top; y < src.bottom; y++)
+        std::copy_n(surface->Row(y) + src.left, width, rows.data() + static_cast<size_t>(y - src.top) * width);
+    for (const RECT& r : dst.Rects()) {
+        for (int y = r.top; y < r.bottom; y++) {
+            const uint32_t* row = rows.data() + static_cast<size_t>(y - dy - src.top) * width + (r.left - dx - src.left);
+            std::copy_n(row, r.right - r.left, surface->Row(y) + r.left);
+        }
+        surface->MarkChanged(r);
+    }
+    return dst;
+}
+
 }  // namespace win

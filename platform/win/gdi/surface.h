@@ -53,6 +53,11 @@ void ReleaseSurfaceDC(HDC hdc);
 // Copies pixels inside a surface by (dx, dy), limited to `area` as the
 // destination (surface coordinates); used by ScrollWindow.
 void MoveSurfacePixels(Surface* surface, const RECT& area, int dx, int dy);
+// The same for an area of any shape (a window's client area less the children
+// over it): each pixel of the area whose pixel (dx, dy) back lies in the area
+// too takes that pixel. Returns those pixels; the rest of the area keeps what
+// it had, for the caller to repaint.
+Region MoveSurfaceRegion(Surface* surface, const Region& area, int dx, int dy);
 
 // The display scale: 1 on ordinary screens, 2 or more on high-density ones.
 // Fonts are made for this scale; a screen sets it before any window exists.

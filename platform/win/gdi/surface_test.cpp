@@ -43,6 +43,47 @@ TEST(Surface, MovePixelsStaysInsideTheArea) {
     }
 }
 
+// An area of any shape, as a client area with a child over it leaves: each
+// pixel of it takes the pixel (dx, dy) back when that lies in the area too,
+// whichever piece of the area either lies in; the others keep theirs and are
+// not among the pixels answered, and nothing outside the area moves.
+TEST(Surface, MoveRegionStaysInsideTheShape) {
+    auto hole = [](RECT outer, RECT cut) {
+        win::Region r(outer);
+        r.Subtract(cut);
+        return r;
+    };
+    const struct {
+        win::Region area;
+        const char* why;
+    } areas[] = {
+        {win::Region(RECT{1, 1, 9, 8}), "one rectangle"},
+        {hole(RECT{0, 0, 12, 10}, RECT{0, 7, 12, 10}), "a child along the bottom"},
+        {hole(RECT{0, 0, 12, 10}, RECT{4, 3, 8, 6}), "a child in the middle"},
+    };
+    const struct {
+        int dx, dy;
+    } moves[] = {{0, -3}, {0, 3}, {2, 0}, {-2, 1}, {0, -1}};
+    for (const auto& a : areas)
+        for (const auto& m : moves) {
+            win::Surface s = Numbered(12, 10);
+            const win::Surface before = s;
+            s.changed.Clear();
+            win::Region moved = win::MoveSurfaceRegion(&s, a.area, m.dx, m.dy);
+            for (int y = 0; y < 10; y++)
+                for (int x = 0; x < 12; x++) {
+                    int fx = x - m.dx, fy = y - m.dy;
+                    bool fMoves = a.area.Contains(x, y) && a.area.Contains(fx, fy);
+                    ASSERT_EQ(moved.Contains(x, y), fMoves) << a.why << " " << m.dx << "," << m.dy << " at " << x << "," << y;
+                    ASSERT_EQ(s.At(x, y), fMoves ? before.At(fx, fy) : before.At(x, y))
+                        << a.why << " " << m.dx << "," << m.dy << " at " << x << "," << y;
+                    if (s.At(x, y) != before.At(x, y)) {
+                        ASSERT_TRUE(s.changed.Contains(x, y));
+                    }
+                }
+        }
+}
+
 TEST(Surface, ResizeKeepsTheSharedPixels) {
     win::Surface s = Numbered(4, 3);
     s.Resize(6, 2, 0xABCDEF);

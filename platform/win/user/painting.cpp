@@ -154,21 +154,24 @@ void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rcScroll, LPCRECT rcClip) {
     RECT area = rcScroll ? IntersectRects(*rcScroll, ClientArea(w)) : ClientArea(w);
     if (rcClip) area = IntersectRects(area, *rcClip);
     if (RectIsEmpty(area)) return;
-    POINT o = ClientOriginOnSurface(w);
+    // What shows now what it showed (dx, dy) back, in client coordinates. Only
+    // what is visible moves: the children over the client area keep their
+    // place and their pixels, and a pixel that comes from under one of them
+    // (or from outside the area) is no part of it, so it is repainted.
+    Region shown(area), moved;
     if (IsVisibleOnScreen(w)) {
-        // Only what is visible moves; children keep their place and are redrawn.
-        Region visible = VisibleClientRegion(w);
-        RECT surfArea = area;
-        OffsetRect(&surfArea, o.x, o.y);
-        RECT bounds = IntersectRects(surfArea, visible.Bounds());
-        if (!RectIsEmpty(bounds)) MoveSurfacePixels(surface, bounds, dx, dy);
-        for (HWND c : w->children) {
-            Window* cw = FindWindowRecord(c);
-            if (cw && cw->visible && !RectIsEmpty(IntersectRects(cw->rect, area))) {
-                InvalidateAll(cw);
-                PaintNonClient(cw);
-            }
-        }
+        POINT o = ClientOriginOnSurface(w);
+        shown = VisibleClientRegion(w);
+        shown.Offset(-o.x, -o.y);
+        shown.IntersectWith(area);
+        Region onSurface = shown;
+        onSurface.Offset(o.x, o.y);
+        moved = MoveSurfaceRegion(surface, onSurface, dx, dy);
+        moved.Offset(-o.x, -o.y);
+    } else {
+        moved = Region(area);
+        moved.Offset(dx, dy);
+        moved.IntersectWith(area);
     }
     // A pending update moves with the pixels it belongs to.
     Region inside = w->update;
@@ -177,10 +180,8 @@ void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rcScroll, LPCRECT rcClip) {
     inside.Offset(dx, dy);
     inside.IntersectWith(area);
     w->update.Add(inside);
-    // The band the move uncovered.
-    Region band(area);
-    RECT moved = area;
-    OffsetRect(&moved, dx, dy);
+    // The band the move uncovered: what shows of the area and did not take a moved pixel.
+    Region band = shown;
     band.Subtract(moved);
     InvalidateClientRegion(w, band, true);
 }

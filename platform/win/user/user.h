@@ -379,7 +379,9 @@ HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 int ExcludeUpdateRgn(HDC hdc, HWND hwnd);
 // Moves the client pixels by (dx, dy) within rcScroll (the whole client area for
-// NULL) and invalidates exactly the band left uncovered.
+// NULL) and invalidates exactly the band left uncovered. Children keep their
+// place: only the part of the client area they leave visible moves, so what
+// comes out from under a child, or from outside the area, is uncovered too.
 void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rcScroll, LPCRECT rcClip);
 
 

@@ -175,14 +175,17 @@ TEST_F(WindowManagerTest, APaintChangesPixelsOnlyInsideTheInvalidArea) {
         }
 }
 
-// Paints row y in the colour RGB(y, 0, 0), so moved rows can be recognised.
+// The content row that client row 0 shows: scrolling moves it.
+int g_iTopRow = 0;
+HWND g_hwndChild = nullptr;   // a child over the client area, which paints itself plain
+// Paints client row y in the colour RGB(g_iTopRow + y, 0, 0), so moved rows can be recognised.
 LRESULT PaintRows(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    for (int y = 0; y < rc.bottom; y++) {
-        HBRUSH b = CreateSolidBrush(RGB(y, 0, 0));
+    for (int y = 0; hwnd != g_hwndChild && y < rc.bottom; y++) {
+        HBRUSH b = CreateSolidBrush(RGB(g_iTopRow + y, 0, 0));
         RECT row{0, y, rc.right, y + 1};
         FillRect(hdc, &row, b);
         DeleteObject(b);
@@ -191,32 +194,62 @@ LRESULT PaintRows(HWND hwnd) {
     return 0;
 }
 
+// The pixels scrolling leaves in place are those a paint at the new position
+// would draw, and only what they cannot give is invalidated, also with a child
+// over the client area: the child keeps its place and its pixels, and what
+// comes out from under it, or slides under it, is repainted.
 TEST_F(WindowManagerTest, ScrollWindowMovesPixelsAndInvalidatesExactlyTheBand) {
     struct Case {
         int dy;
+        RECT rcChild;   // in client coordinates; empty for none
         const char* why;
-    } cases[] = {{-16, "contents move up, the bottom band is uncovered"},
-                 {10, "contents move down, the top band is uncovered"}};
+    } cases[] = {{-16, {}, "contents move up, the bottom band is uncovered"},
+                 {10, {}, "contents move down, the top band is uncovered"},
+                 {-16, {0, 130, 400, 150}, "up, with a child along the bottom: the band above it"},
+                 {-1, {0, 130, 400, 150}, "one row up, with a child along the bottom"},
+                 {10, {0, 130, 400, 150}, "down, with a child along the bottom"},
+                 {-16, {40, 30, 90, 60}, "up, with a child in the middle"},
+                 {10, {40, 30, 90, 60}, "down, with a child in the middle"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        g_iTopRow = 50;
         HWND h = Top();
         g_onPaint = PaintRows;
-        InvalidateRect(h, nullptr, TRUE);
-        hl::Pump();
         RECT rc;
         GetClientRect(h, &rc);
+        ASSERT_EQ(rc.bottom, 150) << "the cases' children are placed for this client height";
+        bool fChild = !IsRectEmpty(&c.rcChild);
+        g_hwndChild = fChild ? CreateWindow("PlainWnd", "", WS_CHILD | WS_VISIBLE, c.rcChild.left, c.rcChild.top,
+                                            c.rcChild.right - c.rcChild.left, c.rcChild.bottom - c.rcChild.top, h,
+                                            (HMENU)3, nullptr, nullptr)
+                            : nullptr;
+        InvalidateRect(h, nullptr, TRUE);
+        hl::Pump();
         ScrollWindow(h, 0, c.dy, nullptr, nullptr);
+        g_iTopRow -= c.dy;
         RECT upd;
         ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
-        RECT band = c.dy < 0 ? RECT{0, rc.bottom + c.dy, rc.right, rc.bottom} : RECT{0, 0, rc.right, c.dy};
-        EXPECT_TRUE(EqualRect(&upd, &band));
-        // Outside the band every row holds the row that was |dy| away.
-        for (int y = 0; y < rc.bottom; y++) {
-            POINT p{0, y};
-            if (PtInRect(&band, p)) continue;
-            ASSERT_EQ(hl::PixelAt(h, 5, y), RGB(y - c.dy, 0, 0)) << "row " << y;
+        int yBottom = fChild && c.rcChild.left == 0 ? c.rcChild.top : rc.bottom;   // what shows above a child along the bottom
+        RECT band = c.dy < 0 ? RECT{0, yBottom + c.dy, rc.right, yBottom} : RECT{0, 0, rc.right, c.dy};
+        if (!fChild || c.rcChild.left == 0) {
+            EXPECT_TRUE(EqualRect(&upd, &band));
         }
+        // Outside the update, every row already holds the row that was |dy| away.
+        for (int y = 0; y < rc.bottom; y++) {
+            POINT p{5, y};
+            if (PtInRect(&upd, p) || (fChild && PtInRect(&c.rcChild, p))) continue;
+            ASSERT_EQ(hl::PixelAt(h, 5, y), RGB(g_iTopRow + y, 0, 0)) << "row " << y;
+        }
+        // Once painted, the window is what a paint at the new position draws.
+        hl::Pump();
+        for (int y = 0; y < rc.bottom; y++)
+            for (int x = 0; x < rc.right; x++) {
+                POINT p{x, y};
+                COLORREF want = fChild && PtInRect(&c.rcChild, p) ? RGB(255, 255, 255) : RGB(g_iTopRow + y, 0, 0);
+                ASSERT_EQ(hl::PixelAt(h, x, y), want) << "at " << x << "," << y;
+            }
         DestroyWindow(h);
+        g_hwndChild = nullptr;
     }
 }
 
