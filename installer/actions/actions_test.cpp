@@ -219,9 +219,9 @@ TEST_F(MergeTest, HandlesTheEdgesOfTheExtensionsSection) {
         {"a header with a blank before its bracket still ends the extensions section",
          "[extensions]\r\na=1\r\n [x]\r\n",
          "[extensions]\r\na=1\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n [x]\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
-        {"a long line's second piece that begins with [ ends the section, and keeps every character",
+        {"a [ past column 79 is part of its line, which stays whole inside the section",
          "[extensions]\r\n" + std::string(79, 'a') + "[b]\r\n",
-         "[extensions]\r\n" + std::string(79, 'a') + "\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n[b]\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
+         "[extensions]\r\n" + std::string(79, 'a') + "[b]\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
         {"a header directly after the extensions header",
          "[extensions]\r\n[b]\r\n", "[extensions]\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n[b]\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
     };
