@@ -144,12 +144,26 @@ TEST_F(ActionsTest, AskPathStoresTypedOrDefaultValues) {
         EXPECT_EQ(out, std::string("\f") + c.shown + "[" + c.value + "]") << c.keys;
         EndRun();
     }
-    out.clear();
-    ASSERT_EQ(Load("[QUESTIONS]\n%D: \"Where? \nC:\\\\APPS\n\"not reached\n"), 1);
-    std::string longLine = std::string(300, 'x') + "\n";
-    dos::SetConsoleInput(longLine.data(), longLine.size());
-    RunScript();
-    EXPECT_EQ(out, "\fWhere? Error in function ChkPath!!\n");
+}
+
+// The prompt takes a typed path only as far as it fits the 79 characters of
+// ChkPath's copies with its drive in front, so a long path is cut, never refused.
+TEST_F(ActionsTest, AskPathTakesALongPathAsFarAsItFitsWithItsDrive) {
+    const struct { std::string typed; std::string value; } cases[] = {
+        {std::string(300, 'x'), "X:" + std::string(77, 'X')},        // a letter: its colon added
+        {"c:" + std::string(300, 'y'), "C:" + std::string(77, 'Y')},  // drive and colon typed
+        {std::string(300, '5'), "C:" + std::string(77, '5')},        // the current drive added
+    };
+    for (const auto& c : cases) {
+        out.clear();
+        ResetInterpreter();
+        ASSERT_EQ(Load("[QUESTIONS]\n%D: \"Where? \nC:\\\\APPS\n\"&D\n"), 1);
+        std::string keys = c.typed + "\n";
+        dos::SetConsoleInput(keys.data(), keys.size());
+        RunScript();
+        EXPECT_EQ(out, "\fWhere? " + c.value) << c.typed;
+        EndRun();
+    }
 }
 
 // ---- WIN.INI -----------------------------------------------------------------------

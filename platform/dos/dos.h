@@ -43,13 +43,17 @@ void DosFlush();
 // keys) are swallowed whole; a CR LF from a pipe is one Enter, however it
 // arrives. Returns -1 at the end of the input.
 int DosGetKey();
+// Whether the first cch characters of a line being typed (not zero-terminated)
+// may stand as they are.
+typedef bool (*DOSLINEFITS)(const char* pch, int cch);
 // One line with DOS's editing, without its line end, into szLine (cb bytes):
 // printable characters are stored (and echoed when typed at a terminal),
 // Backspace and Left take back the last, Escape clears the line, Enter (CR, LF
-// or CR LF) ends it, and every other key stores nothing. Returns the length; -1
-// at the end of the input before any key; -2 when characters did not fit (they
-// were dropped).
-int DosGetLine(char* szLine, int cb);
+// or CR LF) ends it, and every other key stores nothing. A character that does
+// not fit (the buffer is full, or fnFits, when given, refuses the line with it)
+// is dropped with a beep. Returns the length; -1 at the end of the input before
+// any key; -2 when characters did not fit (the line holds what did).
+int DosGetLine(char* szLine, int cb, DOSLINEFITS fnFits = nullptr);
 // The program goes round again without asking anything (DOS's idle call): after
 // many such calls with no key or line read in between, each one waits a moment,
 // so a loop that waits for something outside the program holds no processor.

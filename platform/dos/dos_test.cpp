@@ -517,6 +517,16 @@ TEST_F(DosTest, LinesFromAPipeEndAndOverflowCleanly) {
     EXPECT_EQ(DosGetLine(sz, sizeof sz), -1);
 }
 
+// A line that the caller's test refuses past a length takes nothing more, as a
+// full buffer: each key past it beeps instead of showing, and editing goes on.
+TEST_F(DosTest, ATypedLineStopsWhereTheCallersTestSaysItIsFull) {
+    dos::SetConsoleInput("abcde\x7f" "fg\r", 9, true);
+    char sz[256];
+    EXPECT_EQ(DosGetLine(sz, sizeof sz, [](const char*, int cch) { return cch <= 3; }), -2);
+    EXPECT_STREQ(sz, "abf");
+    EXPECT_EQ(out, "abc\a\a\b \bf\a");
+}
+
 TEST_F(DosTest, AnEmptyTypedLineLeavesTheCursorForTheDefault) {
     // Enter on an empty line, then the default printed at the kept position: on
     // the prompt's row, with no line end between them.
