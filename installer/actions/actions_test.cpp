@@ -115,6 +115,8 @@ TEST_F(ActionsTest, TestsAnswerYesOrNo) {
         {"&D\\\\RW.TXT", 'Y'},  // D holds C:
         {"&D\\\\RO.TXT", 'N'},
         {"&D\\\\APPS", 'Y'},
+        {"&D\\\\APPS\\\\", 'Y'},   // a folder with a backslash after it
+        {"&0C:\\\\RW.TXT\\\\", 'N'},  // a file is no folder: DOS finds no such path
         {"&D\\\\MISSING", 'N'},
         {"&X", 'N'},  // a variable never entered names nothing, not the current folder
     };

@@ -102,6 +102,9 @@ TEST_F(DosTest, ServicesAnswerWithDosErrorNumbers) {
     EXPECT_EQ(DosAccess("C:\\FILE", 6), -1) << "read-only, whoever asks";
     EXPECT_EQ(DosAccess("C:\\APPS", 6), 0);
     EXPECT_EQ(DosAccess("C:\\NONE", 0), -1);
+    EXPECT_EQ(DosAccess("C:\\APPS\\", 6), 0) << "a folder with its backslash";
+    EXPECT_EQ(DosAccess("C:\\FILE\\", 0, &nError), -1) << "a file is no folder";
+    EXPECT_EQ(nError, 3);
 
     Spit("c/B", "b");
     EXPECT_EQ(DosRename("C:\\B", "C:\\FILE"), -1) << "the new name exists";
