@@ -152,7 +152,7 @@ int DosRename(const char* szOld, const char* szNew, int* pnError = nullptr);
 
 // ---- The command interpreter ----------------------------------------------------------
 
-// Runs a command line through COMSPEC (or command.com in the current folder, then
-// along PATH) with "/c". -1 when no interpreter could be started, otherwise its
+// Runs a command line through COMSPEC (or command.com beside the running program,
+// then in the current folder, then along PATH) with "/c". -1 when no interpreter could be started, otherwise its
 // exit status. The terminal is in its normal mode meanwhile.
 int DosRunCommand(const char* szCommand);
