@@ -123,24 +123,44 @@ TEST_F(KitInstall, StopsWithTheNoSpaceBranchWhenTheDriveIsTooSmall) {
     EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
 }
 
-TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
-    // A copy that runs and fails (the guide is missing), and copies whose interpreter
-    // cannot be started at all: both end in the copy branch, WIN.INI untouched.
-    for (const char* missing : {"quillhlp.qhl", "command.com"}) {
-        SCOPED_TRACE(missing);
+TEST_F(KitInstall, SaysWhyTheCopyFailedAndLeavesWinIniAlone) {
+    // A copy that runs and fails (the guide is missing), and copies whose
+    // interpreter cannot be started at all, each with what to do about it.
+    const struct { const char* missing; const char* message; const char* next; } cases[] = {
+        {"quillhlp.qhl", "Could not copy the kit to C:\\QUILL.", "check that the disk holds QUILLHLP and QUILLHLP.QHL"},
+        {"command.com", "Nothing was copied: no command interpreter could be started.",
+         "Keep COMMAND.COM beside INSTALL, or name the interpreter in COMSPEC,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
         fs::remove_all(drive / "QUILL");
-        fs::copy_file(disk / missing, root / missing, fs::copy_options::overwrite_existing);
-        fs::remove(disk / missing);
+        fs::copy_file(disk / c.missing, root / c.missing, fs::copy_options::overwrite_existing);
+        fs::remove(disk / c.missing);
         PtySession& s = Start();
         ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
         s.Type("\ry");
         EXPECT_EQ(s.Wait(), 0) << s.Output();
-        EXPECT_NE(s.Output().find("Could not copy the kit to C:\\QUILL."), std::string::npos)
-            << s.Output();
+        EXPECT_TRUE(Printed(c.message)) << s.Output();
+        EXPECT_TRUE(Printed(c.next)) << s.Output();
         EXPECT_TRUE(fs::is_directory(drive / "QUILL")) << "MD ran before the copies";
         EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
-        fs::copy_file(root / missing, disk / missing);
+        fs::copy_file(root / c.missing, disk / c.missing);
     }
+}
+
+// Started without COMSPEC from a folder that is not the kit's: the command.com
+// beside install is the one that runs the copies.
+TEST_F(KitInstall, FindsItsOwnCommandInterpreterWithoutComspec) {
+    fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    session = std::make_unique<PtySession>(std::vector<std::string>{(disk / "install").string()}, elsewhere.string(),
+                                           std::vector<std::string>{"DOSDRIVE_C=" + drive.string()});
+    PtySession& s = *session;
+    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+    s.Type("\ry");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << s.Output();
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
 }
 
 static const char kRegistered[] =
@@ -183,17 +203,33 @@ struct KitBranch {
     const char* message;
 };
 
-TEST_F(KitInstall, TellsADriveThatIsNotReadyFromAFullOne) {
+// A drive that is not ready says so and asks for the folder again; the
+// installation then goes on with the folder typed next.
+TEST_F(KitInstall, AsksAgainForAFolderOnADriveThatIsNotReady) {
     const KitBranch cases[] = {
         {"a name without its drive letter", "quill", "The drive of Q:UILL is not ready."},
         {"a drive that is not there", "e:\\quill", "The drive of E:\\QUILL is not ready."},
     };
     for (const KitBranch& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(Install(c.typed), 0) << session->Output();
-        EXPECT_TRUE(Printed(c.message)) << session->Output();
-        EXPECT_FALSE(Printed("free space")) << session->Output();
+        fs::remove_all(drive / "QUILL");
+        WriteBytes(drive / "WINDOWS" / "WIN.INI", kOldIni);
+        PtySession& s = Start();
+        ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+        s.Type(std::string(c.typed) + "\r");
+        ASSERT_TRUE(s.WaitFor("Q quits) ")) << s.Output();
+        s.Type("y");
+        ASSERT_TRUE(s.WaitForCount("(Enter for C:\\QUILL): ", 2)) << s.Output();
+        EXPECT_TRUE(Printed(c.message)) << s.Output();
+        EXPECT_TRUE(Printed("Type the folder with its drive letter and colon, such as C:\\QUILL.")) << s.Output();
+        EXPECT_FALSE(Printed("free space")) << s.Output();
         EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+        s.Type("c:\\quill\r");
+        ASSERT_TRUE(s.WaitForCount("Q quits) ", 2)) << s.Output();
+        s.Type("y");
+        EXPECT_EQ(s.Wait(), 0) << s.Output();
+        EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << s.Output();
+        EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
     }
 }
 
@@ -233,7 +269,7 @@ TEST_F(KitInstall, SaysWhatAFolderNameMayHoldWhenTheCopyFails) {
 TEST_F(KitInstall, InstallsWithoutWinIniAndSaysTheViewerWasNotRegistered) {
     fs::remove(drive / "WINDOWS" / "WIN.INI");
     EXPECT_EQ(Install("c:\\apps\\quillkit"), 0) << session->Output();
-    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\APPS\\QUILLKIT,")) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\APPS\\QUILLKIT\r\n")) << session->Output();
     EXPECT_TRUE(Printed("but the viewer was not registered")) << session->Output();
     EXPECT_FALSE(Printed("ERROR")) << session->Output();
     EXPECT_EQ(ReadBytes(drive / "APPS" / "QUILLKIT" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
