@@ -35,6 +35,8 @@ static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the err
 static DOSFILE* pfIni;            // WIN.INI, read only
 static DOSFILE* pfTmp;            // the new text, which takes WIN.INI's place when complete
 static char chLastWritten;        // the last character written to it, 0 before any
+static bool fExtensionsDone;      // the first extensions section is edited; a second is copied as it is
+static bool afKeyStart[256];      // the characters a line that a rule applies to may begin with
 
 // One whole line of WIN.INI, however long, as the layer hands it out: its
 // characters (valid until the next line is read) and whether a line end followed.
@@ -147,13 +149,13 @@ static bool IsErasedSection(const IniLine& line) {
 
 // ---- The copy ----------------------------------------------------------------------------
 
-static bool fExtensionsDone;  // the first extensions section has been edited; a second is copied as it is
-
 // Whether a rule of the merge applies to the line: the header of an erased
 // section, the first extensions header, or a last line without its line end
 // (which the entry or the ADD texts must not be joined to). Every other line is
 // copied as it is.
 static bool IsMergeLine(const char* pch, size_t cch, bool fLineEnd) {
+    // Nearly every line of a large file is told by its first character.
+    if (fLineEnd && cch > 0 && !afKeyStart[static_cast<unsigned char>(pch[0])]) return false;
     IniLine line = {pch, cch, fLineEnd};
     return !fLineEnd || IsErasedSection(line) || (!fExtensionsDone && SectionKeyIs(line, "[EXTENSIONS"));
 }
@@ -214,6 +216,14 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
     }
 
     fExtensionsDone = false;
+    // A section key is compared upper-cased, after the "]" characters it may begin with.
+    std::memset(afKeyStart, 0, sizeof afKeyStart);
+    afKeyStart[static_cast<unsigned char>(']')] = afKeyStart[static_cast<unsigned char>('[')] = true;
+    for (int k = 0; k < nEraseKeys; k++) {
+        char ch = EraseKeys[k][0];
+        afKeyStart[static_cast<unsigned char>(ch)] = true;
+        afKeyStart[static_cast<unsigned char>(common::ToLowerAscii(ch))] = true;
+    }
     IniLine line;
     for (bool fHave = CopyOrdinaryLines() && ReadLine(line); fHave;) {
         if (IsErasedSection(line)) {
