@@ -31,7 +31,7 @@ static const char kUsage[] =
     "Environment: DOSDRIVE_A ... DOSDRIVE_Z map drive letters to folders (without\n"
     "them A is the program's own folder and C a per-user folder); DOSCURDRIVE names\n"
     "the current drive; COMSPEC names the command interpreter, else command.com\n"
-    "is looked for in the current folder and along PATH.\n"
+    "is looked for beside the program, then in the current folder and along PATH.\n"
     "\n"
     "The current folder, where the script and command.com are looked for as above\n"
     "and where the script's commands start, is the host's current folder when it\n"

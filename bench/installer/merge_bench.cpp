@@ -1,7 +1,8 @@
-// The WIN.INI merge of a 10 MB file against a durable copy of the same file
-// (cp, sync, mv), in one run; the ratio and its GOAL line are printed at the end.
+// The WIN.INI merge of a 10 MB file against a durable copy of the same file made
+// in this process (copy, fsync, rename, fsync of the folder), in one run; the
+// ratio and its GOAL line are printed at the end.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,32 +66,44 @@ static void BM_MergeWinIni(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(dir / "WINDOWS" / "WIN.INI")));
 }
 
-// Runs a shell command line to its end; whether it succeeded.
-static bool RunCommand(const std::string& command) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+// Copies a whole file into a new one through a buffer of the merge's size; whether it did.
+static bool CopyFile(int fdFrom, int fdTo) {
+    static char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = read(fdFrom, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0) return false;
+        for (ssize_t k = 0; k < n;) {
+            ssize_t m = write(fdTo, buf + k, static_cast<size_t>(n - k));
+            if (m <= 0) return false;
+            k += m;
+        }
     }
-    int status;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The baseline: a durable copy of the same file, as the merge makes its new
-// WIN.INI: cp, sync of the copy, mv into place. Timed on the wall clock, since
-// the work is done by other processes.
-static void BM_CpSyncMvBaseline(benchmark::State& state) {
+// The baseline: the least a durable rewrite of the file costs, in this process:
+// copy it into a new file, write that through, rename it into place and write
+// the folder through, so that the rename is on the disk as well. Timed on the
+// wall clock, since the waits for the disk are most of it.
+static void BM_DurableCopyBaseline(benchmark::State& state) {
     std::string from = (dir / "WINDOWS" / "WIN.INI").string(), tmp = (dir / "copy.tmp").string(),
                 to = (dir / "copy.ini").string();
-    std::string command = "cp '" + from + "' '" + tmp + "' && sync '" + tmp + "' && mv '" + tmp + "' '" + to + "'";
-    for (auto _ : state)
-        if (!RunCommand(command)) state.SkipWithError("cp, sync or mv failed");
+    for (auto _ : state) {
+        int fdFrom = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        int fdTo = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        int fdDir = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool fOk = fdFrom >= 0 && fdTo >= 0 && fdDir >= 0 && CopyFile(fdFrom, fdTo) && fsync(fdTo) == 0;
+        fOk = close(fdTo) == 0 && fOk && rename(tmp.c_str(), to.c_str()) == 0 && fsync(fdDir) == 0;
+        if (fdFrom >= 0) close(fdFrom);
+        if (fdDir >= 0) close(fdDir);
+        if (!fOk) state.SkipWithError("the durable copy failed");
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(from)));
 }
 
 BENCHMARK(BM_MergeWinIni)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CpSyncMvBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+BENCHMARK(BM_DurableCopyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
@@ -98,9 +111,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FastestRunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double merge = reporter.Time("BM_MergeWinIni"), base = reporter.Time("BM_CpSyncMvBaseline");
+    double merge = reporter.Time("BM_MergeWinIni"), base = reporter.Time("BM_DurableCopyBaseline");
     if (merge > 0 && base > 0)
-        std::printf("\nmerge of a 10 MB WIN.INI / cp + sync + mv of it (fastest runs): %.2f\n\n", merge / base);
-    PrintGoal("merge-vs-cp-sync-mv", merge, base, 1.5);
+        std::printf("\nmerge of a 10 MB WIN.INI / a durable copy of it (fastest runs): %.2f\n\n", merge / base);
+    PrintGoal("merge-vs-durable-copy", merge, base, 1.2);
     return 0;
 }

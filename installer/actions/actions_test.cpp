@@ -115,6 +115,8 @@ TEST_F(ActionsTest, TestsAnswerYesOrNo) {
         {"&D\\\\RW.TXT", 'Y'},  // D holds C:
         {"&D\\\\RO.TXT", 'N'},
         {"&D\\\\APPS", 'Y'},
+        {"&D\\\\APPS\\\\", 'Y'},   // a folder with a backslash after it
+        {"&0C:\\\\RW.TXT\\\\", 'N'},  // a file is no folder: DOS finds no such path
         {"&D\\\\MISSING", 'N'},
         {"&X", 'N'},  // a variable never entered names nothing, not the current folder
     };
@@ -144,12 +146,26 @@ TEST_F(ActionsTest, AskPathStoresTypedOrDefaultValues) {
         EXPECT_EQ(out, std::string("\f") + c.shown + "[" + c.value + "]") << c.keys;
         EndRun();
     }
-    out.clear();
-    ASSERT_EQ(Load("[QUESTIONS]\n%D: \"Where? \nC:\\\\APPS\n\"not reached\n"), 1);
-    std::string longLine = std::string(300, 'x') + "\n";
-    dos::SetConsoleInput(longLine.data(), longLine.size());
-    RunScript();
-    EXPECT_EQ(out, "\fWhere? Error in function ChkPath!!\n");
+}
+
+// The prompt takes a typed path only as far as it fits the 79 characters of
+// ChkPath's copies with its drive in front, so a long path is cut, never refused.
+TEST_F(ActionsTest, AskPathTakesALongPathAsFarAsItFitsWithItsDrive) {
+    const struct { std::string typed; std::string value; } cases[] = {
+        {std::string(300, 'x'), "X:" + std::string(77, 'X')},        // a letter: its colon added
+        {"c:" + std::string(300, 'y'), "C:" + std::string(77, 'Y')},  // drive and colon typed
+        {std::string(300, '5'), "C:" + std::string(77, '5')},        // the current drive added
+    };
+    for (const auto& c : cases) {
+        out.clear();
+        ResetInterpreter();
+        ASSERT_EQ(Load("[QUESTIONS]\n%D: \"Where? \nC:\\\\APPS\n\"&D\n"), 1);
+        std::string keys = c.typed + "\n";
+        dos::SetConsoleInput(keys.data(), keys.size());
+        RunScript();
+        EXPECT_EQ(out, "\fWhere? " + c.value) << c.typed;
+        EndRun();
+    }
 }
 
 // ---- WIN.INI -----------------------------------------------------------------------
@@ -219,9 +235,9 @@ TEST_F(MergeTest, HandlesTheEdgesOfTheExtensionsSection) {
         {"a header with a blank before its bracket still ends the extensions section",
          "[extensions]\r\na=1\r\n [x]\r\n",
          "[extensions]\r\na=1\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n [x]\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
-        {"a long line's second piece that begins with [ ends the section, and keeps every character",
+        {"a [ past column 79 is part of its line, which stays whole inside the section",
          "[extensions]\r\n" + std::string(79, 'a') + "[b]\r\n",
-         "[extensions]\r\n" + std::string(79, 'a') + "\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n[b]\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
+         "[extensions]\r\n" + std::string(79, 'a') + "[b]\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
         {"a header directly after the extensions header",
          "[extensions]\r\n[b]\r\n", "[extensions]\r\nqvw=c:\\apps\\viewer.exe ^.qvw\r\n[b]\r\n[Viewer]\r\nDir=C:\\APPS\r\n\r\n"},
     };

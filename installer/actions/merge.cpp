@@ -1,14 +1,20 @@
 // The WIN.INI merge: erase old sections, put the program's entry into the
 // extensions section in place of its QVW entries, append the ADD texts.
 //
+// WIN.INI is read in whole lines of any length, and every line that no rule
+// removes is written back as it was read. The lines no rule applies to (nearly
+// all of a large file) go across in runs (DosCopyLines); the merge looks only at
+// the headers that matter and at the extensions section.
+//
 // WIN.INI is never missing and never half-written: the new text goes to a
 // temporary file of ours beside it (the layer's replacement file, never WIN.TMP,
 // which may be anything, a link included), is written through to the disk, the
 // old file becomes WIN.BAK while a backup stays at every instant, and only then
 // does the new text take WIN.INI's place, in one step. Any failure of a read,
-// write, seek or commit on the way leaves WIN.INI as it was and ends the run.
+// write or commit on the way leaves WIN.INI as it was and ends the run.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "actions.h"
 #include "actions_internal.h"
@@ -19,7 +25,6 @@
 #include "text_ops.h"
 
 constexpr int kMaxEraseKeys = 5;
-constexpr int cchPiece = cchWork;  // WIN.INI is read 79 characters at a time
 
 // ---- Module state -----------------------------------------------------------------
 
@@ -30,14 +35,52 @@ static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the err
 static DOSFILE* pfIni;            // WIN.INI, read only
 static DOSFILE* pfTmp;            // the new text, which takes WIN.INI's place when complete
 static char chLastWritten;        // the last character written to it, 0 before any
+static bool fExtensionsDone;      // the first extensions section is edited; a second is copied as it is
+static bool afKeyStart[256];      // the characters a line that a rule applies to may begin with
+
+// One whole line of WIN.INI, however long, as the layer hands it out: its
+// characters (valid until the next line is read) and whether a line end followed.
+// Every rule of the merge looks at whole lines: a line read in pieces would have
+// each piece taken for a line of its own, and a piece that is only the line end
+// of a long line for a blank one.
+struct IniLine {
+    const char* p;
+    size_t cch;
+    bool fEnd;
+};
 
 // ---- Helpers ------------------------------------------------------------------------
 
 // A write error is not answered here: the stream keeps it, and the commit reports it.
+static void Write(const char* pb, size_t cb) {
+    if (!cb) return;
+    DosWrite(pb, cb, pfTmp);
+    chLastWritten = pb[cb - 1];
+}
+
 static void Write(const char* sz) {
-    if (!*sz) return;
-    DosPuts(sz, pfTmp);
-    chLastWritten = sz[std::strlen(sz) - 1];
+    Write(sz, std::strlen(sz));
+}
+
+static bool ReadLine(IniLine& line) {
+    long cch = DosReadLine(pfIni, &line.p, &line.fEnd);
+    if (cch < 0) return false;
+    line.cch = static_cast<size_t>(cch);
+    return true;
+}
+
+static void WriteLine(const IniLine& line) {
+    DosWriteLine(line.p, line.cch, line.fEnd, pfTmp);
+    if (line.fEnd)
+        chLastWritten = '\n';
+    else if (line.cch)
+        chLastWritten = line.p[line.cch - 1];
+}
+
+// The line's i-th character, its line end counted as a line feed; -1 past it.
+static int CharAt(const IniLine& line, size_t i) {
+    if (i < line.cch) return static_cast<unsigned char>(line.p[i]);
+    return i == line.cch && line.fEnd ? '\n' : -1;
 }
 
 // Whether a MERGE line is of the kind kw: its text before the first ":" upper-cased.
@@ -50,69 +93,106 @@ static bool IsKind(const char* szLine, const char* kw) {
     return std::strcmp(pWord, kw) == 0;
 }
 
-// Whether the piece's section key (upper-cased, leading "]" skipped, cut at
-// the next "]") is szKey, an upper-cased key. Every piece of WIN.INI is tested
-// so, against every ERASE key, so it is compared where it lies, without a copy.
-static bool SectionKeyIs(const char* szPiece, const char* szKey) {
-    const char* p = szPiece;
-    while (*p == ']') p++;
-    for (; *szKey; p++, szKey++) {
-        if (common::ToUpperAscii(*p) != *szKey) return false;
-    }
-    return *p == '\0' || *p == ']';
+// Whether szUpper, an upper-cased text of a script line (which holds no line
+// feed), stands at the line's i-th character, compared upper-cased; i is moved
+// past it.
+static bool IsAt(const IniLine& line, size_t& i, const char* szUpper) {
+    for (; *szUpper; i++, szUpper++)
+        if (i >= line.cch || common::ToUpperAscii(line.p[i]) != *szUpper) return false;
+    return true;
 }
 
-// The piece's entry key: its first token at blank, "=", tab and "]", upper-cased.
-static void EntryKey(const char* szPiece, char* szKey) {
-    char sz[cchPiece];
-    common::CopyBounded(sz, sizeof sz, szPiece);
-    UpperAscii(sz);
-    const char* p = FirstToken(sz, " =\t]");
-    common::CopyBounded(szKey, cchPiece, p ? p : "");
+// Whether the line's section key (upper-cased, leading "]" skipped, cut at the
+// next "]") is szKey, an upper-cased key. Every line of WIN.INI is tested so,
+// against every ERASE key, so it is compared where it lies, without a copy.
+static bool SectionKeyIs(const IniLine& line, const char* szKey) {
+    size_t i = 0;
+    while (i < line.cch && line.p[i] == ']') i++;
+    if (!IsAt(line, i, szKey)) return false;
+    int ch = CharAt(line, i);
+    return ch < 0 || ch == ']';
+}
+
+// The line's entry key is its first token at blank, "=", tab and "]", upper-cased;
+// this is where it starts.
+static size_t EntryKeyStart(const IniLine& line) {
+    size_t i = 0;
+    for (int ch; (ch = CharAt(line, i)) == ' ' || ch == '=' || ch == '\t' || ch == ']';) i++;
+    return i;
+}
+
+static bool EntryKeyIsQvw(const IniLine& line) {
+    size_t i = EntryKeyStart(line);
+    if (!IsAt(line, i, "QVW")) return false;
+    int ch = CharAt(line, i);
+    return ch < 0 || ch == ' ' || ch == '=' || ch == '\t' || ch == ']';
+}
+
+// A line whose entry key begins with "[" (a header, also one written after a blank) ends a section.
+static bool EntryKeyIsHeader(const IniLine& line) {
+    return CharAt(line, EntryKeyStart(line)) == '[';
 }
 
 // A line that holds nothing but blanks: the separator the entry takes the place of.
-static bool IsBlankLine(const char* szPiece) {
-    return szPiece[std::strspn(szPiece, " \t\r")] == '\n' && szPiece[std::strspn(szPiece, " \t\r") + 1] == '\0';
+static bool IsBlankLine(const IniLine& line) {
+    if (!line.fEnd) return false;
+    for (size_t i = 0; i < line.cch; i++)
+        if (line.p[i] != ' ' && line.p[i] != '\t' && line.p[i] != '\r') return false;
+    return true;
 }
 
-static bool IsErasedSection(const char* szPiece) {
+static bool IsErasedSection(const IniLine& line) {
     for (int i = 0; i < nEraseKeys; i++)
-        if (SectionKeyIs(szPiece, EraseKeys[i])) return true;
+        if (SectionKeyIs(line, EraseKeys[i])) return true;
     return false;
 }
 
 // ---- The copy ----------------------------------------------------------------------------
 
+// Whether a rule of the merge applies to the line: the header of an erased
+// section, the first extensions header, or a last line without its line end
+// (which the entry or the ADD texts must not be joined to). Every other line is
+// copied as it is.
+static bool IsMergeLine(const char* pch, size_t cch, bool fLineEnd) {
+    // Nearly every line of a large file is told by its first character.
+    if (fLineEnd && cch > 0 && !afKeyStart[static_cast<unsigned char>(pch[0])]) return false;
+    IniLine line = {pch, cch, fLineEnd};
+    return !fLineEnd || IsErasedSection(line) || (!fExtensionsDone && SectionKeyIs(line, "[EXTENSIONS"));
+}
+
+// Copies the lines up to the next one that a rule applies to, in runs. True
+// unless a read or a write failed.
+static bool CopyOrdinaryLines() {
+    long cLines = DosCopyLines(pfIni, pfTmp, IsMergeLine);
+    if (cLines > 0) chLastWritten = '\n';  // each ended with its line end
+    return cLines >= 0;
+}
+
 // After the extensions header: copies the section without its QVW entries and
-// writes the entry where the separating blank line was, or after the last line.
-static void EditExtensions() {
-    char szPiece[cchPiece], szKey[cchPiece];
-    bool fLastBlank = false;
-    long lLastWrite = 0;
-    for (;;) {
-        long lRead = DosTell(pfIni);
-        if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
-        EntryKey(szPiece, szKey);
-        if (szKey[0] == '[') {
-            DosSeek(pfIni, lRead);
-            break;
+// writes the entry in place of the blank line that ends it, or after its last
+// line. A blank line is held back until a line after it is copied, so the entry
+// can take its place without going back in the new file. Answers whether a line
+// was read that ends the section; it is left in line, to be handled again.
+static bool EditExtensions(IniLine& line) {
+    std::string blank;  // a blank line held back, with its line end
+    bool fBlankHeld = false, fHave;
+    while ((fHave = ReadLine(line)) && !EntryKeyIsHeader(line)) {
+        if (EntryKeyIsQvw(line)) continue;
+        if (fBlankHeld) Write(blank.data(), blank.size());
+        fBlankHeld = IsBlankLine(line);
+        if (fBlankHeld) {
+            blank.assign(line.p, line.cch);
+            blank += '\n';
+        } else {
+            WriteLine(line);
         }
-        if (std::strcmp(szKey, "QVW") == 0) continue;
-        lLastWrite = DosTell(pfTmp);
-        Write(szPiece);
-        fLastBlank = IsBlankLine(szPiece);
     }
     char sz[cchWork];
     common::CopyBounded(sz, sizeof sz, szEntry);
     LowerAscii(sz);
-    if (fLastBlank) {
-        DosSeek(pfTmp, lLastWrite);
-        chLastWritten = '\n';
-    } else if (chLastWritten != '\n') {
-        Write("\n");  // the entry is never joined to the line before it
-    }
+    if (!fBlankHeld && chLastWritten != '\n') Write("\n");  // the entry is never joined to the line before it
     Write(sz);
+    return fHave;
 }
 
 int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
@@ -135,28 +215,30 @@ int16_t MergeInfo(int16_t iStart, char* szEntryLine) {
         nEraseKeys++;
     }
 
-    char szPiece[cchPiece];
-    bool fExtensionsDone = false;
-    for (;;) {
-        if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
-        if (IsErasedSection(szPiece)) {
-            // Drop up to the next piece that holds a "[", which is read again.
-            for (;;) {
-                long lRead = DosTell(pfIni);
-                if (!DosGets(szPiece, sizeof szPiece, pfIni)) break;
-                if (std::strchr(szPiece, '[')) {
-                    DosSeek(pfIni, lRead);
-                    break;
-                }
-            }
+    fExtensionsDone = false;
+    // A section key is compared upper-cased, after the "]" characters it may begin with.
+    std::memset(afKeyStart, 0, sizeof afKeyStart);
+    afKeyStart[static_cast<unsigned char>(']')] = afKeyStart[static_cast<unsigned char>('[')] = true;
+    for (int k = 0; k < nEraseKeys; k++) {
+        char ch = EraseKeys[k][0];
+        afKeyStart[static_cast<unsigned char>(ch)] = true;
+        afKeyStart[static_cast<unsigned char>(common::ToLowerAscii(ch))] = true;
+    }
+    IniLine line;
+    for (bool fHave = CopyOrdinaryLines() && ReadLine(line); fHave;) {
+        if (IsErasedSection(line)) {
+            // Dropped up to the next line that holds a "[", which is handled anew.
+            while ((fHave = ReadLine(line)) && !std::memchr(line.p, '[', line.cch)) {}
             continue;
         }
-        Write(szPiece);
+        WriteLine(line);
         // A second extensions section is copied as it is.
-        if (!fExtensionsDone && SectionKeyIs(szPiece, "[EXTENSIONS")) {
-            EditExtensions();
+        if (!fExtensionsDone && SectionKeyIs(line, "[EXTENSIONS")) {
             fExtensionsDone = true;
+            if (EditExtensions(line)) continue;
+            break;
         }
+        fHave = CopyOrdinaryLines() && ReadLine(line);
     }
     return i;
 }
@@ -262,8 +344,7 @@ int16_t MergeWinIni() {
         return AbandonMerge("ERROR: WIN.INI NOT READ, WIN.INI NOT CHANGED\n");
     }
     pfIni = nullptr;
-    // A shorter text than a piece written over leaves no old tail behind.
-    if (DosTruncate(pfTmp) != 0 || DosError(pfTmp) != 0)
+    if (DosError(pfTmp) != 0)
         return AbandonMerge("ERROR: WIN.TMP NOT WRITTEN, WIN.INI NOT CHANGED\n");
     common::ReplaceResult result = DosCommitReplacement(pfTmp, szBak);
     pfTmp = nullptr;

@@ -70,6 +70,15 @@ int16_t ChkPath() {
     return 1;
 }
 
+// Whether a typed path still fits ChkPath's working copies once its drive is
+// put in front (a drive letter's colon, or the current drive and a colon): the
+// prompt takes no character past that, so a typed path never ends the run.
+static bool FitsWithDrive(const char* pch, int cch) {
+    char chFirst = common::ToUpperAscii(pch[0]);
+    int cchAdded = cch >= 2 && pch[1] == ':' ? 0 : chFirst >= 'A' && chFirst <= 'Z' ? 1 : 2;
+    return cch + cchAdded < cchWork;
+}
+
 // A refused path prompt: one line, the run ends.
 static int16_t RefusePrompt(const char* szWhy) {
     DosPrint("ERROR: PATH PROMPT ");
@@ -108,7 +117,7 @@ int16_t AskPath() {
     DosPrint(szPrompt);
     SaveCursor();
 
-    int cch = DosGetLine(szValue, cchVarValue);
+    int cch = DosGetLine(szValue, cchVarValue, FitsWithDrive);
     if (cch == -1) {
         ReportEndOfInput();
         return 0;
@@ -122,7 +131,7 @@ int16_t AskPath() {
         common::CopyBounded(szValue, cchVarValue, szWork);
         RestoreCursor();
         DosPrint(szValue);
-    } else if (cch < 0 || !ChkPath()) {
+    } else if (!ChkPath()) {
         FailIn("ChkPath");
         return 0;
     }

@@ -18,8 +18,9 @@ static bool IsProgram(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// COMSPEC (a DOS path or a host path) when it names a program, else command.com in
-// the current folder of the current drive, then in the folders of PATH.
+// COMSPEC (a DOS path or a host path) when it names a program, else the
+// command.com beside the running program (the one that came with it), then the
+// one in the current folder of the current drive, then in the folders of PATH.
 static std::string FindInterpreter() {
     char szHost[4096];
     const char* szSpec = std::getenv("COMSPEC");
@@ -29,6 +30,10 @@ static std::string FindInterpreter() {
         } else if (dos::MapPath(szSpec, szHost, sizeof szHost) && IsProgram(szHost)) {
             return szHost;
         }
+    }
+    for (const char* szName : {"command.com", "COMMAND.COM"}) {
+        std::string beside = dos::ProgramFolder() + "/" + szName;
+        if (IsProgram(beside)) return beside;
     }
     if (dos::MapPath("command.com", szHost, sizeof szHost) && IsProgram(szHost)) return szHost;
     const char* szPath = std::getenv("PATH");

@@ -369,7 +369,7 @@ int DosGetKey() {
 // DOS line input: printable characters are stored and echoed; Backspace and Left
 // take back the last one; Escape clears the line; Enter ends it. Every other key
 // stores nothing, so no control byte ever reaches a path.
-int DosGetLine(char* szLine, int cb) {
+int DosGetLine(char* szLine, int cb, DOSLINEFITS fnFits) {
     dos::cIdleSinceInput = 0;
     bool fTty = dos::fInputIsTty && !dos::fMemInput;
     if (fTty) dos::EnterRaw();
@@ -395,12 +395,13 @@ int DosGetLine(char* szLine, int cb) {
         } else if (ch == 27) {
             for (; cch > 0; cch--) dos::Echo("\b \b");
         } else if (ch >= 0x20 && ch <= 0x7E) {
-            if (cch < cb - 1) {
-                szLine[cch++] = static_cast<char>(ch);
+            szLine[cch] = static_cast<char>(ch);
+            if (cch < cb - 1 && (!fnFits || fnFits(szLine, cch + 1))) {
+                cch++;
                 char sz[2] = {static_cast<char>(ch), '\0'};
                 dos::Echo(sz);
             } else {
-                fOver = true;  // the buffer is full: DOS beeps and keeps what it has
+                fOver = true;  // the line is full: DOS beeps and keeps what it has
                 dos::Echo("\a");
             }
         }

@@ -16,6 +16,7 @@
 // answers for it), 15 drive not ready. No reason is kept anywhere else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "replace_result.h"
@@ -42,13 +43,17 @@ void DosFlush();
 // keys) are swallowed whole; a CR LF from a pipe is one Enter, however it
 // arrives. Returns -1 at the end of the input.
 int DosGetKey();
+// Whether the first cch characters of a line being typed (not zero-terminated)
+// may stand as they are.
+typedef bool (*DOSLINEFITS)(const char* pch, int cch);
 // One line with DOS's editing, without its line end, into szLine (cb bytes):
 // printable characters are stored (and echoed when typed at a terminal),
 // Backspace and Left take back the last, Escape clears the line, Enter (CR, LF
-// or CR LF) ends it, and every other key stores nothing. Returns the length; -1
-// at the end of the input before any key; -2 when characters did not fit (they
-// were dropped).
-int DosGetLine(char* szLine, int cb);
+// or CR LF) ends it, and every other key stores nothing. A character that does
+// not fit (the buffer is full, or fnFits, when given, refuses the line with it)
+// is dropped with a beep. Returns the length; -1 at the end of the input before
+// any key; -2 when characters did not fit (the line holds what did).
+int DosGetLine(char* szLine, int cb, DOSLINEFITS fnFits = nullptr);
 // The program goes round again without asking anything (DOS's idle call): after
 // many such calls with no key or line read in between, each one waits a moment,
 // so a loop that waits for something outside the program holds no processor.
@@ -74,8 +79,28 @@ DOSFILE* DosOpen(const char* szPath, const char* szMode);
 // Reads at most cb - 1 characters, stopping after a line feed. Nullptr at the end
 // of the file and after a failure; DosError tells them apart.
 char* DosGets(char* szBuf, int cb, DOSFILE* pf);
-// Writes a text; -1 on a write error.
+// The next whole line, whatever its length: *ppText points at its characters
+// (not zero-terminated, CR LF joined, the line end itself not among them), valid
+// until the next read from the stream; *pfLineEnd tells whether a line end
+// followed them (the last line of a text may have none). Answers the number of
+// characters, or -1 at the end of the file and after a failure (DosError tells
+// them apart). Positions are kept as DosGets keeps them.
+long DosReadLine(DOSFILE* pf, const char** ppText, bool* pfLineEnd);
+// Writes a text; -1 on a write error. DosWrite writes cb bytes, line feeds and
+// zero bytes among them.
 int DosPuts(const char* sz, DOSFILE* pf);
+int DosWrite(const char* pb, size_t cb, DOSFILE* pf);
+// Writes the cch characters of one line as they are (a line as DosReadLine gives
+// it holds no line feed) and, with fLineEnd, a line end; -1 on a write error.
+int DosWriteLine(const char* pch, size_t cch, bool fLineEnd, DOSFILE* pf);
+// A test of one line as DosReadLine gives it.
+typedef bool (*DOSLINETEST)(const char* pch, size_t cch, bool fLineEnd);
+// Copies whole lines from pfFrom to pfTo (another stream), as DosReadLine and
+// DosWriteLine would one by one, up to the first line that fnStop answers true
+// for, or to the end of the text; that line is not copied: the next read of
+// pfFrom gives it. Answers the number of lines copied, -1 when a read or a
+// write failed (the streams keep it, as always).
+long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop);
 // Byte position (-1 when there is none), and setting it from the start of the file.
 long DosTell(DOSFILE* pf);
 int DosSeek(DOSFILE* pf, long lPos);
@@ -93,8 +118,8 @@ int DosClose(DOSFILE* pf);
 // (through symbolic links) under a name that marks it as ours, created
 // exclusively, never through a link; nothing reaches szPath before
 // DosCommitReplacement. Such files left by a killed run are removed here. Each
-// megabyte written is started on its way to the disk as the text goes on, so
-// that the commit's flush waits for little.
+// 256 KB written is started on its way to the disk as the text goes on, so
+// that the commit waits for little.
 // Nullptr on failure (error 5, or 3 for a path that cannot be mapped; a read-only
 // file is not replaced).
 DOSFILE* DosCreateReplacement(const char* szPath, int* pnError = nullptr);
@@ -127,7 +152,7 @@ int DosRename(const char* szOld, const char* szNew, int* pnError = nullptr);
 
 // ---- The command interpreter ----------------------------------------------------------
 
-// Runs a command line through COMSPEC (or command.com in the current folder, then
-// along PATH) with "/c". -1 when no interpreter could be started, otherwise its
+// Runs a command line through COMSPEC (or command.com beside the running program,
+// then in the current folder, then along PATH) with "/c". -1 when no interpreter could be started, otherwise its
 // exit status. The terminal is in its normal mode meanwhile.
 int DosRunCommand(const char* szCommand);

@@ -25,6 +25,8 @@ bool InjectedFailureDue(const char* szService);
 inline bool InjectedFailure(const char* szService) {
     return cFailCountdown > 0 && InjectedFailureDue(szService);
 }
+// The host folder that holds the running program.
+std::string ProgramFolder();
 // The host folder of a drive letter (A..Z), or nullptr when it is not ready.
 const char* DriveRoot(char chDrive);
 // The current directory of a drive in DOS form without the drive ("\" or "\APPS").

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,9 @@ TEST_F(DosTest, ServicesAnswerWithDosErrorNumbers) {
     EXPECT_EQ(DosAccess("C:\\FILE", 6), -1) << "read-only, whoever asks";
     EXPECT_EQ(DosAccess("C:\\APPS", 6), 0);
     EXPECT_EQ(DosAccess("C:\\NONE", 0), -1);
+    EXPECT_EQ(DosAccess("C:\\APPS\\", 6), 0) << "a folder with its backslash";
+    EXPECT_EQ(DosAccess("C:\\FILE\\", 0, &nError), -1) << "a file is no folder";
+    EXPECT_EQ(nError, 3);
 
     Spit("c/B", "b");
     EXPECT_EQ(DosRename("C:\\B", "C:\\FILE"), -1) << "the new name exists";
@@ -222,6 +226,7 @@ TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
         {"Ctrl-Z just past the block's end", kBlock, "\x1alost\r\n"},
         {"a line longer than the buffer across the end", kBlock - 40, std::string(150, 'w') + "\r\nend"},
         {"no line end at all before the end of the file", 2 * kBlock + 7, ""},
+        {"a line three blocks long, lone line feeds after it", 10, std::string(3 * kBlock, 'x') + "\r\na\nb\n\nc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -244,7 +249,7 @@ TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
             ASSERT_EQ(DosTell(pf), static_cast<long>(model.pos)) << "line " << iLine;
             if (model.pos > kBlock - 100 && lMiddle < 0) lMiddle = DosTell(pf);
         }
-        // Reading again from a position taken before, as the merge does.
+        // Reading again from a position taken before.
         if (lMiddle >= 0) {
             model.pos = static_cast<size_t>(lMiddle);
             model.fEnd = false;
@@ -253,10 +258,92 @@ TEST_F(DosTest, TextReadingGivesTheSameLinesAndPositionsAcrossReadBlocks) {
             EXPECT_EQ(std::string(sz), expected);
         }
         DosClose(pf);
+
+        // Whole lines, however long, each in one piece, at the same positions.
+        TextModel whole{model.bytes};
+        pf = DosOpen("C:\\BLOCKS.TXT", "r");
+        ASSERT_NE(pf, nullptr);
+        for (int iLine = 0;; iLine++) {
+            bool fModel = whole.Gets(&expected, INT_MAX);
+            const char* pch;
+            bool fLineEnd;
+            long cch = DosReadLine(pf, &pch, &fLineEnd);
+            ASSERT_EQ(cch >= 0, fModel) << "whole line " << iLine;
+            if (!fModel) break;
+            ASSERT_EQ(std::string(pch, static_cast<size_t>(cch)) + (fLineEnd ? "\n" : ""), expected) << "whole line " << iLine;
+            ASSERT_EQ(DosTell(pf), static_cast<long>(whole.pos)) << "whole line " << iLine;
+        }
+        EXPECT_EQ(DosError(pf), 0);
+        DosClose(pf);
     }
 }
 
-// Text written as the merge writes it, with positions taken and written over
+// The text-mode form of a text, as a stream writes it: each line feed as CR LF.
+static std::string FileForm(const std::string& text) {
+    std::string bytes;
+    for (char ch : text) bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return bytes;
+}
+
+static bool IsStopLine(const char* pch, size_t cch, bool) {
+    return cch >= 4 && std::memcmp(pch, "STOP", 4) == 0;
+}
+
+// Lines copied in runs come out as DosReadLine and DosWriteLine would copy them
+// one by one, wherever the line that stops the copy falls against the blocks,
+// and the next read gives that line.
+TEST_F(DosTest, CopiedLinesAreTheLinesReadAndStopAtTheLineTheTestNames) {
+    const size_t kBlock = 64 * 1024;   // what the layer reads at a time
+    const struct {
+        const char* why;
+        size_t cbBefore;   // filler lines before the stop line (about that many bytes)
+        std::string stop;  // the line that stops the copy, and what follows it
+    } cases[] = {
+        {"inside the first block", 200, "STOP here\r\nafter\r\n"},
+        {"across the end of the block", kBlock - 5, "STOP across\r\nafter\r\n"},
+        {"just after the end of the block", kBlock, "STOP after\r\n"},
+        {"a last line without its line end", kBlock + 300, "STOP"},
+        {"no stop line: to a Ctrl-Z", 3 * kBlock, "last\r\n\x1alost\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // CR LF lines, lone line feeds, a lone CR, and one line longer than a block.
+        std::string filler;
+        for (int i = 0; filler.size() < c.cbBefore; i++)
+            filler += i == 7 ? std::string(kBlock + 10, 'L') + "\r\n" : i % 5 == 0 ? "lone\n" : i % 9 == 0 ? "a\rb\r\n" : "key=value\r\n";
+        filler.resize(c.cbBefore);
+        if (!filler.empty() && filler.back() == '\r') filler.back() = 'x';  // no CR LF made by the cut
+        filler += "\n";
+        Spit("c/FROM.TXT", filler + c.stop);
+        // What the lines before the stop line are, read one by one.
+        TextModel model{filler + c.stop};
+        std::string before, line;
+        long cBefore = 0;
+        while (model.Gets(&line, INT_MAX) && line.compare(0, 4, "STOP") != 0) {
+            before += line;
+            cBefore++;
+        }
+        DOSFILE* pfFrom = DosOpen("C:\\FROM.TXT", "r");
+        DOSFILE* pfTo = DosOpen("C:\\TO.TXT", "w");
+        ASSERT_NE(pfFrom, nullptr);
+        ASSERT_NE(pfTo, nullptr);
+        EXPECT_EQ(DosCopyLines(pfFrom, pfTo, IsStopLine), cBefore);
+        const char* pch;
+        bool fLineEnd;
+        long cch = DosReadLine(pfFrom, &pch, &fLineEnd);
+        if (c.stop.compare(0, 4, "STOP") == 0) {
+            ASSERT_GE(cch, 4);
+            EXPECT_EQ(std::string(pch, 4), "STOP") << "the stop line is read next";
+        } else {
+            EXPECT_EQ(cch, -1);
+        }
+        EXPECT_EQ(DosClose(pfFrom), 0);
+        EXPECT_EQ(DosClose(pfTo), 0);
+        EXPECT_EQ(Slurp("c/TO.TXT"), FileForm(before));
+    }
+}
+
+// Text written with positions taken and written over
 // again, reads and cuts in between, wherever the writes fall against the buffer
 // the layer writes through: the file and every position as a model of the text
 // mode says, byte by byte.
@@ -431,6 +518,16 @@ TEST_F(DosTest, LinesFromAPipeEndAndOverflowCleanly) {
     EXPECT_EQ(DosGetLine(sz, sizeof sz), 4) << "the rest of the long line was dropped";
     EXPECT_STREQ(sz, "last");
     EXPECT_EQ(DosGetLine(sz, sizeof sz), -1);
+}
+
+// A line that the caller's test refuses past a length takes nothing more, as a
+// full buffer: each key past it beeps instead of showing, and editing goes on.
+TEST_F(DosTest, ATypedLineStopsWhereTheCallersTestSaysItIsFull) {
+    dos::SetConsoleInput("abcde\x7f" "fg\r", 9, true);
+    char sz[256];
+    EXPECT_EQ(DosGetLine(sz, sizeof sz, [](const char*, int cch) { return cch <= 3; }), -2);
+    EXPECT_STREQ(sz, "abf");
+    EXPECT_EQ(out, "abc\a\a\b \bf\a");
 }
 
 TEST_F(DosTest, AnEmptyTypedLineLeavesTheCursorForTheDefault) {

@@ -27,8 +27,9 @@ void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives);
 // Reads the drive table again from the environment (DOSDRIVE_A..Z, DOSCURDRIVE),
 // every current directory back at its root.
 void ResetDrives();
-// Makes the n-th next call (1 = the next) of a service fail: "write" (DosPuts),
-// "read" (a block read of a text stream), "commit" (DosCommit), "replace"
+// Makes the n-th next call (1 = the next) of a service fail: "write" (each write
+// to a text stream), "read" (a block read of a text stream), "commit" (DosCommit,
+// and the flush DosCommitReplacement begins with), "replace"
 // (DosCommitReplacement and COPY's commit), "delete" (DosDelete). n = 0 clears it. Returns nothing; see FailureFired.
 void InjectFailure(const char* szService, int n);
 // Whether the injected failure has happened.

@@ -61,7 +61,7 @@ static std::string AbsoluteRoot(const std::string& root) {
     return Canonical(std::string(szCwd) + "/" + root);
 }
 
-static std::string ProgramFolder() {
+std::string ProgramFolder() {
     std::string s = szProgramHost;
     size_t i = s.rfind('/');
     return i == std::string::npos ? "." : s.substr(0, i ? i : 1);

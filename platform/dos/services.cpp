@@ -88,6 +88,10 @@ int DosAccess(const char* szPath, int nMode, int* pnError) {
     struct stat st;
     if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
     if (stat(szHost, &st) != 0) return dos::Fail(pnError, 2);
+    // A name with a backslash after it names a folder: for a file, DOS finds no such path.
+    size_t cch = std::strlen(szPath);
+    if (cch > 0 && (szPath[cch - 1] == '\\' || szPath[cch - 1] == '/') && !S_ISDIR(st.st_mode))
+        return dos::Fail(pnError, 3);
     // Read-only is the file's attribute (no write bits), whoever asks.
     if ((nMode & 2) && !(st.st_mode & 0222)) return dos::Fail(pnError, 5);
     return 0;

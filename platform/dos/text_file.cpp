@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dos.h"
@@ -14,7 +15,7 @@
 
 constexpr size_t cbReadBlock = 64 * 1024;   // a text is read in blocks of this size
 constexpr size_t cbWriteBuffer = 64 * 1024;  // and written through a buffer of this size
-constexpr size_t cbStartWrites = 1 << 20;    // a new file's disk writes are started after each this many bytes
+constexpr size_t cbStartWrites = 256 << 10; // a new file's disk writes are started after each this many bytes
 
 // Reading goes through the stream's own block, so that a line costs a scan of
 // bytes in memory, not a call per character. While the block holds bytes, the
@@ -29,7 +30,11 @@ struct DOSFILE {
     long lBlock = 0;          // the file position of block[0]
     size_t iNext = 0;         // the next byte to hand out
     size_t cbHeld = 0;        // bytes of block read
+    size_t iCtrlZ = 0;        // where the block's first Ctrl-Z is, cbHeld when it has none
     std::vector<char> buffer; // the host stream's buffer (the C library would take the disk's block size)
+    std::string line;         // a whole line that DosReadLine had to put together (across blocks, or cut by Ctrl-Z)
+    std::vector<char> lines;  // lines written by DosWriteLine and DosCopyLines, not yet handed to the host stream
+    size_t cbLines = 0;       //   bytes of it in use
     size_t cbUnstarted = 0;   // put since a new file's disk writes were last started
 };
 
@@ -45,21 +50,38 @@ static int Failed(DOSFILE* pf) {
     return -1;
 }
 
+// Hands the lines DosWriteLine gathered to the host stream: before anything
+// else is done with the stream.
+static void PutLines(DOSFILE* pf) {
+    if (pf->cbLines == 0) return;
+    if (fwrite_unlocked(pf->lines.data(), 1, pf->cbLines, pf->pf) != pf->cbLines) pf->fError = true;
+    pf->cbLines = 0;
+}
+
+// Reads the next block once this one is used up; false at the end of the file
+// and after a failure.
+static bool FillBlock(DOSFILE* pf) {
+    if (pf->fError) return false;
+    PutLines(pf);
+    if (pf->fWritten && std::fseek(pf->pf, 0, SEEK_CUR) != 0) return Failed(pf), false;
+    pf->fWritten = false;
+    pf->lBlock = std::ftell(pf->pf);
+    pf->iNext = pf->cbHeld = 0;
+    if (pf->lBlock < 0) return Failed(pf), false;
+    if (pf->block.empty()) pf->block.resize(cbReadBlock);
+    bool fInjected = dos::InjectedFailure("read");
+    pf->cbHeld = fInjected ? 0 : std::fread(pf->block.data(), 1, pf->block.size(), pf->pf);
+    // A read that fails is no end of the file: the stream keeps the failure.
+    if (pf->cbHeld == 0 && (fInjected || std::ferror(pf->pf))) Failed(pf);
+    // Looked for once a block, so that a line before it needs no search of its own.
+    const void* pEof = std::memchr(pf->block.data(), 26, pf->cbHeld);
+    pf->iCtrlZ = pEof ? static_cast<size_t>(static_cast<const char*>(pEof) - pf->block.data()) : pf->cbHeld;
+    return pf->cbHeld > 0;
+}
+
 // The next byte, reading the next block when this one is used up; -1 at the end.
 static int NextByte(DOSFILE* pf) {
-    if (pf->iNext == pf->cbHeld) {
-        if (pf->fError) return -1;
-        if (pf->fWritten && std::fseek(pf->pf, 0, SEEK_CUR) != 0) return Failed(pf);
-        pf->fWritten = false;
-        pf->lBlock = std::ftell(pf->pf);
-        pf->iNext = pf->cbHeld = 0;
-        if (pf->lBlock < 0) return Failed(pf);
-        if (pf->block.empty()) pf->block.resize(cbReadBlock);
-        bool fInjected = dos::InjectedFailure("read");
-        pf->cbHeld = fInjected ? 0 : std::fread(pf->block.data(), 1, pf->block.size(), pf->pf);
-        // A read that fails is no end of the file: the stream keeps the failure.
-        if (pf->cbHeld == 0) return fInjected || std::ferror(pf->pf) ? Failed(pf) : -1;
-    }
+    if (pf->iNext == pf->cbHeld && !FillBlock(pf)) return -1;
     return static_cast<unsigned char>(pf->block[pf->iNext++]);
 }
 
@@ -150,15 +172,71 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
     return szBuf;
 }
 
-int DosPuts(const char* sz, DOSFILE* pf) {
+// A new file that is to take another's place goes to the disk while the rest
+// is written, every cbStartWrites bytes, so that the commit waits for little.
+static void StartDiskWrites(DOSFILE* pf) {
+    if (pf->pReplacement && pf->cbUnstarted >= cbStartWrites) {
+        common::StartSync(fileno(pf->pf));
+        pf->cbUnstarted = 0;
+    }
+}
+
+// A line of any length is handed out where it lies in the block when it lies
+// there whole; only one that runs across blocks, or that a Ctrl-Z cuts, is put
+// together in the stream's own line.
+long DosReadLine(DOSFILE* pf, const char** ppText, bool* pfLineEnd) {
+    if (pf->fAtCtrlZ || pf->fError) return -1;
+    if (pf->iNext < pf->iCtrlZ && pf->iCtrlZ <= pf->cbHeld) {
+        const char* p = pf->block.data() + pf->iNext;
+        if (const void* pLf = std::memchr(p, '\n', pf->iCtrlZ - pf->iNext)) {
+            size_t cch = static_cast<size_t>(static_cast<const char*>(pLf) - p);
+            pf->iNext += cch + 1;
+            *ppText = p;
+            *pfLineEnd = true;
+            return static_cast<long>(cch > 0 && p[cch - 1] == '\r' ? cch - 1 : cch);
+        }
+    }
+    std::string& line = pf->line;
+    line.clear();
+    *pfLineEnd = false;
+    for (;;) {
+        if (pf->iNext == pf->cbHeld && !FillBlock(pf)) break;
+        const char* p = pf->block.data() + pf->iNext;
+        size_t cb = pf->cbHeld - pf->iNext;
+        const void* pLf = std::memchr(p, '\n', cb);
+        size_t cch = pLf ? static_cast<size_t>(static_cast<const char*>(pLf) - p) : cb;
+        if (const void* pEof = std::memchr(p, 26, cch)) {
+            size_t cchBefore = static_cast<size_t>(static_cast<const char*>(pEof) - p);
+            line.append(p, cchBefore);
+            pf->iNext += cchBefore + 1;  // past the Ctrl-Z, as DosGets leaves it
+            pf->fAtCtrlZ = true;
+            break;
+        }
+        line.append(p, cch);
+        pf->iNext += cch;
+        if (pLf) {
+            pf->iNext++;
+            *pfLineEnd = true;
+            // CR LF is one line end, also when a block's end fell between them.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            break;
+        }
+    }
+    if (line.empty() && !*pfLineEnd) return -1;
+    *ppText = line.data();
+    return static_cast<long>(line.size());
+}
+
+int DosWrite(const char* pb, size_t cb, DOSFILE* pf) {
+    PutLines(pf);
     if (dos::InjectedFailure("write")) pf->fError = true;
     if (DropBlock(pf) != 0) pf->fError = true;
     pf->fWritten = true;
     // Each line feed becomes CR LF; the runs between them go to the stream's
     // buffer in one call each.
-    for (const char* p = sz; *p;) {
-        const char* pLf = std::strchr(p, '\n');
-        size_t cch = pLf ? static_cast<size_t>(pLf - p) : std::strlen(p);
+    for (const char* p = pb, *pEnd = pb + cb; p < pEnd;) {
+        const char* pLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)));
+        size_t cch = static_cast<size_t>((pLf ? pLf : pEnd) - p);
         if (cch && fwrite_unlocked(p, 1, cch, pf->pf) != cch) pf->fError = true;
         pf->cbUnstarted += cch;
         if (!pLf) break;
@@ -166,16 +244,104 @@ int DosPuts(const char* sz, DOSFILE* pf) {
         pf->cbUnstarted += 2;
         p = pLf + 1;
     }
-    // A new file that is to take another's place goes to the disk while the rest
-    // is written, so that the commit's flush waits for little.
-    if (pf->pReplacement && pf->cbUnstarted >= cbStartWrites) {
-        common::StartSync(fileno(pf->pf));
-        pf->cbUnstarted = 0;
-    }
+    StartDiskWrites(pf);
     return pf->fError ? -1 : 0;
 }
 
+int DosPuts(const char* sz, DOSFILE* pf) {
+    return DosWrite(sz, std::strlen(sz), pf);
+}
+
+// Gathers bytes that are already in the file's form (lines with CR LF) in the
+// stream's own block, which goes to the host stream a block at a time: a line
+// costs a copy, not a call of the C library.
+static void GatherBytes(DOSFILE* pf, const char* pb, size_t cb, bool fLineEnd) {
+    if (dos::InjectedFailure("write")) pf->fError = true;
+    if (DropBlock(pf) != 0) pf->fError = true;
+    pf->fWritten = true;
+    size_t cbAll = cb + (fLineEnd ? 2 : 0);
+    if (pf->lines.empty()) pf->lines.resize(cbWriteBuffer);
+    if (pf->cbLines + cbAll > pf->lines.size()) PutLines(pf);
+    // A long run (lines copied from another stream's block) goes on without a copy of ours.
+    if (cbAll > pf->lines.size() / 4) {
+        PutLines(pf);
+        if (fwrite_unlocked(pb, 1, cb, pf->pf) != cb) pf->fError = true;
+        if (fLineEnd && fwrite_unlocked("\r\n", 1, 2, pf->pf) != 2) pf->fError = true;
+    } else {
+        char* p = pf->lines.data() + pf->cbLines;
+        std::memcpy(p, pb, cb);
+        if (fLineEnd) {
+            p[cb] = '\r';
+            p[cb + 1] = '\n';
+        }
+        pf->cbLines += cbAll;
+    }
+    pf->cbUnstarted += cbAll;
+    if (pf->pReplacement && pf->cbUnstarted >= cbStartWrites) {
+        PutLines(pf);
+        StartDiskWrites(pf);
+    }
+}
+
+int DosWriteLine(const char* pch, size_t cch, bool fLineEnd, DOSFILE* pf) {
+    GatherBytes(pf, pch, cch, fLineEnd);
+    return pf->fError ? -1 : 0;
+}
+
+// Whole lines that lie in the block read ahead and end in CR LF are already in
+// the form the new file takes: they go across as runs of bytes, each line
+// costing only the search for its line end and the test. Any other line (a lone
+// LF, one that runs across blocks or that a Ctrl-Z cuts) goes through
+// DosReadLine and DosWriteLine.
+long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop) {
+    long cLines = 0;
+    for (;;) {
+        if (pfFrom->fAtCtrlZ || pfFrom->fError) break;
+        size_t i = pfFrom->iNext, iRun = i;
+        const size_t iLimit = std::min(pfFrom->iCtrlZ, pfFrom->cbHeld);
+        const char* pBlock = pfFrom->block.data();
+        bool fStop = false;
+        while (i < iLimit) {
+            const char* p = pBlock + i;
+            const void* pLf = std::memchr(p, '\n', iLimit - i);
+            if (!pLf) break;
+            size_t cch = static_cast<size_t>(static_cast<const char*>(pLf) - p);
+            bool fCr = cch > 0 && p[cch - 1] == '\r';
+            if (fnStop(p, fCr ? cch - 1 : cch, true)) {
+                fStop = true;
+                break;
+            }
+            if (!fCr) {
+                // A lone line feed: the run so far, then the line in the file's form.
+                if (i > iRun) GatherBytes(pfTo, pBlock + iRun, i - iRun, false);
+                GatherBytes(pfTo, p, cch, true);
+                iRun = i + cch + 1;
+            }
+            i += cch + 1;
+            cLines++;
+        }
+        if (i > iRun) GatherBytes(pfTo, pBlock + iRun, i - iRun, false);
+        pfFrom->iNext = i;
+        if (fStop) break;
+        // The next line is not whole in the block: it is read as DosReadLine reads
+        // it, and when it stops the copy, read again from its start.
+        long lStart = DosTell(pfFrom);
+        const char* pch;
+        bool fLineEnd;
+        long cch = DosReadLine(pfFrom, &pch, &fLineEnd);
+        if (cch < 0) break;
+        if (fnStop(pch, static_cast<size_t>(cch), fLineEnd)) {
+            DosSeek(pfFrom, lStart);
+            break;
+        }
+        GatherBytes(pfTo, pch, static_cast<size_t>(cch), fLineEnd);
+        cLines++;
+    }
+    return pfFrom->fError || pfTo->fError ? -1 : cLines;
+}
+
 long DosTell(DOSFILE* pf) {
+    PutLines(pf);
     if (pf->fError) return -1;
     if (pf->cbHeld > 0) return pf->lBlock + static_cast<long>(pf->iNext);
     long lPos = std::ftell(pf->pf);
@@ -183,9 +349,10 @@ long DosTell(DOSFILE* pf) {
 }
 
 int DosSeek(DOSFILE* pf, long lPos) {
+    PutLines(pf);
     if (pf->fError || lPos < 0) return Failed(pf);
     pf->fAtCtrlZ = false;
-    // A position inside the block read ahead (the merge reads a piece again) needs no read.
+    // A position inside the block read ahead (a line read again) needs no read.
     if (pf->cbHeld > 0 && lPos >= pf->lBlock && lPos <= pf->lBlock + static_cast<long>(pf->cbHeld)) {
         pf->iNext = static_cast<size_t>(lPos - pf->lBlock);
         return 0;
@@ -196,22 +363,32 @@ int DosSeek(DOSFILE* pf, long lPos) {
 }
 
 int DosTruncate(DOSFILE* pf) {
+    PutLines(pf);
     if (pf->fError || DropBlock(pf) != 0 || std::fflush(pf->pf) != 0) return Failed(pf);
     long lPos = std::ftell(pf->pf);
     return lPos >= 0 && ftruncate(fileno(pf->pf), lPos) == 0 ? 0 : Failed(pf);
 }
 
-int DosCommit(DOSFILE* pf) {
+// Everything written handed to the host: 0, or -1 when anything failed.
+static int FlushStream(DOSFILE* pf) {
+    PutLines(pf);
     if (dos::InjectedFailure("commit")) return Failed(pf);
     if (pf->fError || std::fflush(pf->pf) != 0 || std::ferror(pf->pf)) return Failed(pf);
+    return 0;
+}
+
+int DosCommit(DOSFILE* pf) {
+    if (FlushStream(pf) != 0) return -1;
     return fsync(fileno(pf->pf)) == 0 ? 0 : Failed(pf);
 }
 
 int DosError(DOSFILE* pf) {
+    PutLines(pf);
     return pf->fError || std::ferror(pf->pf) ? -1 : 0;
 }
 
 int DosClose(DOSFILE* pf) {
+    PutLines(pf);
     bool fOk = !pf->fError && !std::ferror(pf->pf);
     if (std::fclose(pf->pf) != 0) fOk = false;
     if (pf->pReplacement) {
@@ -247,7 +424,9 @@ common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, in
     char szHostBackup[4096];
     bool fOk = !szBackup || dos::MapPath(szBackup, szHostBackup, sizeof szHostBackup);
     fOk = fOk && !dos::InjectedFailure("replace");
-    fOk = fOk && DosCommit(pf) == 0;
+    // The shared commit writes the file through once its mode is the old file's,
+    // so it is written through only once.
+    fOk = fOk && FlushStream(pf) == 0;
     // The stream gives the new file up to the commit, with a descriptor of its own.
     common::Replacement r = *pf->pReplacement;
     r.fd = fOk ? dup(r.fd) : -1;

@@ -101,6 +101,25 @@ TEST_F(InstallPty, EndsEveryBranchWithStatusZero) {
     }
 }
 
+// A path typed past what the prompt can hold with its drive in front: the keys
+// past it beep and show nothing, and the run goes on with what was taken.
+TEST_F(InstallPty, APathPromptStopsTakingKeysAtItsLimit) {
+    WriteBytes(dir / "install.inf", "[QUESTIONS]\r\n%D: \"Folder: \r\nC:\\\\QUILL\r\n\"&D\r\n\"\\nEnd? \r\n?\r\n");
+    PtySession* s = Start("DOSDRIVE_C=. \"$0\"");
+    ASSERT_TRUE(s->WaitFor("Folder: "));
+    s->Type("d:" + std::string(100, 'p'));
+    // 79 characters in all: the drive, its colon and 77 letters.
+    ASSERT_TRUE(s->WaitFor("d:" + std::string(77, 'p') + "\a")) << s->Output();
+    s->Type("\r");
+    ASSERT_TRUE(s->WaitFor("End? ")) << s->Output();
+    EXPECT_EQ(s->Output().find(std::string(78, 'p')), std::string::npos) << "a key past the limit was shown";
+    EXPECT_NE(s->Output().find("\r\nD:" + std::string(77, 'P') + "\r\n"), std::string::npos) << s->Output();
+    EXPECT_EQ(s->Output().find("Error in function"), std::string::npos) << s->Output();
+    s->Type("x");
+    EXPECT_EQ(s->Wait(), 0);
+    ExpectModeRestored();
+}
+
 TEST_F(InstallPty, MissingScriptEndsWith255) {
     for (bool fFolder : {false, true}) {
         SCOPED_TRACE(fFolder ? "install.inf is a folder" : "no install.inf");

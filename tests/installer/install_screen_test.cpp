@@ -148,3 +148,33 @@ TEST(InstallScreen, ShowsATakenDefaultOnThePromptLineAtTheBottomOfTheScreen) {
     EXPECT_EQ(lines[i], "Folder: C:\\QUILL") << screen;
     EXPECT_EQ(lines[i + 1], "Next line") << screen;
 }
+
+// The kit's installation in a terminal: the CONFIRM section after the copies
+// clears their lines away, so the screen it ends on names what was copied.
+TEST(InstallScreen, TheKitsLastScreenNamesWhatWasCopied) {
+    ScratchFolder scratch("quill-screen");
+    ASSERT_TRUE(scratch.Made());
+    fs::path disk = fs::path(scratch.Path()) / "disk", drive = fs::path(scratch.Path()) / "c";
+    fs::create_directories(disk);
+    fs::create_directories(drive / "WINDOWS");
+    for (const char* name : {"install", "command.com"}) fs::copy_file(BinaryDir() / "bin" / name, disk / name);
+    fs::copy_file(SourceDir() / "kit" / "install.inf", disk / "install.inf");
+    WriteBytes(disk / "quillhlp", "viewer\r\n");
+    WriteBytes(disk / "quillhlp.qhl", "guide\r\n");
+    WriteBytes(drive / "WINDOWS" / "WIN.INI", "[extensions]\r\n\r\n");
+    std::string screen;
+    {
+        Tmux t("cd " + scratch.Path() + " && DOSDRIVE_C=" + drive.string() + " disk/install");
+        t.WaitFor("(Enter for C:\\QUILL):");
+        t.Keys("Enter");
+        t.WaitFor("Q quits)");
+        t.Keys("y");
+        screen = t.WaitFor("EXIT=");
+    }
+    EXPECT_NE(screen.find("The Quill kit is installed in C:\\QUILL\n"
+                          "(the viewer QUILLHLP and its guide QUILLHLP.QHL were copied there)\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), "guide\r\n");
+}

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pty_session.h"
 #include "test_files.h"
@@ -123,24 +125,44 @@ TEST_F(KitInstall, StopsWithTheNoSpaceBranchWhenTheDriveIsTooSmall) {
     EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
 }
 
-TEST_F(KitInstall, StopsWithTheCopyBranchWhenAFileIsNotCopied) {
-    // A copy that runs and fails (the guide is missing), and copies whose interpreter
-    // cannot be started at all: both end in the copy branch, WIN.INI untouched.
-    for (const char* missing : {"quillhlp.qhl", "command.com"}) {
-        SCOPED_TRACE(missing);
+TEST_F(KitInstall, SaysWhyTheCopyFailedAndLeavesWinIniAlone) {
+    // A copy that runs and fails (the guide is missing), and copies whose
+    // interpreter cannot be started at all, each with what to do about it.
+    const struct { const char* missing; const char* message; const char* next; } cases[] = {
+        {"quillhlp.qhl", "Could not copy the kit to C:\\QUILL.", "check that the disk holds QUILLHLP and QUILLHLP.QHL"},
+        {"command.com", "Nothing was copied: no command interpreter could be started.",
+         "Keep COMMAND.COM beside INSTALL, or name the interpreter in COMSPEC,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
         fs::remove_all(drive / "QUILL");
-        fs::copy_file(disk / missing, root / missing, fs::copy_options::overwrite_existing);
-        fs::remove(disk / missing);
+        fs::copy_file(disk / c.missing, root / c.missing, fs::copy_options::overwrite_existing);
+        fs::remove(disk / c.missing);
         PtySession& s = Start();
         ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): "));
         s.Type("\ry");
         EXPECT_EQ(s.Wait(), 0) << s.Output();
-        EXPECT_NE(s.Output().find("Could not copy the kit to C:\\QUILL."), std::string::npos)
-            << s.Output();
+        EXPECT_TRUE(Printed(c.message)) << s.Output();
+        EXPECT_TRUE(Printed(c.next)) << s.Output();
         EXPECT_TRUE(fs::is_directory(drive / "QUILL")) << "MD ran before the copies";
         EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
-        fs::copy_file(root / missing, disk / missing);
+        fs::copy_file(root / c.missing, disk / c.missing);
     }
+}
+
+// Started without COMSPEC from a folder that is not the kit's: the command.com
+// beside install is the one that runs the copies.
+TEST_F(KitInstall, FindsItsOwnCommandInterpreterWithoutComspec) {
+    fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    session = std::make_unique<PtySession>(std::vector<std::string>{(disk / "install").string()}, elsewhere.string(),
+                                           std::vector<std::string>{"DOSDRIVE_C=" + drive.string()});
+    PtySession& s = *session;
+    ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+    s.Type("\ry");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << s.Output();
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
 }
 
 static const char kRegistered[] =
@@ -183,17 +205,33 @@ struct KitBranch {
     const char* message;
 };
 
-TEST_F(KitInstall, TellsADriveThatIsNotReadyFromAFullOne) {
+// A drive that is not ready says so and asks for the folder again; the
+// installation then goes on with the folder typed next.
+TEST_F(KitInstall, AsksAgainForAFolderOnADriveThatIsNotReady) {
     const KitBranch cases[] = {
         {"a name without its drive letter", "quill", "The drive of Q:UILL is not ready."},
         {"a drive that is not there", "e:\\quill", "The drive of E:\\QUILL is not ready."},
     };
     for (const KitBranch& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(Install(c.typed), 0) << session->Output();
-        EXPECT_TRUE(Printed(c.message)) << session->Output();
-        EXPECT_FALSE(Printed("free space")) << session->Output();
+        fs::remove_all(drive / "QUILL");
+        WriteBytes(drive / "WINDOWS" / "WIN.INI", kOldIni);
+        PtySession& s = Start();
+        ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+        s.Type(std::string(c.typed) + "\r");
+        ASSERT_TRUE(s.WaitFor("Q quits) ")) << s.Output();
+        s.Type("y");
+        ASSERT_TRUE(s.WaitForCount("(Enter for C:\\QUILL): ", 2)) << s.Output();
+        EXPECT_TRUE(Printed(c.message)) << s.Output();
+        EXPECT_TRUE(Printed("Type the folder with its drive letter and colon, such as C:\\QUILL.")) << s.Output();
+        EXPECT_FALSE(Printed("free space")) << s.Output();
         EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
+        s.Type("c:\\quill\r");
+        ASSERT_TRUE(s.WaitForCount("Q quits) ", 2)) << s.Output();
+        s.Type("y");
+        EXPECT_EQ(s.Wait(), 0) << s.Output();
+        EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << s.Output();
+        EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
     }
 }
 
@@ -233,7 +271,7 @@ TEST_F(KitInstall, SaysWhatAFolderNameMayHoldWhenTheCopyFails) {
 TEST_F(KitInstall, InstallsWithoutWinIniAndSaysTheViewerWasNotRegistered) {
     fs::remove(drive / "WINDOWS" / "WIN.INI");
     EXPECT_EQ(Install("c:\\apps\\quillkit"), 0) << session->Output();
-    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\APPS\\QUILLKIT,")) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\APPS\\QUILLKIT\r\n")) << session->Output();
     EXPECT_TRUE(Printed("but the viewer was not registered")) << session->Output();
     EXPECT_FALSE(Printed("ERROR")) << session->Output();
     EXPECT_EQ(ReadBytes(drive / "APPS" / "QUILLKIT" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
@@ -305,6 +343,81 @@ TEST_F(KitInstall, ADriveChangeAndCdHoldForTheNextLines) {
     EXPECT_TRUE(ReadBytes(drive / "APPS" / "KIT" / "quillhlp.qhl") == ReadBytes(disk / "quillhlp.qhl")) << s.Output();
     EXPECT_FALSE(fs::exists(drive / "quillhlp.qhl"));
     EXPECT_NE(s.Output().find("C:\\APPS\\KIT"), std::string::npos) << s.Output();
+}
+
+// ---- WIN.INI of every shape ---------------------------------------------------
+
+// The lines of a text, each without its CR LF (and the last one, when it has none).
+static std::vector<std::string> CrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    for (size_t j; (j = text.find("\r\n", i)) != std::string::npos; i = j + 2) lines.push_back(text.substr(i, j - i));
+    if (i < text.size()) lines.push_back(text.substr(i));
+    return lines;
+}
+
+// Every line of the result against the expected one, so that a failure names
+// the line; then the bytes, line ends included.
+static void ExpectSameLines(const std::string& result, const std::string& expected) {
+    std::vector<std::string> got = CrLfLines(result), want = CrLfLines(expected);
+    for (size_t i = 0; i < std::max(got.size(), want.size()); i++)
+        EXPECT_EQ(i < got.size() ? got[i] : "(no line)", i < want.size() ? want[i] : "(no line)") << "line " << i + 1;
+    EXPECT_EQ(result, expected);
+}
+
+// The merge of the kit's own script, run by the whole install with the default
+// folder, on WIN.INI files whose lines reach or pass the 79 characters that a
+// line was once read in: every line it does not mean to change comes out whole.
+TEST_F(KitInstall, KeepsEveryLineOfWinIniWhateverItsLength) {
+    const std::string entry = "qvw=c:\\quill\\quillhlp ^.qhl\r\n";
+    const std::string added = "[Quill]\r\nDir=C:\\QUILL\r\n\r\n";
+    const std::string l79 = "txt=" + std::string(75, 't'), l158 = "doc=" + std::string(154, 'd');
+    const std::string run80 = "run=" + std::string(75, 'r') + "tail";
+    const std::string ext74 = "long=" + std::string(74, 'l') + "qvw=tail";
+    const struct { const char* why; std::string before; std::string after; } cases[] = {
+        {"a line of 79 ends the section, no blank line after it",
+         "[extensions]\r\n" + l79 + "\r\n[intl]\r\nx=1\r\n",
+         "[extensions]\r\n" + l79 + "\r\n" + entry + "[intl]\r\nx=1\r\n" + added},
+        {"a line of 79 and a blank line",
+         "[extensions]\r\n" + l79 + "\r\n\r\n[intl]\r\n",
+         "[extensions]\r\n" + l79 + "\r\n" + entry + "[intl]\r\n" + added},
+        {"a line of 158, no blank line after it",
+         "[extensions]\r\n" + l158 + "\r\n[intl]\r\n",
+         "[extensions]\r\n" + l158 + "\r\n" + entry + "[intl]\r\n" + added},
+        {"a line of 158 and a blank line",
+         "[extensions]\r\n" + l158 + "\r\n\r\n[intl]\r\n",
+         "[extensions]\r\n" + l158 + "\r\n" + entry + "[intl]\r\n" + added},
+        {"a line of 79 at the end of the file without its line end",
+         "[extensions]\r\n" + l79, "[extensions]\r\n" + l79 + "\r\n" + entry + added},
+        {"long lines in every section; the erased one goes whole",
+         "[windows]\r\n" + run80 + "\r\nload=\r\n\r\n[extensions]\r\n" + ext74 + "\r\nqvw=old ^.qhl\r\n\r\n"
+         "[Quill]\r\nDir=" + std::string(200, 'o') + "\r\n\r\n[intl]\r\ns=" + std::string(300, 's') + "\r\n",
+         "[windows]\r\n" + run80 + "\r\nload=\r\n\r\n[extensions]\r\n" + ext74 + "\r\n" + entry +
+         "[intl]\r\ns=" + std::string(300, 's') + "\r\n" + added},
+        {"a [ past column 79 belongs to its line",
+         "[extensions]\r\n" + std::string(79, 'a') + "[b]\r\ntxt=n\r\n\r\n[intl]\r\n",
+         "[extensions]\r\n" + std::string(79, 'a') + "[b]\r\ntxt=n\r\n" + entry + "[intl]\r\n" + added},
+        {"a blank line of 100 blanks is a blank line",
+         "[extensions]\r\ntxt=n\r\n" + std::string(100, ' ') + "\r\n[intl]\r\n",
+         "[extensions]\r\ntxt=n\r\n" + entry + "[intl]\r\n" + added},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteBytes(drive / "WINDOWS" / "WIN.INI", c.before);
+        fs::remove(drive / "WINDOWS" / "WIN.BAK");
+        for (int iRun = 1; iRun <= 2; iRun++) {
+            SCOPED_TRACE(iRun == 1 ? "first run" : "second run: the entry is replaced, nothing else changes");
+            PtySession& s = Start();
+            ASSERT_TRUE(s.WaitFor("(Enter for C:\\QUILL): ")) << s.Output();
+            s.Type("\r");
+            ASSERT_TRUE(s.WaitFor("Q quits) ")) << s.Output();
+            s.Type("y");
+            ASSERT_EQ(s.Wait(), 0) << s.Output();
+            ASSERT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << s.Output();
+            ExpectSameLines(ReadBytes(drive / "WINDOWS" / "WIN.INI"), c.after);
+            EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.BAK"), iRun == 1 ? c.before : c.after);
+        }
+    }
 }
 
 // Every line, comments too, fits the installer's 79-character work buffer, so
