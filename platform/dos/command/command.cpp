@@ -45,6 +45,10 @@ void Say(const std::string& s) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+void Say(const char* sz) {
+    Say(std::string(sz));
+}
+
 // Words of a command's arguments, split at blanks.
 std::vector<std::string> Words(const std::string& s) {
     std::vector<std::string> v;
@@ -61,9 +65,16 @@ std::vector<std::string> Words(const std::string& s) {
     return v;
 }
 
-bool Host(const std::string& dosPath, std::string& host) {
+bool Host(const std::string& dosPath, std::string& host, int* pnError) {
     char sz[4096];
-    if (!dos::MapPath(dosPath.c_str(), sz, sizeof sz)) return false;
+    if (!dos::MapPath(dosPath.c_str(), sz, sizeof sz, pnError)) return false;
+    host = sz;
+    return true;
+}
+
+bool HostToMake(const std::string& dosPath, std::string& host, int* pnError) {
+    char sz[4096];
+    if (!dos::MapNewPath(dosPath.c_str(), sz, sizeof sz, pnError)) return false;
     host = sz;
     return true;
 }
@@ -227,30 +238,24 @@ bool Redirect(std::string& line) {
         rest += ' ';
     }
     line = rest;
-    std::string host;
     if (!inName.empty()) {
-        int fd = Host(inName, host) && !IsDir(host) ? open(host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-        if (fd < 0) {
-            Say("File not found\n");
-            return false;
+        int fd = command::OpenRedirection(inName, false, false, nullptr);
+        if (fd == -1) return false;
+        if (fd >= 0) {
+            dup2(fd, 0);
+            close(fd);
         }
-        dup2(fd, 0);
-        close(fd);
     }
     if (!outName.empty()) {
-        if (!Host(outName, host) || IsDir(host) || IsReadOnly(host)) {
-            Say(IsReadOnly(host) ? "Access denied\n" : "File creation error\n");
-            return false;
+        bool fFile = false;
+        int fd = command::OpenRedirection(outName, true, fAppend, &fFile);
+        if (fd == -1) return false;
+        if (fd >= 0) {
+            DosFlush();
+            dup2(fd, 1);
+            close(fd);
+            fOutToFile = fFile;
         }
-        int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fAppend ? O_APPEND : O_TRUNC), 0666);
-        if (fd < 0) {
-            Say("File creation error\n");
-            return false;
-        }
-        DosFlush();
-        dup2(fd, 1);
-        close(fd);
-        fOutToFile = true;
     }
     return true;
 }

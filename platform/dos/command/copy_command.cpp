@@ -1,11 +1,14 @@
 // command.com's COPY: sources joined with "+", wildcards, text and binary modes,
-// the result built beside its target and put in place whole.
+// the result built beside its target and put in place whole, or sent to a device.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,52 +33,117 @@ struct CopyName {
     int nMode;  // 'A' text (up to the first Ctrl-Z), 'B' every byte, 0 not said
 };
 
-// Appends a file's bytes to fdOut: all of them, or in text mode those before its first Ctrl-Z.
-bool AppendFile(const std::string& from, bool fText, int fdOut) {
-    int fdIn = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fdIn < 0) return false;
+// Where one file COPY makes goes: a new file built beside its target, or a device.
+struct CopyTarget {
+    std::string host;  // the target's host path; empty for a device
+    int nDevice = DOSDEV_NONE;
+};
+
+// The inputs of one file COPY makes, and where it goes.
+struct CopyJob {
+    std::vector<std::pair<Found, bool>> inputs;  // each input, and whether it is read as text
+    CopyTarget target;
+};
+
+// What a device that is never ready answers, as DOS's critical error began.
+void SayDeviceFault(int nDevice, bool fWrite) {
+    Say(std::string(fWrite ? "Write fault error writing device " : "Read fault error reading device ") +
+        DosDeviceName(nDevice) + "\n");
+}
+
+// Hands an input's bytes to put, block by block: all of them, or in text mode
+// those before its first Ctrl-Z. False when a read or a put failed; a device's
+// read fault is said here.
+bool ReadInput(const Found& from, bool fText, const std::function<bool(const char*, size_t)>& put) {
+    int fdIn = -1;
+    if (from.nDevice == DOSDEV_NONE) {
+        fdIn = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fdIn < 0) return false;
+    }
     char buf[65536];
-    ssize_t n;
     bool fOk = true, fEnd = false;
-    while (fOk && !fEnd && (n = read(fdIn, buf, sizeof buf)) > 0) {
+    while (fOk && !fEnd) {
+        int nErr = 0;
+        ssize_t n = fdIn >= 0 ? read(fdIn, buf, sizeof buf) : DosDeviceRead(from.nDevice, buf, sizeof buf, &nErr);
+        if (n < 0 && fdIn >= 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fOk = n == 0;
+            if (!fOk && nErr == 30) SayDeviceFault(from.nDevice, false);
+            break;
+        }
         if (fText) {
             if (const void* pz = std::memchr(buf, kCtrlZ, static_cast<size_t>(n))) {
                 n = static_cast<const char*>(pz) - buf;
                 fEnd = true;
             }
         }
-        fOk = common::WriteAll(fdOut, buf, static_cast<size_t>(n));
+        fOk = put(buf, static_cast<size_t>(n));
     }
-    if (!fEnd && n < 0) fOk = false;
-    close(fdIn);
+    if (fdIn >= 0) close(fdIn);
     return fOk;
 }
 
-// The inputs of one file COPY makes, and where it goes.
-struct CopyJob {
-    std::vector<std::pair<std::string, bool>> inputs;  // host path, text mode
-    std::string target;                                // host path
-};
-
-// Builds the target from its inputs in a new file beside it and puts it in place.
-// Every input is read as it was before the COPY, the target among them, so a
-// destination named as a source keeps its old bytes and a join always ends.
-// A file written over keeps its mode, owner and group; a new one takes the host's
-// default mode, and only a program stays one: no other attribute is carried.
-bool RunCopyJob(const CopyJob& job) {
+// A copy of one file keeps its date and time, as DOS's did; a join is new.
+void KeepTime(const CopyJob& job, int fd) {
     struct stat st;
-    bool fProgram = stat(job.inputs[0].first.c_str(), &st) == 0 && (st.st_mode & S_IXUSR);
-    common::Replacement r;
-    if (!dos::CreateReplacement(job.target.c_str(), fProgram, r)) return false;
+    if (job.inputs.size() != 1 || job.inputs[0].first.nDevice != DOSDEV_NONE ||
+        stat(job.inputs[0].first.host.c_str(), &st) != 0)
+        return;
+    struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    futimens(fd, times);
+}
+
+// Writes the inputs to a device; false after a message.
+bool CopyToDevice(const CopyJob& job) {
+    int nDevice = job.target.nDevice;
+    if (DosDeviceWrite(nDevice, "", 0) != 0) {
+        SayDeviceFault(nDevice, true);
+        return false;
+    }
     for (const auto& [from, fText] : job.inputs) {
-        if (!AppendFile(from, fText, r.fd)) {
-            dos::DropReplacement(r);
+        bool fWriteFault = false;
+        auto put = [&](const char* pb, size_t cb) {
+            fWriteFault = DosDeviceWrite(nDevice, pb, static_cast<int>(cb)) < 0;
+            return !fWriteFault;
+        };
+        if (!ReadInput(from, fText, put)) {
+            if (fWriteFault) SayDeviceFault(nDevice, true);
             return false;
         }
     }
-    common::ReplaceResult result = dos::CommitReplacement(r);
-    if (result == common::kReplacedOwnerLost) Say("Owner and group of " + job.target + " not kept\n");
-    return result != common::kReplaceFailed;
+    return true;
+}
+
+// Builds the target from its inputs in a new file beside it and puts it in place;
+// false after a message. Every input is read as it was before the COPY, the
+// target among them, so a destination named as a source keeps its old bytes and
+// a join always ends. A file written over keeps its mode, owner and group; a new
+// one takes the host's default mode, and only a program stays one: no other
+// attribute is carried.
+bool RunCopyJob(const CopyJob& job) {
+    if (job.target.nDevice != DOSDEV_NONE) return CopyToDevice(job);
+    const Found& first = job.inputs[0].first;
+    struct stat st;
+    bool fProgram = first.nDevice == DOSDEV_NONE && stat(first.host.c_str(), &st) == 0 && (st.st_mode & S_IXUSR);
+    common::Replacement r;
+    bool fOk = dos::CreateReplacement(job.target.host.c_str(), fProgram, r);
+    auto put = [&](const char* pb, size_t cb) { return common::WriteAll(r.fd, pb, cb); };
+    for (size_t i = 0; fOk && i < job.inputs.size(); i++) {
+        if (!ReadInput(job.inputs[i].first, job.inputs[i].second, put)) {
+            dos::DropReplacement(r);
+            // A device has said its fault; a file that could not be read or written is the target's failure.
+            if (job.inputs[i].first.nDevice != DOSDEV_NONE) return false;
+            fOk = false;
+        }
+    }
+    if (fOk) {
+        KeepTime(job, r.fd);
+        common::ReplaceResult result = dos::CommitReplacement(r);
+        if (result == common::kReplacedOwnerLost) Say("Owner and group of " + job.target.host + " not kept\n");
+        fOk = result != common::kReplaceFailed;
+    }
+    if (!fOk) Say("File creation error\n");
+    return fOk;
 }
 
 int CopyResult(int cCopied, int status) {
@@ -160,25 +228,42 @@ int Copy(const std::string& args) {
 
     bool fJoin = names.size() > 1;
     std::string hostDest, destDir, destName;
-    bool fIntoDir, fDestWild = false;
+    int nDestDevice = DOSDEV_NONE;
+    bool fIntoDir = false, fDestWild = false;
     if (dest.empty()) {
         // A join without a destination goes to its first source; a copy to the current directory.
         if (fJoin) {
             hostDest = sources[0].file.host;
-            fIntoDir = false;
+            nDestDevice = sources[0].file.nDevice;
         } else {
             if (!Host(".", hostDest)) return 1;
             fIntoDir = true;
         }
+    } else if ((nDestDevice = DosDevice(dest.c_str())) != DOSDEV_NONE) {
+        if (nDestDevice < 0) {
+            Say("Invalid directory\n");
+            return CopyResult(0, 1);
+        }
     } else {
         SplitDosPath(dest, destDir, destName);
         fDestWild = HasWildcards(destName);
-        std::string hostDestDir;
-        if (!Host(fDestWild ? (destDir.empty() ? "." : destDir) : dest, fDestWild ? hostDestDir : hostDest)) {
+        int nError = 0;
+        if (fDestWild) {
+            if (!Host(destDir.empty() ? "." : destDir, hostDest, &nError)) nError = nError ? nError : 3;
+        } else if (!Host(dest, hostDest, &nError) || !IsDir(hostDest)) {
+            // Not a folder that is there: the name of the file to make, by DOS's rules.
+            nError = 0;
+            bool fFolder = dest.back() == '\\' || dest.back() == ':';
+            if (!fFolder && !HostToMake(dest, hostDest, &nError)) nError = nError ? nError : 3;
+        }
+        if (nError == 15) {
             Say("Invalid drive specification\n");
             return 1;
         }
-        if (fDestWild) hostDest = hostDestDir;
+        if (nError) {
+            Say("File creation error\n");
+            return CopyResult(0, 1);
+        }
         fIntoDir = fDestWild || IsDir(hostDest) || dest.back() == '\\' || dest.back() == ':';
         if (fIntoDir && !IsDir(hostDest)) {
             Say("Invalid directory\n");
@@ -191,48 +276,56 @@ int Copy(const std::string& args) {
     std::string destFolder;
     if (fIntoDir && !dest.empty())
         destFolder = fDestWild ? destDir : (dest.back() == '\\' || dest.back() == ':') ? dest : dest + "\\";
-    auto targetFor = [&](const Found& f) {
-        if (!fIntoDir) return hostDest;
-        std::string name = fDestWild ? ApplyTemplate(destName, f.name) : f.name, host;
-        return Host(destFolder + name, host) ? host : hostDest + "/" + name;
+    // The file each source makes: in a folder, its name (or the template's) made by DOS's rules.
+    auto targetFor = [&](const Found& f, CopyTarget& t) {
+        t.nDevice = nDestDevice;
+        if (!fIntoDir) {
+            t.host = hostDest;
+            return true;
+        }
+        std::string name = fDestWild ? ApplyTemplate(destName, f.name) : f.name;
+        return f.nDevice == DOSDEV_NONE && HostToMake(destFolder + name, t.host);
     };
 
     std::vector<CopyJob> jobs;
     if (fJoin) {
         // Joins are text unless a switch says otherwise.
         CopyJob job;
-        job.target = targetFor(sources[0].file);
+        if (!targetFor(sources[0].file, job.target)) {
+            Say("File creation error\n");
+            return CopyResult(0, 1);
+        }
         for (const Source& src : sources) {
             // A file a wildcard also finds is not read into itself, as DOS skipped it.
-            if (src.fWild && SameFile(src.file.host, job.target)) continue;
-            job.inputs.push_back({src.file.host, src.nMode != 'B'});
+            if (src.fWild && SameFile(src.file.host, job.target.host)) continue;
+            job.inputs.push_back({src.file, src.nMode != 'B'});
         }
         if (!job.inputs.empty()) jobs.push_back(job);
     } else {
         for (const Source& src : sources) {
             CopyJob job;
-            job.target = targetFor(src.file);
-            job.inputs.push_back({src.file.host, src.nMode == 'A'});
+            if (!targetFor(src.file, job.target)) {
+                Say("File creation error\n");
+                return CopyResult(0, 1);
+            }
+            job.inputs.push_back({src.file, src.nMode == 'A'});
             jobs.push_back(job);
         }
     }
 
     int cCopied = 0, status = 0;
     for (const CopyJob& job : jobs) {
-        if (!fJoin && SameFile(job.inputs[0].first, job.target)) {
+        if (!fJoin && job.target.nDevice == DOSDEV_NONE && SameFile(job.inputs[0].first.host, job.target.host)) {
             Say("File cannot be copied onto itself\n");
             status = 1;
             continue;
         }
-        if (IsReadOnly(job.target)) {
+        if (job.target.nDevice == DOSDEV_NONE && IsReadOnly(job.target.host)) {
             Say("Access denied\n");
             status = 1;
             continue;
         }
-        if (!RunCopyJob(job)) {
-            Say("File creation error\n");
-            return CopyResult(cCopied, 1);
-        }
+        if (!RunCopyJob(job)) return CopyResult(cCopied, 1);
         cCopied++;
     }
     return CopyResult(cCopied, status);

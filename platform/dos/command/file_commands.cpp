@@ -1,10 +1,11 @@
-// command.com's file commands but COPY: DEL, REN, MD, RD, CD and TYPE, and the
-// files a DOS path names, which COPY shares.
-#include <dirent.h>
+// command.com's file commands but COPY: DEL, REN, MD, RD, CD and TYPE; the files
+// a DOS path names, which COPY shares; and what a redirection's name opens.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,17 @@ void SplitDosPath(const std::string& dosPath, std::string& dir, std::string& nam
     name = iCut == std::string::npos ? dosPath : dosPath.substr(iCut + 1);
 }
 
-// The files a DOS path names, in name order: its last part may hold wildcards; a
-// folder named alone stands for every file in it, as DOS took it. Hidden host
-// names (a leading dot, our temporaries among them) are never matched.
+// The files a DOS path names, in name order: its last part may hold wildcards,
+// which a name matches as it is or as its 8.3 form; a folder named alone stands
+// for every file in it, as DOS took it. Hidden host names (a leading dot, our
+// temporaries among them) are never matched. A device is itself.
 std::vector<Found> Expand(const std::string& dosPath, bool fFolderMeansFiles) {
     std::vector<Found> files;
+    int nDevice = DosDevice(dosPath.c_str());
+    if (nDevice != DOSDEV_NONE) {
+        if (nDevice > 0) files.push_back({"", DosDeviceName(nDevice), nDevice});
+        return files;
+    }
     std::string dir, pattern, hostDir;
     SplitDosPath(dosPath, dir, pattern);
     if (!HasWildcards(pattern)) {
@@ -50,20 +57,57 @@ std::vector<Found> Expand(const std::string& dosPath, bool fFolderMeansFiles) {
         if (access(host.c_str(), F_OK) == 0) files.push_back({host, host.substr(host.rfind('/') + 1)});
         return files;
     }
-    if (!Host(dir.empty() ? "." : dir, hostDir)) return files;
-    DIR* pd = opendir(hostDir.c_str());
-    if (!pd) return files;
-    while (struct dirent* pe = readdir(pd)) {
-        std::string full = hostDir + "/" + pe->d_name;
-        if (pe->d_name[0] != '.' && MatchesPattern(pattern, pe->d_name) && !IsDir(full))
-            files.push_back({full, pe->d_name});
-    }
-    closedir(pd);
-    std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+    std::vector<dos::FolderEntry> entries;
+    if (!Host(dir.empty() ? "." : dir, hostDir) || !dos::ListFolder(hostDir.c_str(), entries)) return files;
+    for (const dos::FolderEntry& e : entries)
+        if (!e.fDir && (MatchesPattern(pattern, e.name) || MatchesPattern(pattern, e.dosName)))
+            files.push_back({hostDir + "/" + e.name, e.name});
     return files;
 }
 
+// ---- Redirection targets -------------------------------------------------------------
+
+int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFile) {
+    if (pfFile) *pfFile = false;
+    int nDevice = DosDevice(name.c_str());
+    if (nDevice == DOSDEV_CON) return kKeepStream;
+    if (nDevice != DOSDEV_NONE) {
+        int fd = nDevice > 0 ? dos::OpenDeviceDescriptor(nDevice, fOut) : -1;
+        if (fd < 0 && nDevice > 0) {
+            Say(std::string(fOut ? "Write fault error writing device " : "Read fault error reading device ") +
+                DosDeviceName(nDevice) + "\n");
+        } else if (fd < 0) {
+            Say(fOut ? "File creation error\n" : "File not found\n");
+        }
+        return fd;
+    }
+    std::string host;
+    if (!fOut) {
+        int fd = Host(name, host) && !IsDir(host) ? open(host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (fd < 0) Say("File not found\n");
+        return fd;
+    }
+    if (!HostToMake(name, host) || IsDir(host) || IsReadOnly(host)) {
+        Say(!host.empty() && IsReadOnly(host) ? "Access denied\n" : "File creation error\n");
+        return -1;
+    }
+    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fAppend ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) {
+        Say("File creation error\n");
+        return -1;
+    }
+    if (pfFile) *pfFile = true;
+    return fd;
+}
+
 // ---- DEL, REN, MD, RD, CD, TYPE ------------------------------------------------------
+
+// A command that takes at most cMax names, as DOS's parser answered one with more.
+static bool TooMany(const std::vector<std::string>& words, size_t cMax) {
+    if (words.size() <= cMax) return false;
+    Say("Too many parameters - " + words[cMax] + "\n");
+    return true;
+}
 
 // Asks before every file of a folder goes, from the keyboard or the pipe that
 // feeds us; the end of the input is a No.
@@ -83,6 +127,26 @@ static bool SureToDeleteAll() {
     }
 }
 
+// A part of a pattern that takes every part of up to cchMax characters:
+// question marks to at least that length, with or without a star after them.
+static bool TakesEveryPart(const std::string& part, size_t cchMax) {
+    size_t cch = 0;
+    for (char ch : part) {
+        if (ch == '*') return true;
+        if (ch != '?') return false;
+        cch++;
+    }
+    return cch >= cchMax;
+}
+
+// A pattern that names every file of its folder: *.*, ????????.???, *.??? and the
+// like; a name part alone (*, ????????) asks too, as deleting by it is as broad.
+static bool NamesEveryFile(const std::string& pattern) {
+    size_t iDot = pattern.rfind('.');
+    if (iDot == std::string::npos) return TakesEveryPart(pattern, 8);
+    return TakesEveryPart(pattern.substr(0, iDot), 8) && TakesEveryPart(pattern.substr(iDot + 1), 3);
+}
+
 // DEL or ERASE name: wildcards, a folder meaning every file in it. A file that
 // cannot go (read-only, or refused by the host) is reported and the status fails.
 int Del(const std::string& args) {
@@ -91,15 +155,16 @@ int Del(const std::string& args) {
         Say("Required parameter missing\n");
         return 1;
     }
-    if (words.size() > 1) {
-        Say("Too many parameters\n");
+    if (TooMany(words, 1)) return 1;
+    std::string target = words[0], dir, pattern, host;
+    if (int nDevice = DosDevice(target.c_str())) {
+        Say(nDevice > 0 ? "Access denied\n" : "File not found\n");
         return 1;
     }
-    std::string target = words[0], dir, pattern, host;
     if (Host(target, host) && IsDir(host)) target += (target.back() == '\\' || target.back() == ':') ? "*.*" : "\\*.*";
     SplitDosPath(target, dir, pattern);
     std::vector<Found> files = Expand(target);
-    if (Upper(pattern) == "*.*" && !SureToDeleteAll()) return 0;
+    if (NamesEveryFile(pattern) && !SureToDeleteAll()) return 0;
     if (files.empty()) {
         Say("File not found\n");
         return 1;
@@ -115,17 +180,15 @@ int Del(const std::string& args) {
 }
 
 // REN or RENAME old new: the old name may hold wildcards and the new one is a
-// template for each; the new name is a name only, in the old one's folder.
+// template for each; the new name is a name only, in the old one's folder, and
+// is made by DOS's rules.
 int Ren(const std::string& args) {
     std::vector<std::string> words = Words(args);
     if (words.size() < 2) {
         Say("Required parameter missing\n");
         return 1;
     }
-    if (words.size() > 2) {
-        Say("Too many parameters\n");
-        return 1;
-    }
+    if (TooMany(words, 2)) return 1;
     const std::string& to = words[1];
     if (to.find_first_of("\\:/") != std::string::npos) {
         Say("Invalid parameter\n");
@@ -134,7 +197,7 @@ int Ren(const std::string& args) {
     std::string dir, pattern;
     SplitDosPath(words[0], dir, pattern);
     std::vector<Found> files = Expand(words[0], false);
-    if (files.empty()) {
+    if (files.empty() || files[0].nDevice != DOSDEV_NONE) {
         Say("Duplicate file name or file not found\n");
         return 1;
     }
@@ -149,25 +212,39 @@ int Ren(const std::string& args) {
     return status;
 }
 
+// MD or MKDIR name: one folder, its name made by DOS's rules.
 int Md(const std::string& args) {
     std::vector<std::string> words = Words(args);
-    if (words.empty() || DosMakeDir(words[0].c_str()) != 0) {
+    if (words.empty()) {
+        Say("Required parameter missing\n");
+        return 1;
+    }
+    if (TooMany(words, 1)) return 1;
+    if (DosMakeDir(words[0].c_str()) != 0) {
         Say("Unable to create directory\n");
         return 1;
     }
     return 0;
 }
 
+// RD or RMDIR name: one empty folder, never the current directory.
 int Rd(const std::string& args) {
     std::vector<std::string> words = Words(args);
-    std::string host;
-    if (words.empty() || !Host(words[0], host) || rmdir(host.c_str()) != 0) {
-        Say("Invalid path, not directory,\nor directory not empty\n");
+    if (words.empty()) {
+        Say("Required parameter missing\n");
+        return 1;
+    }
+    if (TooMany(words, 1)) return 1;
+    int nError = 0;
+    if (DosRemoveDir(words[0].c_str(), &nError) != 0) {
+        Say(nError == 16 ? "Attempt to remove current directory\n"
+                         : "Invalid path, not directory,\nor directory not empty\n");
         return 1;
     }
     return 0;
 }
 
+// CD or CHDIR: alone (or with a drive alone) tells the current directory, else sets it.
 int Cd(const std::string& args) {
     std::vector<std::string> words = Words(args);
     char chDrive = static_cast<char>('A' + DosCurrentDrive());
@@ -175,40 +252,64 @@ int Cd(const std::string& args) {
         Say(std::string(1, chDrive) + ":" + dos::DriveCurrentDir(chDrive) + "\n");
         return 0;
     }
+    if (TooMany(words, 1)) return 1;
     std::string path = words[0];
     if (path.size() >= 2 && path[1] == ':') {
         chDrive = common::ToUpperAscii(path[0]);
         path = path.substr(2);
+        if (!dos::DriveRoot(chDrive)) {
+            Say("Invalid drive specification\n");
+            return 1;
+        }
         // "CD D:" tells that drive's current directory.
-        if (path.empty() && dos::DriveRoot(chDrive)) {
+        if (path.empty()) {
             Say(std::string(1, chDrive) + ":" + dos::DriveCurrentDir(chDrive) + "\n");
             return 0;
         }
     }
-    if (path.empty() || !dos::SetDriveCurrentDir(chDrive, path.c_str())) {
+    if (!dos::SetDriveCurrentDir(chDrive, path.c_str())) {
         Say("Invalid directory\n");
         return 1;
     }
     return 0;
 }
 
+// TYPE name: the file's bytes up to its first Ctrl-Z, unchanged into a file or a
+// pipe (CR LF and code page 437 as they are), shown in the terminal's encoding
+// on a terminal. CON is read to its end; NUL holds nothing.
 int Type(const std::string& args) {
     std::vector<std::string> words = Words(args);
     if (words.empty()) {
         Say("Required parameter missing\n");
         return 1;
     }
-    DOSFILE* pf = DosOpen(words[0].c_str(), "r");
-    if (!pf) {
-        Say("File not found - " + words[0] + "\n");
+    if (TooMany(words, 1)) return 1;
+    const std::string& name = words[0];
+    int nDevice = DosDevice(name.c_str());
+    std::string host;
+    int fd = -1;
+    if (nDevice == DOSDEV_NONE && Host(name, host) && !IsDir(host)) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nDevice < 0 || (nDevice == DOSDEV_NONE && fd < 0)) {
+        Say("File not found - " + name + "\n");
         return 1;
     }
-    char sz[256];
-    while (DosGets(sz, sizeof sz, pf)) DosPrint(sz);
-    if (DosClose(pf) != 0) {
-        Say("Read fault - " + words[0] + "\n");
-        return 1;
+    char buf[65536];
+    for (;;) {
+        int nError = 0;
+        ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : DosDeviceRead(nDevice, buf, sizeof buf, &nError);
+        if (n < 0 && fd >= 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (fd >= 0) close(fd);
+            Say(fd >= 0 ? "Read fault - " + name + "\n"
+                        : std::string("Read fault error reading device ") + DosDeviceName(nDevice) + "\n");
+            return 1;
+        }
+        const void* pz = std::memchr(buf, 26, static_cast<size_t>(n));
+        if (pz) n = static_cast<const char*>(pz) - buf;
+        if (n > 0 && DosWriteOutput(buf, static_cast<int>(n)) != 0) break;
+        if (n == 0 || pz) break;
     }
+    if (fd >= 0) close(fd);
     return 0;
 }
 
