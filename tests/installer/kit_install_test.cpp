@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -431,4 +432,37 @@ TEST(KitScript, KeepsEveryLineWithinTheWorkBuffer) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         EXPECT_LE(line.size(), 79u) << "line " << iLine << ": " << line;
     }
+}
+
+// Every entry of a folder, hidden ones too, by path, a folder as "<dir>".
+static std::map<std::string, std::string> TreeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        tree[fs::relative(e.path(), folder).string()] = e.is_directory() ? "<dir>" : ReadBytes(e.path());
+    return tree;
+}
+
+// Destinations DOS would not make: the run stops at the MD line, before any
+// copy, and every file of drive C is as it was, the user's files named like the
+// kit's among them.
+TEST_F(KitInstall, ADestinationDosWouldRefuseOverwritesNothing) {
+    for (const char* name : {"QUILLHLP", "QUILLHLP.QHL", "QUILL"}) WriteBytes(drive / name, "the user's own\r\n");
+    const std::map<std::string, std::string> before = TreeOf(drive);
+    for (const char* typed : {"C:\\*.*", "C:\\Q?ILL", "   ", "C:\\QUILL "}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        EXPECT_EQ(Install(typed), 0) << session->Output();
+        EXPECT_TRUE(Printed("Error in function MakeDir!!")) << session->Output();
+        EXPECT_EQ(TreeOf(drive), before);
+    }
+}
+
+// A trailing blank is no part of a DOS name: the folder made and the one the
+// copies go into are both C:\QUILL.
+TEST_F(KitInstall, ATrailingBlankInTheDestinationIsDropped) {
+    EXPECT_EQ(Install("C:\\QUILL "), 0) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << session->Output();
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp"), ReadBytes(disk / "quillhlp"));
+    for (const auto& e : fs::directory_iterator(drive))
+        EXPECT_NE(e.path().filename().string().back(), ' ') << e.path();
 }
