@@ -102,10 +102,11 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
 
 TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
     FILE* p = popen("'" COMMAND_COM "' --help", "r");
+    std::string help;
     char buf[4096];
-    size_t n = fread(buf, 1, sizeof buf, p);
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) help.append(buf, n);
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
-    EXPECT_NE(std::string(buf, n).find("command.com /c LINE"), std::string::npos);
+    EXPECT_NE(help.find("command.com /c LINE"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(std::system("'" COMMAND_COM "' 2>/dev/null")), 2);
 }
 
