@@ -325,14 +325,12 @@ static bool Walk(const char* szDosPath, bool fMake, std::string& host, int& nDev
         std::string found;
         if (!FindEntry(host, parts[i], found)) {
             found = parts[i];
-            if (fLast && fMake) {
-                if (!MakeDosName(parts[i], found)) {
-                    if (pnError) *pnError = 3;
-                    return false;
-                }
-                SweepFolder(host);
+            if (fLast && fMake && !MakeDosName(parts[i], found)) {
+                if (pnError) *pnError = 3;
+                return false;
             }
         }
+        if (fLast && fMake) SweepFolder(host);
         host += "/" + found;
     }
     return true;

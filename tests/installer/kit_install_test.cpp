@@ -2,6 +2,7 @@
 // disk (drive A) onto a sandbox drive C that holds WINDOWS\WIN.INI.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -465,4 +466,22 @@ TEST_F(KitInstall, ATrailingBlankInTheDestinationIsDropped) {
     EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp"), ReadBytes(disk / "quillhlp"));
     for (const auto& e : fs::directory_iterator(drive))
         EXPECT_NE(e.path().filename().string().back(), ' ') << e.path();
+}
+
+// What a copy and a merge that were killed left behind, hidden beside their
+// targets, goes with the next run that uses those folders.
+TEST_F(KitInstall, RemovesWhatAKilledRunLeftBehind) {
+    pid_t pidGone = fork();
+    if (pidGone == 0) _exit(0);
+    ASSERT_GT(pidGone, 0);
+    waitpid(pidGone, nullptr, 0);
+    const std::string gone = std::to_string(pidGone);
+    const fs::path leftovers[] = {drive / "QUILL" / (".QUILLHLP.QHL.quill-" + gone + "-0.tmp"),
+                                  drive / "QUILL" / (".OTHER.quill-" + gone + "-1.tmp"),
+                                  drive / "WINDOWS" / (".WIN.INI.quill-" + gone + "-0.tmp")};
+    fs::create_directories(drive / "QUILL");
+    for (const fs::path& p : leftovers) WriteBytes(p, "half a file");
+    EXPECT_EQ(Install(""), 0) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << session->Output();
+    for (const fs::path& p : leftovers) EXPECT_FALSE(FileExists(p)) << p;
 }

@@ -472,6 +472,8 @@ TEST(FileCommandRules, DoWhatDosDidWithNamesAndDevices) {
         // Our leftovers go when their folder is next used.
         {"a killed COPY's file goes with the next copy into its folder", with({{leftover, "part"}}),
          "COPY A:\\ONE.TXT C:\\SUB", "", 0, k1, with({{"c/SUB/ONE.TXT", "one\r\n"}})},
+        {"or a copy over a file of that folder", with({{leftover, "part"}, {"c/SUB/ONE.TXT", "old"}}),
+         "COPY A:\\ONE.TXT C:\\SUB", "", 0, k1, with({{"c/SUB/ONE.TXT", "one\r\n"}})},
         {"or the next listing of its folder", with({{leftover, "part"}, {"c/SUB/K.BAK", "k"}}), "DEL C:\\SUB\\*.BAK",
          "", 0, "", base},
     };
