@@ -120,6 +120,24 @@ void RemoveStale(const std::string& target) {
     if (!stale.empty()) SyncFolder(folder);
 }
 
+// Whether a folder entry is a file of ours (".<name>.quill-<pid>-<n>.<kind>") of
+// a kind that may go once its process is gone: anything but a recovery copy,
+// which only its own file's next replacement may put back. Its pid in *pPid.
+bool IsOurLeftover(const char* szEntry, long* pPid) {
+    if (szEntry[0] != '.') return false;
+    const char* pMark = nullptr;
+    for (const char* p = std::strstr(szEntry + 1, kMark); p; p = std::strstr(p + 1, kMark)) pMark = p;
+    if (!pMark || pMark == szEntry + 1) return false;
+    const char* p = pMark + sizeof kMark - 1;
+    char* pEnd = nullptr;
+    *pPid = std::strtol(p, &pEnd, 10);
+    if (pEnd == p || *pEnd != '-') return false;
+    p = pEnd + 1;
+    std::strtol(p, &pEnd, 10);
+    if (pEnd == p || *pEnd != '.' || !pEnd[1] || std::strchr(pEnd + 1, '.')) return false;
+    return std::strcmp(pEnd, ".save") != 0;
+}
+
 // The file a name stands for: through its symbolic links when it exists, else the
 // name itself. False for a link that leads nowhere, or to something not a file.
 bool ResolveTarget(const char* szPath, std::string& target) {
@@ -240,6 +258,19 @@ bool SyncFolder(const std::string& folder) {
     bool fOk = SyncDescriptor(fd);
     close(fd);
     return fOk;
+}
+
+void RemoveStaleIn(const std::string& folder) {
+    DIR* pd = opendir(folder.c_str());
+    if (!pd) return;
+    std::vector<std::string> stale;
+    while (const dirent* pe = readdir(pd)) {
+        long pid;
+        if (IsOurLeftover(pe->d_name, &pid) && !Alive(pid)) stale.push_back(folder + "/" + pe->d_name);
+    }
+    closedir(pd);
+    for (const std::string& name : stale) unlink(name.c_str());
+    if (!stale.empty()) SyncFolder(folder);
 }
 
 bool BeginReplacement(const char* szPath, const char* szKind, unsigned mode, Replacement& r) {

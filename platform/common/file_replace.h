@@ -56,6 +56,12 @@ ReplaceResult CommitReplacement(Replacement& r, const ReplaceOptions& options);
 // Gives up: closes and removes the new file.
 void DropReplacement(Replacement& r);
 
+// Removes from a folder every file of ours that a process now gone left there,
+// whatever file it was for: a new file never put in place, a backup's link never
+// renamed. A recovery copy stays for its own file's next replacement, which puts
+// it back first.
+void RemoveStaleIn(const std::string& folder);
+
 // Writes every byte to fd; false on any failure (a short write included).
 bool WriteAll(int fd, const char* pb, size_t cb);
 

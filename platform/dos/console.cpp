@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,10 @@ static bool fInputLost;           // a read of the input failed: the input has e
 static std::string* pCapture;     // test output sink (CaptureConsoleOutput), or none
 static long cIdleSinceInput;      // DosIdle calls since a key or a line was last read
 static long* pcIdleWaits;         // test counter of idle waits (CountIdleWaits), or none
+static volatile sig_atomic_t fCtrlZIsKey;  // CON is read at a terminal: Ctrl+Z is a key, not a stop
+static std::string strConsoleLine;  // a typed line the CON device has not handed out yet
+static size_t iConsoleLine;         //   next byte of it
+static bool fConsoleEnded;          // CON's input has reached its Ctrl-Z or its end
 
 // How long the rest of an escape sequence may take to arrive after its ESC.
 static const int kEscapeWaitMs = 50;
@@ -55,6 +60,7 @@ static void ApplyRawMode() {
     tm.c_iflag &= ~(ICRNL | INLCR);
     tm.c_cc[VMIN] = 1;
     tm.c_cc[VTIME] = 0;
+    if (fCtrlZIsKey) tm.c_cc[VSUSP] = _POSIX_VDISABLE;
     tcsetattr(0, TCSANOW, &tm);
 }
 
@@ -197,19 +203,39 @@ static void EmitPendingNewline() {
 
 }  // namespace dos
 
-void DosPrint(const char* sz) {
-    dos::EmitPendingNewline();
+namespace dos {
+
+// Code page 437 bytes as the terminal shows them.
+static std::string Shown(const unsigned char* pb, size_t cb) {
     std::string out;
-    bool fUtf8 = dos::OutputIsUtf8();
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sz); *p; p++) {
+    bool fUtf8 = OutputIsUtf8();
+    for (const unsigned char* p = pb; p < pb + cb; p++) {
         if (*p < 0x80)
             out += static_cast<char>(*p);
         else if (fUtf8)
-            common::AppendUtf8(out, dos::Cp437ToUnicode(*p));
+            common::AppendUtf8(out, Cp437ToUnicode(*p));
         else
-            out += dos::Cp437ToAscii(*p);
+            out += Cp437ToAscii(*p);
     }
-    dos::Emit(out);
+    return out;
+}
+
+}  // namespace dos
+
+void DosPrint(const char* sz) {
+    dos::EmitPendingNewline();
+    dos::Emit(dos::Shown(reinterpret_cast<const unsigned char*>(sz), std::strlen(sz)));
+}
+
+// A program's bytes reach a file or a pipe as they are: only a person at a
+// terminal needs code page 437 shown in the terminal's own encoding.
+int DosWriteOutput(const char* pb, int cb) {
+    if (cb <= 0) return 0;
+    dos::EmitPendingNewline();
+    size_t n = static_cast<size_t>(cb);
+    if (!dos::pCapture && !isatty(1)) return std::fwrite(pb, 1, n, stdout) == n ? 0 : -1;
+    dos::Emit(dos::Shown(reinterpret_cast<const unsigned char*>(pb), n));
+    return dos::pCapture || !std::ferror(stdout) ? 0 : -1;
 }
 
 void DosFlush() {
@@ -366,50 +392,138 @@ int DosGetKey() {
     return ch;
 }
 
+namespace dos {
+
 // DOS line input: printable characters are stored and echoed; Backspace and Left
 // take back the last one; Escape clears the line; Enter ends it. Every other key
-// stores nothing, so no control byte ever reaches a path.
-int DosGetLine(char* szLine, int cb, DOSLINEFITS fnFits) {
-    dos::cIdleSinceInput = 0;
-    bool fTty = dos::fInputIsTty && !dos::fMemInput;
-    if (fTty) dos::EnterRaw();
+// stores nothing, so no control byte ever reaches a path. With pfEnded (the CON
+// device's lines), Ctrl+Z is shown as ^Z and ends the input once Enter ends its
+// line; Ctrl+D ends both at once, as at the host's own terminals.
+static int ReadLine(char* szLine, int cb, DOSLINEFITS fnFits, bool* pfEnded) {
+    cIdleSinceInput = 0;
+    bool fTty = fInputIsTty && !fMemInput;
+    if (fTty) EnterRaw();
     DosFlush();
     int cch = 0;
     bool fAny = false, fOver = false, fEnd = false;
     for (;;) {
-        int ch = dos::ReadKey();
+        int ch = ReadKey();
         if (ch < 0) {
-            fEnd = !fAny || dos::fInputLost;  // half a line cut by a failed read is not the answer
+            fEnd = !fAny || fInputLost;  // half a line cut by a failed read is not the answer
             break;
         }
         fAny = true;
         if (ch == 13) {
-            if (dos::InputIsTyped()) dos::fNewlinePending = true;
+            if (InputIsTyped()) fNewlinePending = true;
             break;
         }
-        if (ch == 8 || ch == 127 || ch == dos::kKeyLeft) {
+        if (pfEnded && ch == 4) {
+            *pfEnded = true;
+            break;
+        }
+        if (pfEnded && ch == 26) {
+            if (!*pfEnded) Echo("^Z");
+            *pfEnded = true;
+        } else if (pfEnded && *pfEnded) {
+            // Nothing after the ^Z belongs to the text.
+        } else if (ch == 8 || ch == 127 || ch == kKeyLeft) {
             if (cch > 0) {
                 cch--;
-                dos::Echo("\b \b");
+                Echo("\b \b");
             }
         } else if (ch == 27) {
-            for (; cch > 0; cch--) dos::Echo("\b \b");
+            for (; cch > 0; cch--) Echo("\b \b");
         } else if (ch >= 0x20 && ch <= 0x7E) {
             szLine[cch] = static_cast<char>(ch);
             if (cch < cb - 1 && (!fnFits || fnFits(szLine, cch + 1))) {
                 cch++;
                 char sz[2] = {static_cast<char>(ch), '\0'};
-                dos::Echo(sz);
+                Echo(sz);
             } else {
                 fOver = true;  // the line is full: DOS beeps and keeps what it has
-                dos::Echo("\a");
+                Echo("\a");
             }
         }
     }
     if (cb > 0) szLine[cch] = '\0';
-    if (fTty) dos::LeaveRaw();
+    if (fTty) LeaveRaw();
     if (fEnd) return -1;
     return fOver ? -2 : cch;
+}
+
+// Input bytes as they come, at most cb: what one read of the input gives, or a
+// byte at a time from a test's input or after a byte given back. 0 at the end.
+static int ReadRun(char* pb, int cb) {
+    if (fMemInput || chPushedBack >= 0 || fInputLost) {
+        int ch = ReadByte(-1);
+        if (ch < 0) return 0;
+        pb[0] = static_cast<char>(ch);
+        return 1;
+    }
+    for (;;) {
+        ssize_t n = read(0, pb, static_cast<size_t>(cb));
+        if (n >= 0) return static_cast<int>(n);
+        if (errno == EINTR) continue;
+        fInputLost = true;
+        return 0;
+    }
+}
+
+// A typed line for CON, with its CR LF unless Ctrl+Z or Ctrl+D ended the input on it.
+static void ReadConsoleLine() {
+    char szLine[128];  // DOS's own limit for a typed line
+    bool fEnded = false;
+    bool fTty = fInputIsTty && !fMemInput;
+    if (fTty) fCtrlZIsKey = 1;
+    int cch = ReadLine(szLine, sizeof szLine, nullptr, &fEnded);
+    fCtrlZIsKey = 0;
+    if (cch == -1) {
+        fConsoleEnded = true;
+        return;
+    }
+    strConsoleLine = szLine;
+    if (!fEnded) strConsoleLine += "\r\n";
+    iConsoleLine = 0;
+    fConsoleEnded = fEnded;
+}
+
+}  // namespace dos
+
+int DosGetLine(char* szLine, int cb, DOSLINEFITS fnFits) {
+    return dos::ReadLine(szLine, cb, fnFits, nullptr);
+}
+
+int DosReadConsole(char* pb, int cb) {
+    if (cb <= 0) return 0;
+    for (;;) {
+        if (dos::iConsoleLine < dos::strConsoleLine.size()) {
+            size_t n = std::min(static_cast<size_t>(cb), dos::strConsoleLine.size() - dos::iConsoleLine);
+            std::memcpy(pb, dos::strConsoleLine.data() + dos::iConsoleLine, n);
+            dos::iConsoleLine += n;
+            return static_cast<int>(n);
+        }
+        if (dos::fConsoleEnded) return 0;
+        if (dos::InputIsTyped()) {
+            dos::ReadConsoleLine();
+            continue;
+        }
+        int n = dos::ReadRun(pb, cb);
+        if (n <= 0) {
+            dos::fConsoleEnded = true;
+            return 0;
+        }
+        if (dos::fSkipLf) {
+            // The LF of a CR LF that ended a key or a line before belongs to it.
+            dos::fSkipLf = false;
+            if (pb[0] == '\n' && --n == 0) continue;
+            if (pb[0] == '\n') std::memmove(pb, pb + 1, static_cast<size_t>(n));
+        }
+        if (const void* pz = std::memchr(pb, 26, static_cast<size_t>(n))) {
+            n = static_cast<int>(static_cast<const char*>(pz) - pb);
+            dos::fConsoleEnded = true;
+        }
+        return n;
+    }
 }
 
 // A program going round without asking anything may be waiting for something
@@ -435,6 +549,9 @@ void SetConsoleInput(const char* pb, size_t cb, bool fTyped) {
     chPushedBack = -1;
     fSkipLf = false;
     fNewlinePending = false;
+    strConsoleLine.clear();
+    iConsoleLine = 0;
+    fConsoleEnded = false;
 }
 
 void CaptureConsoleOutput(std::string* pOut) {
@@ -459,6 +576,9 @@ void ResetConsole() {
     fUtf8 = -1;
     cIdleSinceInput = 0;
     pcIdleWaits = nullptr;
+    strConsoleLine.clear();
+    iConsoleLine = 0;
+    fConsoleEnded = false;
 }
 
 }  // namespace dos

@@ -12,8 +12,40 @@
 // shared routine gives (replace_result.h), which has this shape: 0 done, -1
 // failed, 1 done with the owner lost. The disk services also give a failure's DOS
 // error number through their last argument when it is not nullptr: 2 not found,
-// 3 path not found, 5 access denied, 13 the name exists (what directory creation
-// answers for it), 15 drive not ready. No reason is kept anywhere else.
+// 3 path not found (also a name DOS would not make), 5 access denied, 13 the name
+// exists (what directory creation answers for it), 15 drive not ready, 16 the
+// current directory, 29 write fault and 30 read fault (a device that is never
+// ready). No reason is kept anywhere else.
+//
+// DOS names, for every service that makes or looks up a name:
+// - Each name of a path loses its trailing blanks and dots ("C:\QUILL " is C:\QUILL),
+//   and one of nothing but blanks and dots names nothing.
+// - A name is made as DOS made it: the part before its dot cut to 8 characters
+//   and the extension to 3 (LONGFILENAME.TEXT is made as LONGFILE.TEX), in the
+//   case it is written in. A name to be made that holds "*", "?", a blank, a
+//   control character or one of " + , / : ; < = > [ \ ] |, more than one dot, or
+//   nothing before its dot, is refused with error 3, and nothing is made.
+// - A name is looked up, in this order, as the host entry of exactly that name,
+//   one that differs from it only in case, the entry whose name is its 8.3 form,
+//   and the one longer host name whose own 8.3 form it is. So a host name longer
+//   than 8.3 is always reached by its exact name, and by its 8.3 form while no
+//   other name of its folder shares that form (LONGFILE.TEX finds
+//   longfilename.text). A host name DOS could not have made (blanks, two dots,
+//   the characters above) is reached by its exact name only; names beginning
+//   with a dot are never made, and no listing shows them.
+//
+// Devices: a name whose part before its dot is NUL, CON, PRN, AUX, LPT1-LPT3,
+// COM1-COM4 or CLOCK$ (any case, any extension, a colon after it) names that
+// device in any folder that is there, never a file, whatever the host folder
+// holds; in a folder that is not there it fails with error 3 (so that
+// "C:\DIR\NUL" exists exactly when C:\DIR does), and no path goes on below a
+// device. NUL takes every write and reads as empty. CON is the console: writes
+// are shown as DosWriteOutput shows them, reads take what DosReadConsole gives.
+// No printer, serial line or clock is attached: PRN, LPT1-LPT3, AUX, COM1-COM4
+// and CLOCK$ answer every write with error 29 and every read with error 30.
+// DosAccess finds a device; DosOpen opens NUL and CON ("r" and "w"); directory
+// creation and removal, deletion, renaming and replacements refuse a device
+// with error 5.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +90,15 @@ int DosGetLine(char* szLine, int cb, DOSLINEFITS fnFits = nullptr);
 // many such calls with no key or line read in between, each one waits a moment,
 // so a loop that waits for something outside the program holds no processor.
 void DosIdle();
+// Writes cb bytes to standard output as the console shows a program's bytes:
+// converted from code page 437 as DosPrint converts them when the output is a
+// terminal, unchanged into a file or a pipe. -1 when they could not be written.
+int DosWriteOutput(const char* pb, int cb);
+// Reads the console as DOS's CON device gives it, at most cb bytes; 0 at its end.
+// From a pipe or a file: its bytes as they are, up to a Ctrl-Z or the end. From a
+// terminal: one line at a time, typed with DosGetLine's editing and ended by
+// CR LF, until a line in which Ctrl+Z (or Ctrl+D) is typed, which ends there.
+int DosReadConsole(char* pb, int cb);
 // Clears a terminal screen and homes the cursor; does nothing when the output is not a terminal.
 void DosClearScreen();
 // BIOS video functions 03h and 02h on page 0: keep the cursor position, go back to it.
@@ -133,6 +174,36 @@ common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, in
 // Gives up: closes the stream and removes the new file.
 void DosDropReplacement(DOSFILE* pf);
 
+// ---- Devices ----------------------------------------------------------------------
+
+enum {
+    DOSDEV_NONE,
+    DOSDEV_NUL,
+    DOSDEV_CON,
+    DOSDEV_PRN,
+    DOSDEV_AUX,
+    DOSDEV_LPT1,
+    DOSDEV_LPT2,
+    DOSDEV_LPT3,
+    DOSDEV_COM1,
+    DOSDEV_COM2,
+    DOSDEV_COM3,
+    DOSDEV_COM4,
+    DOSDEV_CLOCK,
+};
+
+// The device a DOS path names (see above): DOSDEV_NUL ... DOSDEV_CLOCK, DOSDEV_NONE
+// for a file or folder, or -1 (error 3) for a device in a folder that is not there.
+int DosDevice(const char* szPath, int* pnError = nullptr);
+// The device's DOS name: "NUL", "CLOCK$"; "" for DOSDEV_NONE.
+const char* DosDeviceName(int nDevice);
+// Writes cb bytes to a device; cb, or -1 (error 29) for a device that is never
+// ready or a console that could not take them.
+int DosDeviceWrite(int nDevice, const char* pb, int cb, int* pnError = nullptr);
+// Reads at most cb bytes from a device; how many, 0 at the end (NUL at once), or
+// -1 (error 30) for a device that is never ready.
+int DosDeviceRead(int nDevice, char* pb, int cb, int* pnError = nullptr);
+
 // ---- Drives and disk services (interrupt 21h) ------------------------------------
 
 // Function 19h: the current drive, 0 for A.
@@ -142,6 +213,10 @@ int DosCurrentDrive();
 int DosFreeSpace(int nDrive, uint64_t* pcbFree);
 // Function 39h; error 13 when the name is an existing directory.
 int DosMakeDir(const char* szPath, int* pnError = nullptr);
+// Function 3Ah: removes an empty folder; error 16 for the current directory of
+// its drive (a drive's root among them), 3 for a path that names no folder, 5 for
+// a folder that is not empty or is refused.
+int DosRemoveDir(const char* szPath, int* pnError = nullptr);
 // Function 43h as the run-time's access(): mode 0 exists, 2 writable (not read-only),
 // 4 readable, 6 both.
 int DosAccess(const char* szPath, int nMode, int* pnError = nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "file_replace.h"
 
@@ -12,9 +13,44 @@ namespace dos {
 
 void InitConsole();
 void InitDrives(const char* szArgv0);
-// The host path for a DOS path (see drives.cpp). False when the path names a drive
-// that is not ready or does not fit in cb bytes.
-bool MapPath(const char* szDosPath, char* szHost, size_t cb);
+// The host path for a DOS path, each name looked up by DOS's rules (dos.h); a
+// name no entry answers stays as written. False when the path names a drive that
+// is not ready (error 15), a name of nothing but blanks and dots, a device in a
+// folder that is not there, a device as a folder (3), a device (5), or does not
+// fit in cb bytes (3).
+bool MapPath(const char* szDosPath, char* szHost, size_t cb, int* pnError = nullptr);
+// The same for a name to be made: the last name, when no entry answers it,
+// becomes the name DOS makes of it (cut to 8.3), and a name DOS would not make
+// fails with error 3. Our leftovers in that folder are removed (SweepFolder).
+bool MapNewPath(const char* szDosPath, char* szHost, size_t cb, int* pnError = nullptr);
+// The device a DOS path's last name is (DOSDEV_NUL ...), DOSDEV_NONE for none, or
+// -1 (error 3) for a device in a folder that is not there.
+int DeviceAt(const char* szDosPath, int* pnError = nullptr);
+// The name DOS makes of a name: trailing blanks and dots dropped, the part before
+// the dot cut to 8 characters and the extension to 3. False for a name DOS
+// refused to make (see dos.h).
+bool MakeDosName(const std::string& name, std::string& made);
+// The device a single name is (any case, any extension, a colon after it), or DOSDEV_NONE.
+int DeviceOfName(const std::string& name);
+// A device's DOS name ("NUL"); "" for none.
+const char* DeviceName(int nDevice);
+// Removes the files of ours that a killed run left in a host folder, the first
+// time this run makes or lists a name there (common::RemoveStaleIn).
+void SweepFolder(const std::string& hostFolder);
+// One entry of a host folder as DOS sees it.
+struct FolderEntry {
+    std::string name;     // the host name
+    std::string dosName;  // its 8.3 form, or the host name when DOS could not make one of it
+    bool fDir;
+};
+// The entries of a host folder that DOS sees, in name order: no name beginning
+// with a dot (our own files among them) and no device name. False when the
+// folder cannot be read. Sweeps the folder (SweepFolder).
+bool ListFolder(const char* szHostFolder, std::vector<FolderEntry>& entries);
+// A host descriptor on a device for a program's standard input or output: NUL
+// the host's null device, CON a copy of our own standard input or output; -1 for
+// the devices that are never ready (error 29 for writing, 30 for reading).
+int OpenDeviceDescriptor(int nDevice, bool fWrite, int* pnError = nullptr);
 
 // Calls of the service an injected failure waits for until it fails; 0 when none waits.
 extern int cFailCountdown;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,18 @@ protected:
         if (!dos::MapPath(sz, szHost, sizeof szHost)) return "(not ready)";
         return fs::path(szHost).lexically_relative(root).string();
     }
-    void Spit(const fs::path& p, const std::string& bytes) { WriteBytes(root / p, bytes); }
+    void Spit(const fs::path& p, const std::string& bytes) {
+        fs::create_directories((root / p).parent_path());
+        WriteBytes(root / p, bytes);
+    }
     std::string Slurp(const fs::path& p) { return ReadBytes(root / p); }
+    // Every entry of drive C by path, a folder as "<dir>", a file as its bytes.
+    std::map<std::string, std::string> TreeOfC() {
+        std::map<std::string, std::string> tree;
+        for (const auto& e : fs::recursive_directory_iterator(root / "c"))
+            tree[fs::relative(e.path(), root / "c").string()] = e.is_directory() ? "<dir>" : ReadBytes(e.path());
+        return tree;
+    }
     ScratchFolder scratch{"quill-dos"};
     fs::path root{scratch.Path()};
     std::string out;
@@ -607,4 +620,259 @@ TEST_F(DosTest, ReplacementsLeaveTheOldFileUntilTheyAreCommitted) {
     EXPECT_EQ(Slurp("c/FILE"), "new");
     EXPECT_FALSE(FileExists(temp));
     EXPECT_EQ(fs::directory_iterator(root / "c")->path().filename(), "FILE");
+}
+
+// DOS names: what each path finds, or makes, on a drive that holds long host
+// names, names DOS could not have made and a host file named as a device.
+TEST_F(DosTest, NamesAreLookedUpAndMadeByDosRules) {
+    for (const char* name : {"longfilename.text", "longfilename1.txt", "longfilename2.txt", "LONGFILE.DOC",
+                             "longfilename.doc", "archive.tar.gz", "my file.txt", "nul", "Windows/win.ini",
+                             "LongFolderName/x"})
+        Spit(fs::path("c") / name, "x");
+    fs::create_directories(root / "c" / "QUILL");
+    const struct { const char* why; const char* dos; bool fMake; const char* host; int nError; } cases[] = {
+        {"trailing blanks are dropped", "C:\\QUILL ", false, "c/QUILL", 0},
+        {"and trailing dots", "C:\\QUILL.", false, "c/QUILL", 0},
+        {"in every name of the path", "C:\\WINDOWS. \\WIN.INI  ", false, "c/Windows/win.ini", 0},
+        {"a long name by its exact name", "C:\\LONGFILENAME.TEXT", false, "c/longfilename.text", 0},
+        {"and by its 8.3 form when that is unique", "C:\\LONGFILE.TEX", false, "c/longfilename.text", 0},
+        {"a long name typed for a long name with the same 8.3 form", "C:\\LONGFILENAME.TEXTILE", false,
+         "c/longfilename.text", 0},
+        {"an 8.3 form that two long names share finds neither", "C:\\LONGFILE.TXT", false, "c/LONGFILE.TXT", 0},
+        {"the name that is the 8.3 form comes before a long one", "C:\\LONGFILENAME.DOCUMENT", false,
+         "c/LONGFILE.DOC", 0},
+        {"a folder by its 8.3 form", "C:\\LONGFOLD\\X", false, "c/LongFolderName/x", 0},
+        {"a host name with two dots by its exact name only", "C:\\ARCHIVE.TAR", false, "c/ARCHIVE.TAR", 0},
+        {"a host name with a blank has no 8.3 form", "C:\\MY", false, "c/MY", 0},
+        {"a name of only blanks names nothing", "C:\\   ", false, nullptr, 3},
+        {"nor one of only dots", "C:\\...\\X", false, nullptr, 3},
+        {"a device is no file, whatever the folder holds", "C:\\NUL", false, nullptr, 5},
+        {"nor a folder", "C:\\NUL\\X", false, nullptr, 3},
+        {"a long name is made in its 8.3 form", "C:\\NEWLONGNAME.TEXT", true, "c/NEWLONGN.TEX", 0},
+        {"in the case it is written in", "C:\\NewLongName.text", true, "c/NewLongN.tex", 0},
+        {"without its trailing blanks and dots", "C:\\NEW. ", true, "c/NEW", 0},
+        {"an existing name is not made again", "C:\\LONGFILE.TEX", true, "c/longfilename.text", 0},
+        {"nor one that exists with a trailing blank", "C:\\QUILL ", true, "c/QUILL", 0},
+        {"COM5 and LPT4 are names, not devices", "C:\\COM5", true, "c/COM5", 0},
+        {"a name with *", "C:\\*.*", true, nullptr, 3},
+        {"a name with ?", "C:\\Q?ILL", true, nullptr, 3},
+        {"a name of blanks", "C:\\   ", true, nullptr, 3},
+        {"a name with a blank inside", "C:\\A B", true, nullptr, 3},
+        {"a name with two dots", "C:\\A.B.C", true, nullptr, 3},
+        {"a name with nothing before its dot", "C:\\.PROFILE", true, nullptr, 3},
+        {"a name with a character DOS forbids", "C:\\A+B", true, nullptr, 3},
+        {"and another", "C:\\A;B", true, nullptr, 3},
+        {"a control character", "C:\\A\x01", true, nullptr, 3},
+        {"a device with an extension is made by nobody", "C:\\NUL.TXT", true, nullptr, 5},
+        {"nor with a colon", "C:\\LPT1:", true, nullptr, 5},
+        {"in any case", "C:\\clock$", true, nullptr, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        char szHost[4096];
+        int nError = 0;
+        bool fOk = (c.fMake ? dos::MapNewPath : dos::MapPath)(c.dos, szHost, sizeof szHost, &nError);
+        EXPECT_EQ(fOk, c.host != nullptr);
+        if (fOk && c.host) {
+            EXPECT_EQ(fs::path(szHost).lexically_relative(root).string(), c.host);
+        } else if (!fOk) {
+            EXPECT_EQ(nError, c.nError);
+        }
+    }
+}
+
+// The disk services through those rules: the result, the DOS error, and every
+// entry of drive C afterwards (each row on a fresh drive).
+TEST_F(DosTest, ServicesMakeNoNameDosWouldRefuseAndNoDevice) {
+    using Tree = std::map<std::string, std::string>;
+    const Tree base = {{"QUILL", "<dir>"}, {"QUILL/A.TXT", "a"}, {"nul", "host file"}, {"B.TXT", "b"}};
+    auto with = [&](Tree more) {
+        Tree t = base;
+        for (auto& [k, v] : more) v.empty() ? (void)t.erase(k) : (void)(t[k] = v);
+        return t;
+    };
+    auto writes = [](const char* szPath) {
+        DOSFILE* pf = DosOpen(szPath, "w");
+        if (!pf) return -1;
+        DosPuts("text\n", pf);
+        return DosClose(pf);
+    };
+    const struct { const char* why; std::function<int(int*)> op; int result; int nError; Tree after; } rows[] = {
+        {"MD cuts a long name to 8.3", [](int* pn) { return DosMakeDir("C:\\LONGFOLDERNAME", pn); }, 0, 0,
+         with({{"LONGFOLD", "<dir>"}})},
+        {"MD of *.* makes nothing", [](int* pn) { return DosMakeDir("C:\\*.*", pn); }, -1, 3, base},
+        {"MD of Q?ILL", [](int* pn) { return DosMakeDir("C:\\Q?ILL", pn); }, -1, 3, base},
+        {"MD of blanks", [](int* pn) { return DosMakeDir("C:\\   ", pn); }, -1, 3, base},
+        {"MD of a trailing blank finds the folder", [](int* pn) { return DosMakeDir("C:\\QUILL ", pn); }, -1, 13,
+         base},
+        {"MD of a device", [](int* pn) { return DosMakeDir("C:\\NUL", pn); }, -1, 5, base},
+        {"RD of a device", [](int* pn) { return DosRemoveDir("C:\\NUL", pn); }, -1, 5, base},
+        {"RD of a folder that is not empty", [](int* pn) { return DosRemoveDir("C:\\QUILL", pn); }, -1, 5, base},
+        {"RD of a file", [](int* pn) { return DosRemoveDir("C:\\B.TXT", pn); }, -1, 3, base},
+        {"RD of the root", [](int* pn) { return DosRemoveDir("C:\\", pn); }, -1, 16, base},
+        {"a text file made with a long name", [&](int*) { return writes("C:\\QUILL\\README.FIRST"); }, 0, 0,
+         with({{"QUILL/README.FIR", "text\r\n"}})},
+        {"written into NUL", [&](int*) { return writes("C:\\QUILL\\NUL.TXT"); }, 0, 0, base},
+        {"a name DOS refuses is not opened", [&](int*) { return writes("C:\\A*"); }, -1, 0, base},
+        {"PRN is never ready", [&](int*) { return writes("PRN"); }, -1, 0, base},
+        {"delete of a device", [](int* pn) { return DosDelete("C:\\NUL", pn); }, -1, 5, base},
+        {"rename to a long name", [](int* pn) { return DosRename("C:\\B.TXT", "C:\\BLONGNAME.TEXT", pn); }, 0, 0,
+         with({{"B.TXT", ""}, {"BLONGNAM.TEX", "b"}})},
+        {"rename to a name DOS refuses", [](int* pn) { return DosRename("C:\\B.TXT", "C:\\B?.TXT", pn); }, -1, 3,
+         base},
+        {"rename to a device", [](int* pn) { return DosRename("C:\\B.TXT", "C:\\AUX", pn); }, -1, 5, base},
+        {"rename of a device", [](int* pn) { return DosRename("C:\\CON", "C:\\X", pn); }, -1, 5, base},
+        {"a replacement for a device", [](int* pn) { return DosCreateReplacement("C:\\COM1", pn) ? 0 : -1; }, -1, 5,
+         base},
+        {"a device exists in a folder that is there", [](int* pn) { return DosAccess("C:\\QUILL\\NUL", 6, pn); }, 0,
+         0, base},
+        {"and not in one that is not", [](int* pn) { return DosAccess("C:\\NONE\\NUL", 0, pn); }, -1, 3, base},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        fs::remove_all(root / "c");
+        fs::create_directories(root / "c");
+        for (const auto& [path, bytes] : base)
+            bytes == "<dir>" ? (void)fs::create_directories(root / "c" / path) : Spit(fs::path("c") / path, bytes);
+        int nError = 0;
+        EXPECT_EQ(row.op(&nError), row.result);
+        if (row.result != 0 && row.nError) {
+            EXPECT_EQ(nError, row.nError);
+        }
+        EXPECT_EQ(TreeOfC(), row.after);
+    }
+}
+
+TEST_F(DosTest, RemovesNoCurrentDirectory) {
+    fs::create_directories(root / "c" / "APPS" / "SUB");
+    ASSERT_TRUE(dos::SetDriveCurrentDir('C', "\\APPS\\SUB"));
+    int nError = 0;
+    EXPECT_EQ(DosRemoveDir("C:\\APPS\\SUB", &nError), -1);
+    EXPECT_EQ(nError, 16);
+    EXPECT_EQ(DosRemoveDir(".", &nError), -1);
+    EXPECT_EQ(nError, 16) << "the current directory by another name";
+    ASSERT_TRUE(dos::SetDriveCurrentDir('C', "\\"));
+    EXPECT_EQ(DosRemoveDir("C:\\APPS\\SUB", &nError), 0);
+    EXPECT_FALSE(fs::exists(root / "c" / "APPS" / "SUB"));
+}
+
+TEST_F(DosTest, DevicesAreNamedInAnyFolderWithAnyExtension) {
+    fs::create_directories(root / "c" / "WINDOWS");
+    const struct { const char* path; int nDevice; } cases[] = {
+        {"NUL", DOSDEV_NUL},          {"nul.txt", DOSDEV_NUL},      {"C:\\WINDOWS\\NUL", DOSDEV_NUL},
+        {"D:NUL.ANY", DOSDEV_NUL},    {"CON", DOSDEV_CON},          {"con:", DOSDEV_CON},
+        {"PRN", DOSDEV_PRN},          {"AUX.DAT", DOSDEV_AUX},      {"LPT1", DOSDEV_LPT1},
+        {"LPT3:", DOSDEV_LPT3},       {"COM1", DOSDEV_COM1},        {"com4.x", DOSDEV_COM4},
+        {"CLOCK$", DOSDEV_CLOCK},     {"NUL ", DOSDEV_NUL},         {"C:\\NOSUCH\\NUL", -1},
+        {"NULL", DOSDEV_NONE},        {"COM5", DOSDEV_NONE},        {"LPT4", DOSDEV_NONE},
+        {"CONFIG.SYS", DOSDEV_NONE},  {"C:\\WINDOWS", DOSDEV_NONE}, {"C:\\NUL\\X", DOSDEV_NONE},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DosDevice(c.path), c.nDevice) << c.path;
+    EXPECT_STREQ(DosDeviceName(DOSDEV_CLOCK), "CLOCK$");
+    EXPECT_STREQ(DosDeviceName(DOSDEV_LPT2), "LPT2");
+}
+
+TEST_F(DosTest, NulSwallowsConIsTheConsoleAndTheRestAreNeverReady) {
+    setenv("LANG", "C.UTF-8", 1);
+    char buf[64];
+    int nError = 0;
+    EXPECT_EQ(DosDeviceWrite(DOSDEV_NUL, "gone", 4), 4);
+    EXPECT_EQ(DosDeviceRead(DOSDEV_NUL, buf, sizeof buf), 0);
+    for (int nDevice : {DOSDEV_PRN, DOSDEV_LPT1, DOSDEV_AUX, DOSDEV_COM2, DOSDEV_CLOCK}) {
+        EXPECT_EQ(DosDeviceWrite(nDevice, "x", 1, &nError), -1);
+        EXPECT_EQ(nError, 29) << "write fault";
+        EXPECT_EQ(DosDeviceRead(nDevice, buf, sizeof buf, &nError), -1);
+        EXPECT_EQ(nError, 30) << "read fault";
+    }
+    EXPECT_EQ(DosDeviceWrite(DOSDEV_CON, "\xC4\xC4\r\n", 4), 4);
+    EXPECT_EQ(out, "──\r\n") << "the console shows code page 437";
+
+    // Reading CON from a pipe: its bytes as they are, up to the Ctrl-Z.
+    std::string piped = "a\tb\r\n\x1blast\x1a" "after";
+    dos::SetConsoleInput(piped.data(), piped.size());
+    std::string got;
+    for (int n; (n = DosDeviceRead(DOSDEV_CON, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    EXPECT_EQ(got, "a\tb\r\n\x1blast");
+
+    // From a terminal: typed lines with DOS's editing, until the line with Ctrl+Z.
+    out.clear();
+    std::string typed = "one\rtwx\x7fo\r\x1athree\r";
+    dos::SetConsoleInput(typed.data(), typed.size(), true);
+    DOSFILE* pf = DosOpen("CON", "r");
+    ASSERT_NE(pf, nullptr);
+    char sz[80];
+    std::vector<std::string> lines;
+    while (DosGets(sz, sizeof sz, pf)) lines.push_back(sz);
+    EXPECT_EQ(DosClose(pf), 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n"}));
+    DosFlush();
+    EXPECT_EQ(out, "one\r\ntwx\b \bo\r\n^Z\r\n");
+
+    // Streams on the devices: NUL takes a text and reads as empty, CON shows it.
+    out.clear();
+    pf = DosOpen("C:\\NUL.TXT", "w");
+    ASSERT_NE(pf, nullptr);
+    EXPECT_EQ(DosPuts("nothing\n", pf), 0);
+    EXPECT_EQ(DosClose(pf), 0);
+    pf = DosOpen("NUL", "r");
+    ASSERT_NE(pf, nullptr);
+    EXPECT_EQ(DosGets(sz, sizeof sz, pf), nullptr);
+    EXPECT_EQ(DosClose(pf), 0);
+    pf = DosOpen("CON", "w");
+    ASSERT_NE(pf, nullptr);
+    EXPECT_EQ(DosPuts("shown\n", pf), 0);
+    EXPECT_EQ(DosClose(pf), 0);
+    EXPECT_EQ(out, "shown\r\n");
+    EXPECT_EQ(DosOpen("CON", "r+"), nullptr);
+    EXPECT_EQ(DosOpen("LPT1", "w"), nullptr);
+    EXPECT_TRUE(fs::is_empty(root / "c")) << "no device became a file";
+}
+
+// A folder as DOS lists it: no hidden host name, no host file named as a
+// device, each name with its 8.3 form.
+TEST_F(DosTest, ListsAFolderAsDosSeesIt) {
+    for (const char* name : {"longfilename.text", "A.TXT", ".hidden", "con.txt", "two.dots.txt"})
+        Spit(fs::path("c") / name, "x");
+    fs::create_directories(root / "c" / "SUB");
+    std::vector<dos::FolderEntry> entries;
+    ASSERT_TRUE(dos::ListFolder((root / "c").c_str(), entries));
+    std::vector<std::string> shown;
+    for (const auto& e : entries) shown.push_back(e.name + "=" + e.dosName + (e.fDir ? "/" : ""));
+    EXPECT_EQ(shown, (std::vector<std::string>{"A.TXT=A.TXT", "SUB=SUB/", "longfilename.text=longfile.tex",
+                                               "two.dots.txt=two.dots.txt"}));
+    EXPECT_FALSE(dos::ListFolder((root / "c" / "NONE").c_str(), entries));
+}
+
+// A file of ours that a killed run left (a COPY's or a merge's new file, a
+// backup's link) goes the next time a name is made or listed in its folder;
+// a live run's, a recovery copy and the user's own dot files stay.
+TEST_F(DosTest, LeftoversOfAKilledRunGoWhenTheirFolderIsNextUsed) {
+    pid_t pidGone = fork();
+    if (pidGone == 0) _exit(0);
+    ASSERT_GT(pidGone, 0);
+    waitpid(pidGone, nullptr, 0);
+    const std::string gone = std::to_string(pidGone), mine = std::to_string(getpid());
+    const std::vector<std::string> stale = {".A.TXT.quill-" + gone + "-0.tmp", ".WIN.BAK.quill-" + gone + "-3.bak",
+                                            ".X.quill-" + gone + "-1.part"};
+    const std::vector<std::string> kept = {".A.TXT.quill-" + mine + "-0.tmp", ".WIN.INI.quill-" + gone + "-2.save",
+                                           ".profile", ".quill-" + gone + "-0.tmp", "B.TXT"};
+    for (const char* folder : {"c/ONE", "c/TWO"})
+        for (const auto& names : {stale, kept})
+            for (const std::string& name : names) Spit(fs::path(folder) / name, "x");
+    auto names = [&](const char* folder) {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(root / folder)) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    std::vector<std::string> keptSorted = kept;
+    std::sort(keptSorted.begin(), keptSorted.end());
+    EXPECT_EQ(DosMakeDir("C:\\ONE\\NEW"), 0);
+    keptSorted.push_back("NEW");
+    std::sort(keptSorted.begin(), keptSorted.end());
+    EXPECT_EQ(names("c/ONE"), keptSorted) << "a name made in the folder";
+    std::vector<dos::FolderEntry> entries;
+    ASSERT_TRUE(dos::ListFolder((root / "c" / "TWO").c_str(), entries));
+    keptSorted.erase(std::find(keptSorted.begin(), keptSorted.end(), "NEW"));
+    EXPECT_EQ(names("c/TWO"), keptSorted) << "the folder listed";
 }

@@ -6,9 +6,13 @@
 // made on first use, every other letter a drive that is not ready. DOSCURDRIVE
 // names the current drive and DOSCURDIR_A ... DOSCURDIR_Z the drives' current
 // directories; without them the drive and folder that hold the host's current
-// folder are current, else C:\. A name that does not exist as written is matched without regard to case,
-// so WIN.INI finds win.ini; new names are made as written. ".." stops at the
-// drive's root, so a DOS path never leaves its drive.
+// folder are current, else C:\. ".." stops at the drive's root, so a DOS path
+// never leaves its drive.
+//
+// DOS names (dos.h tells the rules): a name is looked up as written, then without
+// regard to case (WIN.INI finds win.ini), then by its 8.3 form; a name to be made
+// is made by DOS's rules, in the case it is written in. A device name is no file
+// in any folder.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -17,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -40,6 +45,7 @@ static std::string rgCurDir[26];     // current directory per drive, DOS form: "
 static char chCurDrive = 'C';
 static bool fDrivesRead;
 static int fdSession = -1;           // where a program started for a command line reports the session back
+static std::vector<std::string> rgSwept;  // host folders this run has cleared of leftovers (SweepFolder)
 
 // One DOS session per run: the runner hands the current drive and directories
 // down in the environment and gives the command interpreter an anonymous file
@@ -75,6 +81,7 @@ static std::string DefaultDriveC() {
 }
 
 static void ReadDrives() {
+    rgSwept.clear();
     for (int i = 0; i < 26; i++) {
         char szVar[] = "DOSDRIVE_A";
         szVar[9] = static_cast<char>('A' + i);
@@ -149,30 +156,116 @@ const char* DriveCurrentDir(char chDrive) {
     return rgCurDir[(chDrive & 0x1F) - 1].c_str();
 }
 
-// ---- Mapping -----------------------------------------------------------------------------
+// ---- Leftovers ------------------------------------------------------------------------
 
-// The entry of folder szDir whose name equals szName without regard to case, or
-// szName itself when there is none (or it exists as written).
-static std::string MatchName(const std::string& dir, const std::string& name) {
-    std::string exact = dir + "/" + name;
+// Our files that a killed run left in a folder go when a name is next made or
+// listed there; once per folder and run, since a listing costs a read of the folder.
+void SweepFolder(const std::string& hostFolder) {
+    for (const std::string& done : rgSwept)
+        if (done == hostFolder) return;
+    rgSwept.push_back(hostFolder);
+    common::RemoveStaleIn(hostFolder);
+}
+
+// ---- DOS names ------------------------------------------------------------------------
+
+// Besides "*", "?" and control characters, what DOS refused in a name it made.
+static const char kForbidden[] = " \"+,/:;<=>[\\]|";
+
+// The devices, by number (DOSDEV_NUL ... DOSDEV_CLOCK).
+static const char* const kDevices[] = {"", "NUL", "CON", "PRN", "AUX", "LPT1", "LPT2", "LPT3",
+                                       "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
+
+static std::string DropTrailing(const std::string& name) {
+    size_t n = name.size();
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '.')) n--;
+    return name.substr(0, n);
+}
+
+bool MakeDosName(const std::string& name, std::string& made) {
+    std::string s = DropTrailing(name);
+    size_t iDot = s.find('.');
+    std::string base = s.substr(0, iDot), ext = iDot == std::string::npos ? "" : s.substr(iDot + 1);
+    if (base.empty() || ext.find('.') != std::string::npos) return false;
+    for (unsigned char ch : s)
+        if (ch < 0x20 || ch == 0x7F || ch == '*' || ch == '?' || std::strchr(kForbidden, ch)) return false;
+    made = base.substr(0, 8) + (ext.empty() ? "" : "." + ext.substr(0, 3));
+    return true;
+}
+
+int DeviceOfName(const std::string& name) {
+    std::string s = DropTrailing(name);
+    if (!s.empty() && s.back() == ':') s.pop_back();
+    std::string base = DropTrailing(s.substr(0, s.find('.')));
+    for (int i = DOSDEV_NUL; i <= DOSDEV_CLOCK; i++)
+        if (strcasecmp(base.c_str(), kDevices[i]) == 0) return i;
+    return DOSDEV_NONE;
+}
+
+const char* DeviceName(int nDevice) {
+    return nDevice >= DOSDEV_NUL && nDevice <= DOSDEV_CLOCK ? kDevices[nDevice] : "";
+}
+
+// The entry of a host folder that a DOS name finds: the name itself, the same
+// in another case, its 8.3 form, or else the one longer name whose 8.3 form it
+// is. False when none does (or several longer names share that form).
+static bool FindEntry(const std::string& dir, const std::string& name, std::string& found) {
     struct stat st;
-    if (lstat(exact.c_str(), &st) == 0) return name;
+    if (lstat((dir + "/" + name).c_str(), &st) == 0) {
+        found = name;
+        return true;
+    }
     DIR* pd = opendir(dir.c_str());
-    if (!pd) return name;
-    std::string found = name;
+    if (!pd) return false;
+    std::string made, its, sameCase, shortForm, longForm;
+    bool fCut = MakeDosName(name, made);
+    int cLong = 0;
     while (struct dirent* pe = readdir(pd)) {
-        if (strcasecmp(pe->d_name, name.c_str()) == 0) {
-            found = pe->d_name;
+        const char* szEntry = pe->d_name;
+        if (szEntry[0] == '.' && (!szEntry[1] || (szEntry[1] == '.' && !szEntry[2]))) continue;
+        if (strcasecmp(szEntry, name.c_str()) == 0) {
+            sameCase = szEntry;
             break;
+        }
+        if (!fCut) continue;
+        if (strcasecmp(szEntry, made.c_str()) == 0) {
+            shortForm = szEntry;
+        } else if (szEntry[0] != '.' && MakeDosName(szEntry, its) && strcasecmp(its.c_str(), made.c_str()) == 0) {
+            longForm = szEntry;
+            cLong++;
         }
     }
     closedir(pd);
-    return found;
+    found = !sameCase.empty() ? sameCase : !shortForm.empty() ? shortForm : cLong == 1 ? longForm : "";
+    return !found.empty();
 }
 
-// Splits a DOS path into drive and components, ".." and "." resolved against the
-// drive's current directory. False for a drive that is not ready.
-static bool Resolve(const char* szDosPath, char& chDrive, std::vector<std::string>& parts) {
+bool ListFolder(const char* szHostFolder, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    DIR* pd = opendir(szHostFolder);
+    if (!pd) return false;
+    SweepFolder(szHostFolder);
+    while (struct dirent* pe = readdir(pd)) {
+        if (pe->d_name[0] == '.' || DeviceOfName(pe->d_name) != DOSDEV_NONE) continue;
+        FolderEntry e;
+        e.name = pe->d_name;
+        if (!MakeDosName(e.name, e.dosName)) e.dosName = e.name;
+        struct stat st;
+        e.fDir = stat((std::string(szHostFolder) + "/" + e.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back(e);
+    }
+    closedir(pd);
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+// ---- Mapping -----------------------------------------------------------------------------
+
+// Splits a DOS path into drive and names, ".." and "." resolved against the
+// drive's current directory, each name without its trailing blanks and dots.
+// False (error 15) for a drive that is not ready, or (error 3) for a name of
+// nothing but blanks and dots.
+static bool Resolve(const char* szDosPath, char& chDrive, std::vector<std::string>& parts, int* pnError = nullptr) {
     if (!fDrivesRead) ReadDrives();
     const char* p = szDosPath;
     chDrive = chCurDrive;
@@ -180,7 +273,10 @@ static bool Resolve(const char* szDosPath, char& chDrive, std::vector<std::strin
         chDrive = common::ToUpperAscii(p[0]);
         p += 2;
     }
-    if (!DriveRoot(chDrive)) return false;
+    if (!DriveRoot(chDrive)) {
+        if (pnError) *pnError = 15;
+        return false;
+    }
     std::string path = (*p == '\\' || *p == '/') ? std::string(p) : rgCurDir[chDrive - 'A'] + "\\" + p;
     parts.clear();
     std::string part;
@@ -189,6 +285,11 @@ static bool Resolve(const char* szDosPath, char& chDrive, std::vector<std::strin
             if (part == "..") {
                 if (!parts.empty()) parts.pop_back();
             } else if (!part.empty() && part != ".") {
+                part = DropTrailing(part);
+                if (part.empty()) {
+                    if (pnError) *pnError = 3;
+                    return false;
+                }
                 parts.push_back(part);
             }
             part.clear();
@@ -199,15 +300,69 @@ static bool Resolve(const char* szDosPath, char& chDrive, std::vector<std::strin
     return true;
 }
 
-bool MapPath(const char* szDosPath, char* szHost, size_t cb) {
+// Where a DOS path leads on the host, by the rules above: every name but the
+// last must lead to a folder's entry or stays as written (a path that is not
+// there); the last, with fMake, becomes the name DOS makes of it when no entry
+// answers it. nDevice is the device the last name is (host is then its folder).
+static bool Walk(const char* szDosPath, bool fMake, std::string& host, int& nDevice, int* pnError) {
     char chDrive;
     std::vector<std::string> parts;
-    if (!Resolve(szDosPath, chDrive, parts)) return false;
-    std::string host = DriveRoot(chDrive);
-    for (const std::string& part : parts) host += "/" + MatchName(host, part);
-    if (host.size() >= cb) return false;
+    nDevice = DOSDEV_NONE;
+    if (!Resolve(szDosPath, chDrive, parts, pnError)) return false;
+    host = DriveRoot(chDrive);
+    for (size_t i = 0; i < parts.size(); i++) {
+        bool fLast = i + 1 == parts.size();
+        if (int n = DeviceOfName(parts[i])) {
+            // A device stands in any folder that is there, but is no folder itself.
+            struct stat st;
+            if (fLast) nDevice = n;
+            if (!fLast || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                if (pnError) *pnError = 3;
+                return false;
+            }
+            return true;
+        }
+        std::string found;
+        if (!FindEntry(host, parts[i], found)) {
+            found = parts[i];
+            if (fLast && fMake && !MakeDosName(parts[i], found)) {
+                if (pnError) *pnError = 3;
+                return false;
+            }
+        }
+        if (fLast && fMake) SweepFolder(host);
+        host += "/" + found;
+    }
+    return true;
+}
+
+// The host path, or false: error 5 for a device, which has none.
+static bool MapTo(const char* szDosPath, bool fMake, char* szHost, size_t cb, int* pnError) {
+    std::string host;
+    int nDevice;
+    if (!Walk(szDosPath, fMake, host, nDevice, pnError)) return false;
+    if (nDevice != DOSDEV_NONE || host.size() >= cb) {
+        if (pnError) *pnError = nDevice != DOSDEV_NONE ? 5 : 3;
+        return false;
+    }
     std::memcpy(szHost, host.c_str(), host.size() + 1);
     return true;
+}
+
+bool MapPath(const char* szDosPath, char* szHost, size_t cb, int* pnError) {
+    return MapTo(szDosPath, false, szHost, cb, pnError);
+}
+
+bool MapNewPath(const char* szDosPath, char* szHost, size_t cb, int* pnError) {
+    return MapTo(szDosPath, true, szHost, cb, pnError);
+}
+
+int DeviceAt(const char* szDosPath, int* pnError) {
+    std::string host;
+    int nDevice;
+    // A device in a folder that is not there fails with its device named.
+    if (!Walk(szDosPath, false, host, nDevice, pnError)) return nDevice != DOSDEV_NONE ? -1 : DOSDEV_NONE;
+    return nDevice;
 }
 
 bool SetDriveCurrentDir(char chDrive, const char* szDosPath) {

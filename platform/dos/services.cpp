@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "dos.h"
 #include "dos_internal.h"
 #include "dos_testing.h"
+#include "text_common.h"
 
 namespace dos {
 
@@ -42,12 +44,18 @@ static int Fail(int* pnError, int nErr) {
     return -1;
 }
 
-// The host path, or false with error 15 (drive not ready) or 3 (too long).
+// The host path of a name to look up, or of one to make; false with its DOS error.
 static bool Host(const char* szPath, char* szHost, size_t cb, int* pnError) {
-    if (MapPath(szPath, szHost, cb)) return true;
-    char ch = szPath[0];
-    bool fDrive = ch && szPath[1] == ':';
-    Fail(pnError, fDrive && !DriveRoot(ch) ? 15 : 3);
+    int nErr = 3;
+    if (MapPath(szPath, szHost, cb, &nErr)) return true;
+    Fail(pnError, nErr);
+    return false;
+}
+
+static bool NewHost(const char* szPath, char* szHost, size_t cb, int* pnError) {
+    int nErr = 3;
+    if (MapNewPath(szPath, szHost, cb, &nErr)) return true;
+    Fail(pnError, nErr);
     return false;
 }
 
@@ -73,7 +81,7 @@ int DosFreeSpace(int nDrive, uint64_t* pcbFree) {
 
 int DosMakeDir(const char* szPath, int* pnError) {
     char szHost[4096];
-    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
+    if (!dos::NewHost(szPath, szHost, sizeof szHost, pnError)) return -1;
     if (mkdir(szHost, 0777) == 0) return 0;
     int e = errno;
     struct stat st;
@@ -83,9 +91,29 @@ int DosMakeDir(const char* szPath, int* pnError) {
     return dos::Fail(pnError, e == EEXIST || e == EACCES ? 5 : dos::ErrnoToDos(e));
 }
 
+int DosRemoveDir(const char* szPath, int* pnError) {
+    char szHost[4096], szCurrent[4096];
+    if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
+    struct stat st, stKept;
+    if (lstat(szHost, &st) != 0 || !S_ISDIR(st.st_mode)) return dos::Fail(pnError, 3);
+    // The drive's root and its current directory are never removed.
+    char chDrive = static_cast<char>('A' + DosCurrentDrive());
+    if (std::isalpha(static_cast<unsigned char>(szPath[0])) && szPath[1] == ':') chDrive = common::ToUpperAscii(szPath[0]);
+    std::string current = std::string(1, chDrive) + ":" + dos::DriveCurrentDir(chDrive);
+    const char* rgszKept[] = {dos::DriveRoot(chDrive),
+                              dos::MapPath(current.c_str(), szCurrent, sizeof szCurrent) ? szCurrent : nullptr};
+    for (const char* szKept : rgszKept)
+        if (szKept && stat(szKept, &stKept) == 0 && stKept.st_dev == st.st_dev && stKept.st_ino == st.st_ino)
+            return dos::Fail(pnError, 16);
+    return rmdir(szHost) == 0 ? 0 : dos::Fail(pnError, errno == ENOENT || errno == ENOTDIR ? 3 : 5);
+}
+
 int DosAccess(const char* szPath, int nMode, int* pnError) {
     char szHost[4096];
     struct stat st;
+    // A device is there in any folder that is; it takes reads and writes alike.
+    int nDevice = DosDevice(szPath, pnError);
+    if (nDevice != DOSDEV_NONE) return nDevice > 0 ? 0 : -1;
     if (!dos::Host(szPath, szHost, sizeof szHost, pnError)) return -1;
     if (stat(szHost, &st) != 0) return dos::Fail(pnError, 2);
     // A name with a backslash after it names a folder: for a file, DOS finds no such path.
@@ -109,7 +137,7 @@ int DosDelete(const char* szPath, int* pnError) {
 int DosRename(const char* szOld, const char* szNew, int* pnError) {
     char szHostOld[4096], szHostNew[4096];
     if (!dos::Host(szOld, szHostOld, sizeof szHostOld, pnError) ||
-        !dos::Host(szNew, szHostNew, sizeof szHostNew, pnError))
+        !dos::NewHost(szNew, szHostNew, sizeof szHostNew, pnError))
         return -1;
     struct stat st;
     if (lstat(szHostNew, &st) == 0 && std::strcmp(szHostOld, szHostNew) != 0) return dos::Fail(pnError, 5);

@@ -36,6 +36,7 @@ struct DOSFILE {
     std::vector<char> lines;  // lines written by DosWriteLine and DosCopyLines, not yet handed to the host stream
     size_t cbLines = 0;       //   bytes of it in use
     size_t cbUnstarted = 0;   // put since a new file's disk writes were last started
+    int nDevice = DOSDEV_NONE;  // the device a stream is on: NUL the host's null device, CON the console
 };
 
 // A service that answers a stream failing: nullptr, with the DOS error number for a caller that asked.
@@ -104,14 +105,63 @@ static DOSFILE* NewStream(FILE* pf) {
     return pdf;
 }
 
+// CON as a host stream of its own, so that the text mode works on it as on a
+// file: what is written is shown by DosWriteOutput, what is read comes from
+// DosReadConsole, and its only position is the count of bytes gone through.
+static ssize_t ConsoleRead(void* pCookie, char* pb, size_t cb) {
+    int n = DosReadConsole(pb, static_cast<int>(std::min<size_t>(cb, 1 << 30)));
+    *static_cast<off64_t*>(pCookie) += n;
+    return n;
+}
+
+static ssize_t ConsoleWrite(void* pCookie, const char* pb, size_t cb) {
+    if (DosWriteOutput(pb, static_cast<int>(std::min<size_t>(cb, 1 << 30))) != 0) return -1;
+    *static_cast<off64_t*>(pCookie) += static_cast<off64_t>(cb);
+    return static_cast<ssize_t>(cb);
+}
+
+static int ConsoleSeek(void* pCookie, off64_t* pOffset, int nWhence) {
+    if (nWhence != SEEK_CUR || *pOffset != 0) return -1;
+    *pOffset = *static_cast<off64_t*>(pCookie);
+    return 0;
+}
+
+static int ConsoleClose(void* pCookie) {
+    delete static_cast<off64_t*>(pCookie);
+    return 0;
+}
+
+// A stream on a device, for reading ("r") or writing ("w"): NUL on the host's
+// null device, CON on the console. The other devices are never ready.
+static DOSFILE* OpenDevice(int nDevice, const char* szMode) {
+    bool fRead = std::strcmp(szMode, "r") == 0, fWrite = std::strcmp(szMode, "w") == 0;
+    if ((nDevice != DOSDEV_NUL && nDevice != DOSDEV_CON) || (!fRead && !fWrite)) return nullptr;
+    FILE* pf = nullptr;
+    if (nDevice == DOSDEV_NUL) {
+        pf = std::fopen("/dev/null", fRead ? "rb" : "wb");
+    } else {
+        cookie_io_functions_t io = {ConsoleRead, ConsoleWrite, ConsoleSeek, ConsoleClose};
+        auto* pPos = new off64_t(0);
+        pf = fopencookie(pPos, fRead ? "rb" : "wb", io);
+        if (!pf) delete pPos;
+    }
+    if (!pf) return nullptr;
+    DOSFILE* pdf = NewStream(pf);
+    pdf->nDevice = nDevice;
+    return pdf;
+}
+
 DOSFILE* DosOpen(const char* szPath, const char* szMode) {
     const char* szHostMode = nullptr;
     if (std::strcmp(szMode, "r") == 0) szHostMode = "rb";
     else if (std::strcmp(szMode, "r+") == 0) szHostMode = "r+b";
     else if (std::strcmp(szMode, "w") == 0) szHostMode = "wb";
     if (!szHostMode) return nullptr;
+    int nDevice = DosDevice(szPath);
+    if (nDevice != DOSDEV_NONE) return OpenDevice(nDevice, szMode);
     char szHost[4096];
-    if (!dos::MapPath(szPath, szHost, sizeof szHost)) return nullptr;
+    bool fMake = szMode[0] == 'w';
+    if (!(fMake ? dos::MapNewPath : dos::MapPath)(szPath, szHost, sizeof szHost, nullptr)) return nullptr;
     // A read-only file is not opened for writing, whoever asks (the DOS attribute).
     struct stat st;
     if (szMode[0] != 'r' || szMode[1] == '+')
@@ -379,6 +429,7 @@ static int FlushStream(DOSFILE* pf) {
 
 int DosCommit(DOSFILE* pf) {
     if (FlushStream(pf) != 0) return -1;
+    if (pf->nDevice != DOSDEV_NONE) return 0;  // a device keeps nothing to write through
     return fsync(fileno(pf->pf)) == 0 ? 0 : Failed(pf);
 }
 
@@ -402,7 +453,8 @@ int DosClose(DOSFILE* pf) {
 
 DOSFILE* DosCreateReplacement(const char* szPath, int* pnError) {
     char szHost[4096];
-    if (!dos::MapPath(szPath, szHost, sizeof szHost)) return FailNull(pnError, 3);
+    int nErr = 3;
+    if (!dos::MapNewPath(szPath, szHost, sizeof szHost, &nErr)) return FailNull(pnError, nErr);
     struct stat st;
     if (stat(szHost, &st) == 0 && !(st.st_mode & 0222)) return FailNull(pnError, 5);
     auto* pr = new common::Replacement;
@@ -422,7 +474,7 @@ DOSFILE* DosCreateReplacement(const char* szPath, int* pnError) {
 
 common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError) {
     char szHostBackup[4096];
-    bool fOk = !szBackup || dos::MapPath(szBackup, szHostBackup, sizeof szHostBackup);
+    bool fOk = !szBackup || dos::MapNewPath(szBackup, szHostBackup, sizeof szHostBackup);
     fOk = fOk && !dos::InjectedFailure("replace");
     // The shared commit writes the file through once its mode is the old file's,
     // so it is written through only once.

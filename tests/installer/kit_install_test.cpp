@@ -2,11 +2,13 @@
 // disk (drive A) onto a sandbox drive C that holds WINDOWS\WIN.INI.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,10 +262,12 @@ TEST_F(KitInstall, StopsWithTheNoSpaceBranchOnADriveThatIsFull) {
     EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
 }
 
-TEST_F(KitInstall, SaysWhatAFolderNameMayHoldWhenTheCopyFails) {
+// DOS makes no folder name with a blank: the MD line fails, and the run ends
+// there with nothing made and WIN.INI as it was.
+TEST_F(KitInstall, MakesNoFolderDosWouldRefuse) {
     EXPECT_EQ(Install("c:\\my quill"), 0) << session->Output();
-    EXPECT_TRUE(Printed("Could not copy the kit to C:\\MY QUILL.")) << session->Output();
-    EXPECT_TRUE(Printed("A DOS folder name holds no blanks and at most eight characters,")) << session->Output();
+    EXPECT_TRUE(Printed("Error in function MakeDir!!")) << session->Output();
+    EXPECT_FALSE(fs::exists(drive / "MY QUILL"));
     EXPECT_EQ(ReadBytes(drive / "WINDOWS" / "WIN.INI"), kOldIni);
     EXPECT_FALSE(fs::exists(drive / "WINDOWS" / "WIN.BAK"));
 }
@@ -429,4 +433,55 @@ TEST(KitScript, KeepsEveryLineWithinTheWorkBuffer) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         EXPECT_LE(line.size(), 79u) << "line " << iLine << ": " << line;
     }
+}
+
+// Every entry of a folder, hidden ones too, by path, a folder as "<dir>".
+static std::map<std::string, std::string> TreeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        tree[fs::relative(e.path(), folder).string()] = e.is_directory() ? "<dir>" : ReadBytes(e.path());
+    return tree;
+}
+
+// Destinations DOS would not make: the run stops at the MD line, before any
+// copy, and every file of drive C is as it was, the user's files named like the
+// kit's among them.
+TEST_F(KitInstall, ADestinationDosWouldRefuseOverwritesNothing) {
+    for (const char* name : {"QUILLHLP", "QUILLHLP.QHL", "QUILL"}) WriteBytes(drive / name, "the user's own\r\n");
+    const std::map<std::string, std::string> before = TreeOf(drive);
+    for (const char* typed : {"C:\\*.*", "C:\\Q?ILL", "   ", "C:\\QUILL "}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        EXPECT_EQ(Install(typed), 0) << session->Output();
+        EXPECT_TRUE(Printed("Error in function MakeDir!!")) << session->Output();
+        EXPECT_EQ(TreeOf(drive), before);
+    }
+}
+
+// A trailing blank is no part of a DOS name: the folder made and the one the
+// copies go into are both C:\QUILL.
+TEST_F(KitInstall, ATrailingBlankInTheDestinationIsDropped) {
+    EXPECT_EQ(Install("C:\\QUILL "), 0) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << session->Output();
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp.qhl"), ReadBytes(disk / "quillhlp.qhl"));
+    EXPECT_EQ(ReadBytes(drive / "QUILL" / "quillhlp"), ReadBytes(disk / "quillhlp"));
+    for (const auto& e : fs::directory_iterator(drive))
+        EXPECT_NE(e.path().filename().string().back(), ' ') << e.path();
+}
+
+// What a copy and a merge that were killed left behind, hidden beside their
+// targets, goes with the next run that uses those folders.
+TEST_F(KitInstall, RemovesWhatAKilledRunLeftBehind) {
+    pid_t pidGone = fork();
+    if (pidGone == 0) _exit(0);
+    ASSERT_GT(pidGone, 0);
+    waitpid(pidGone, nullptr, 0);
+    const std::string gone = std::to_string(pidGone);
+    const fs::path leftovers[] = {drive / "QUILL" / (".QUILLHLP.QHL.quill-" + gone + "-0.tmp"),
+                                  drive / "QUILL" / (".OTHER.quill-" + gone + "-1.tmp"),
+                                  drive / "WINDOWS" / (".WIN.INI.quill-" + gone + "-0.tmp")};
+    fs::create_directories(drive / "QUILL");
+    for (const fs::path& p : leftovers) WriteBytes(p, "half a file");
+    EXPECT_EQ(Install(""), 0) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << session->Output();
+    for (const fs::path& p : leftovers) EXPECT_FALSE(FileExists(p)) << p;
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +14,12 @@
 #include "dos.h"
 #include "dos_internal.h"
 #include "dos_testing.h"
+#include "pty_session.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
 
 // Every entry under the two drives a and c, by path from root, with its bytes.
 static std::map<std::string, std::string> DriveTree(const fs::path& root) {
@@ -65,7 +69,7 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
         {"sources joined with +", "COPY A:ONE.TXT+A:TWO.TXT C:\\BOTH.TXT", 0, "        1 file(s) copied\n"},
         {"copy of nothing", "COPY A:*.DOC C:\\", 1, "File not found - A:*.DOC\n        0 file(s) copied\n"},
         {"copy of a program", "COPY A:PROG C:\\", 0, "        1 file(s) copied\n"},
-        {"type", "TYPE C:BOTH.TXT", 0, "one\ntwo\n"},
+        {"type gives the bytes as they are", "TYPE C:BOTH.TXT", 0, "one\r\ntwo\r\n"},
         {"type of nothing", "TYPE C:NONE", 1, "File not found - C:NONE\n"},
         {"rename", "REN C:\\BOTH.TXT JOINED.TXT", 0, ""},
         {"rename onto an existing name", "REN C:\\JOINED.TXT ONE.TXT", 1, "Duplicate file name or file not found\n"},
@@ -98,10 +102,11 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
 
 TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
     FILE* p = popen("'" COMMAND_COM "' --help", "r");
+    std::string help;
     char buf[4096];
-    size_t n = fread(buf, 1, sizeof buf, p);
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) help.append(buf, n);
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
-    EXPECT_NE(std::string(buf, n).find("command.com /c LINE"), std::string::npos);
+    EXPECT_NE(help.find("command.com /c LINE"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(std::system("'" COMMAND_COM "' 2>/dev/null")), 2);
 }
 
@@ -219,7 +224,7 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
     const std::string cDir = root.string() + "/c\n", aDir = root.string() + "/a\n";
     const struct { const char* why; const char* line; const char* input; int status; std::string out; } rows[] = {
         {"a read-only file is not deleted", "DEL C:\\RO.DAT", "", 1, "Access denied\n"},
-        {"the name must be one", "DEL A.TXT B.TXT", "", 1, "Too many parameters\n"},
+        {"the name must be one", "DEL A.TXT B.TXT", "", 1, "Too many parameters - B.TXT\n"},
         {"renames with wildcards", "REN *.TXT *.BAK", "", 0, ""},
         {"a new name with a path is refused", "REN A.BAK C:\\X.TXT", "", 1, "Invalid parameter\n"},
         {"and with a drive", "REN A.BAK C:X.TXT", "", 1, "Invalid parameter\n"},
@@ -235,7 +240,7 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
         {"echo alone tells the state", "ECHO", "", 0, "ECHO is on\n"},
         {"echo into a file", "ECHO first > C:\\LOG.TXT", "", 0, ""},
         {"echo appended to it", "ECHO second>>LOG.TXT", "", 0, ""},
-        {"type from it", "TYPE LOG.TXT", "", 0, "first\nsecond\n"},
+        {"type from it", "TYPE LOG.TXT", "", 0, "first\r\nsecond\r\n"},
         {"a program's input from a file", "A:\\SHOWARGS < C:\\LOG.TXT", "", 0, "\n" + cDir},
         {"a program's output into a file", "A:\\SHOWARGS x >C:\\OUT.TXT", "", 0, ""},
         {"output into a folder that is missing", "ECHO x > C:\\NONE\\X.TXT", "", 1, "File creation error\n"},
@@ -308,4 +313,212 @@ TEST_F(CommandTest, StartsInTheDriveAndFolderThatHoldTheCurrentFolder) {
     EXPECT_EQ(cdIn(sub, "DOSDRIVE_A='" + (root / "link").string() + "'"), "A:\\SUB\n") << "a root through a link";
     EXPECT_EQ(cdIn((root / "link" / "sub").string(), "DOSDRIVE_A='" + (root / "a").string() + "/'"), "A:\\SUB\n");
     EXPECT_EQ(cdIn(sub, "DOSDRIVE_A=.. DOSCURDRIVE=C"), "C:\\\n");
+}
+
+// Every entry under the two drives, hidden ones too, a folder as "<dir>".
+static Files Everything(const fs::path& root) {
+    Files tree;
+    for (const char* drive : {"a", "c"})
+        for (const auto& e : fs::recursive_directory_iterator(root / drive))
+            tree[fs::relative(e.path(), root).string()] = e.is_directory() ? "<dir>" : ReadBytes(e.path());
+    return tree;
+}
+
+struct LineRun {
+    int status;
+    std::string out;
+    Files after;
+};
+
+// Runs one line on fresh drives a and c holding the files before ("<dir>" a
+// folder), C current, standard input from the bytes given, with more
+// environment entries; what it printed and every entry afterwards.
+static LineRun RunOnFreshDrives(const Files& before, const std::string& line, const std::string& input,
+                                const std::string& env = "") {
+    ScratchFolder scratch("quill-names");
+    fs::path root = scratch.Path();
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "c");
+    for (const auto& [path, bytes] : before) {
+        if (bytes == "<dir>") {
+            fs::create_directories(root / path);
+            continue;
+        }
+        fs::create_directories((root / path).parent_path());
+        WriteBytes(root / path, bytes);
+    }
+    WriteBytes(root / "input", input);
+    std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() +
+                      "' DOSDRIVE_C='" + (root / "c").string() + "' DOSCURDRIVE=C LANG=C.UTF-8 " + env + " '" COMMAND_COM
+                      "' /c '" + line + "' < input 2>&1";
+    LineRun run;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+    int status = pclose(p);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.after = Everything(root);
+    return run;
+}
+
+// A pid that no process has now: a child that has ended.
+static std::string PidGone() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return std::to_string(pid);
+}
+
+// One row per rule of DOS names, devices and the file commands: the files
+// before, the line (with its input), and afterwards the status, the message and
+// every entry of both drives.
+TEST(FileCommandRules, DoWhatDosDidWithNamesAndDevices) {
+    const Files base = {{"a/ONE.TXT", "one\r\n"}, {"c/B.TXT", "b\r\n"}, {"c/SUB", "<dir>"}, {"c/nul", "user's\r\n"}};
+    const std::string kGone = "(gone)";
+    auto with = [&](Files more) {
+        Files f = base;
+        for (auto& [k, v] : more) v == kGone ? (void)f.erase(k) : (void)(f[k] = v);
+        return f;
+    };
+    const std::string k1 = "        1 file(s) copied\n", k0 = "        0 file(s) copied\n";
+    const std::string leftover = "c/SUB/.X.TXT.quill-" + PidGone() + "-0.tmp";
+    const std::string box = "\xDA\xC4\xBF\r\n\xB3\x82\xB3\r\n";
+    const struct {
+        const char* why;
+        Files before;
+        std::string line, input;
+        int status;
+        std::string out;
+        Files after;
+        std::string env = "";  // more environment entries
+    } rows[] = {
+        // Names made and found by DOS's rules.
+        {"COPY makes a long name in its 8.3 form", base, "COPY A:\\ONE.TXT C:\\LONGFILENAME.TEXT", "", 0, k1,
+         with({{"c/LONGFILE.TEX", "one\r\n"}})},
+        {"a folder named with a trailing dot is the folder", base, "COPY A:\\ONE.TXT C:\\SUB.", "", 0, k1,
+         with({{"c/SUB/ONE.TXT", "one\r\n"}})},
+        {"a long host name is found by its 8.3 form", with({{"c/longfilename.text", "long"}}), "TYPE C:\\LONGFILE.TEX",
+         "", 0, "long", with({{"c/longfilename.text", "long"}})},
+        {"and copied under it", with({{"c/longfilename.text", "long"}}), "COPY C:\\longfilename.text C:\\SUB", "", 0, k1,
+         with({{"c/longfilename.text", "long"}, {"c/SUB/longfile.tex", "long"}})},
+        {"a wildcard matches a long name by its 8.3 form", with({{"c/longfilename.text", "long"}}),
+         "COPY C:\\*.TEX A:\\", "", 0, k1, with({{"c/longfilename.text", "long"}, {"a/longfile.tex", "long"}})},
+        {"COPY to a name DOS refuses writes nothing", base, "COPY A:\\ONE.TXT C:\\A;B", "", 1,
+         "File creation error\n" + k0, base},
+        {"MD of *.*", base, "MD C:\\*.*", "", 1, "Unable to create directory\n", base},
+        {"MD of Q?ILL", base, "MD C:\\Q?ILL", "", 1, "Unable to create directory\n", base},
+        {"MD of a name with two dots", base, "MD C:\\A.B.C", "", 1, "Unable to create directory\n", base},
+        {"MD cuts a long name", base, "MD C:\\LONGFOLDERNAME", "", 0, "", with({{"c/LONGFOLD", "<dir>"}})},
+        {"MD with more than one name makes none", base, "MD C:\\X C:\\Y", "", 1, "Too many parameters - C:\\Y\n",
+         base},
+        {"MD of a device", base, "MD C:\\SUB\\NUL", "", 1, "Unable to create directory\n", base},
+        {"REN to a long name", base, "REN C:\\B.TXT BLONGNAME.TEXT", "", 0, "",
+         with({{"c/B.TXT", kGone}, {"c/BLONGNAM.TEX", "b\r\n"}})},
+        {"REN to a name DOS refuses", base, "REN C:\\B.TXT B=C", "", 1, "Duplicate file name or file not found\n",
+         base},
+        {"redirection into a long name", base, "ECHO hi > C:\\LONGLOG.TEXT", "", 0, "",
+         with({{"c/LONGLOG.TEX", "hi\r\n"}})},
+        {"redirection into a name DOS refuses", base, "ECHO hi > C:\\A[1]", "", 1, "File creation error\n", base},
+        // Devices, never files.
+        {"ECHO into NUL", base, "ECHO done > NUL", "", 0, "", base},
+        {"and into NUL.TXT in a folder", base, "ECHO done >> C:\\SUB\\NUL.TXT", "", 0, "", base},
+        {"NUL in a folder that is not there", base, "ECHO done > C:\\NONE\\NUL", "", 1, "File creation error\n", base},
+        {"ECHO onto CON", base, "ECHO shown >> CON", "", 0, "shown\n", base},
+        {"input from NUL is empty", with({{"c/SUB/X.TXT", "x"}}), "DEL C:\\SUB\\*.* < NUL", "y\n", 0,
+         "Are you sure (Y/N)?\n", with({{"c/SUB/X.TXT", "x"}})},
+        {"output to PRN is refused", base, "ECHO x > PRN", "", 1, "Write fault error writing device PRN\n", base},
+        {"COPY to NUL", base, "COPY A:\\ONE.TXT NUL", "", 0, k1, base},
+        {"each file a wildcard finds goes to NUL", with({{"a/TWO.TXT", "two\r\n"}}), "COPY A:\\*.TXT NUL", "", 0,
+         "        2 file(s) copied\n", with({{"a/TWO.TXT", "two\r\n"}})},
+        {"COPY to CON shows the file", base, "COPY A:\\ONE.TXT CON", "", 0, "one\r\n" + k1, base},
+        {"COPY from CON takes the input up to its Ctrl-Z", base, "COPY CON C:\\TYPED.TXT", "typed\r\nlines\x1a" "after",
+         0, k1, with({{"c/TYPED.TXT", "typed\r\nlines"}})},
+        {"COPY from NUL makes an empty file", base, "COPY NUL C:\\EMPTY.TXT", "", 0, k1, with({{"c/EMPTY.TXT", ""}})},
+        {"COPY to PRN", base, "COPY A:\\ONE.TXT PRN", "", 1, "Write fault error writing device PRN\n" + k0, base},
+        {"COPY to LPT1: with its colon", base, "COPY A:\\ONE.TXT LPT1:", "", 1,
+         "Write fault error writing device LPT1\n" + k0, base},
+        {"COPY from AUX makes no file", base, "COPY AUX C:\\X.TXT", "", 1,
+         "Read fault error reading device AUX\n" + k0, base},
+        {"a host file named as a device is not among a wildcard's files", base, "COPY C:\\*.* A:\\", "", 0, k1,
+         with({{"a/B.TXT", "b\r\n"}})},
+        {"DEL of a device", base, "DEL C:\\NUL", "", 1, "Access denied\n", base},
+        {"TYPE NUL", base, "TYPE NUL", "", 0, "", base},
+        {"TYPE CON", base, "TYPE CON", "abc\x1a" "def", 0, "abc", base},
+        {"TYPE of a device in a folder that is not there", base, "TYPE C:\\NONE\\NUL", "", 1,
+         "File not found - C:\\NONE\\NUL\n", base},
+        // The file commands as DOS 5 answered.
+        {"TYPE into a pipe gives the bytes up to the Ctrl-Z", with({{"c/BOX.TXT", box + "\x1a" "after"}}),
+         "TYPE C:\\BOX.TXT", "", 0, box, with({{"c/BOX.TXT", box + "\x1a" "after"}})},
+        {"and into a file", with({{"c/BOX.TXT", box + "\x1a" "after"}}), "TYPE C:\\BOX.TXT > C:\\OUT.TXT", "", 0, "",
+         with({{"c/BOX.TXT", box + "\x1a" "after"}, {"c/OUT.TXT", box}})},
+        {"DEL ????????.??? asks", base, "DEL C:\\????????.???", "n\n", 0, "Are you sure (Y/N)?", base},
+        {"so does DEL *.???", base, "DEL C:\\*.???", "n\n", 0, "Are you sure (Y/N)?", base},
+        {"and DEL *", base, "DEL C:\\*", "", 0, "Are you sure (Y/N)?\n", base},
+        {"and Y deletes every file but the device's host namesake", base, "DEL C:\\????????.???", "y\n", 0,
+         "Are you sure (Y/N)?",
+         with({{"c/B.TXT", kGone}})},
+        {"DEL *.TXT does not ask", base, "DEL C:\\*.TXT", "", 0, "", with({{"c/B.TXT", kGone}})},
+        {"RD of the current directory", base, "RD \\SUB", "", 1, "Attempt to remove current directory\n", base,
+         "DOSCURDIR_C=\\\\SUB"},
+        {"RD of the root", base, "RD C:\\", "", 1, "Attempt to remove current directory\n", base},
+        {"RD of a folder that is not empty", with({{"c/SUB/X", "x"}}), "RD C:\\SUB", "", 1,
+         "Invalid path, not directory,\nor directory not empty\n", with({{"c/SUB/X", "x"}})},
+        {"RD with two names", base, "RD C:\\SUB C:\\X", "", 1, "Too many parameters - C:\\X\n", base},
+        {"RD of an empty folder", base, "RD C:\\SUB", "", 0, "", with({{"c/SUB", kGone}})},
+        {"CD of a drive that is not ready", base, "CD Q:", "", 1, "Invalid drive specification\n", base},
+        {"and of a folder on it", base, "CD Q:\\X", "", 1, "Invalid drive specification\n", base},
+        {"CD with two names", base, "CD \\SUB X", "", 1, "Too many parameters - X\n", base},
+        // Our leftovers go when their folder is next used.
+        {"a killed COPY's file goes with the next copy into its folder", with({{leftover, "part"}}),
+         "COPY A:\\ONE.TXT C:\\SUB", "", 0, k1, with({{"c/SUB/ONE.TXT", "one\r\n"}})},
+        {"or a copy over a file of that folder", with({{leftover, "part"}, {"c/SUB/ONE.TXT", "old"}}),
+         "COPY A:\\ONE.TXT C:\\SUB", "", 0, k1, with({{"c/SUB/ONE.TXT", "one\r\n"}})},
+        {"or the next listing of its folder", with({{leftover, "part"}, {"c/SUB/K.BAK", "k"}}), "DEL C:\\SUB\\*.BAK",
+         "", 0, "", base},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        LineRun run = RunOnFreshDrives(row.before, row.line, row.input, row.env);
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.after, row.after);
+    }
+}
+
+// A copy of one file keeps its date and time, as DOS's did; a join is a new
+// file of now.
+TEST_F(CommandTest, CopiesKeepTheSourcesDateAndTime) {
+    const fs::file_time_type tOld = fs::last_write_time(root / "a" / "One.txt") - std::chrono::hours(24 * 400);
+    fs::last_write_time(root / "a" / "One.txt", tOld);
+    ASSERT_EQ(Run("COPY A:\\ONE.TXT C:\\"), 0) << out;
+    EXPECT_EQ(fs::last_write_time(root / "c" / "One.txt"), tOld);
+    ASSERT_EQ(Run("COPY A:\\ONE.TXT C:\\B.TXT"), 0) << out;
+    EXPECT_EQ(fs::last_write_time(root / "c" / "B.TXT"), tOld) << "written over an older file too";
+    ASSERT_EQ(Run("COPY A:\\ONE.TXT+A:\\TWO.TXT C:\\BOTH.TXT"), 0) << out;
+    EXPECT_GT(fs::last_write_time(root / "c" / "BOTH.TXT"), tOld + std::chrono::hours(24 * 399));
+}
+
+// At a terminal TYPE shows code page 437 in the terminal's encoding, and CON
+// takes typed lines until the one with Ctrl+Z, which stops nothing (the
+// interpreter runs as a job of a shell would).
+TEST_F(CommandTest, AtATerminalTypeShowsCodePage437AndConTakesTypedLines) {
+    Spit("c/BOX.TXT", "\xDA\xC4\xBF\r\n");
+    const std::vector<std::string> env = {"DOSDRIVE_A=" + (root / "a").string(), "DOSDRIVE_C=" + (root / "c").string(),
+                                          "DOSCURDRIVE=C"};
+    {
+        PtySession s({COMMAND_COM, "/c", "TYPE C:\\BOX.TXT"}, root.string(), env);
+        EXPECT_EQ(s.Wait(), 0);
+        EXPECT_NE(s.Output().find("┌─┐"), std::string::npos) << s.Output();
+    }
+    PtySession s({COMMAND_COM, "/c", "COPY CON C:\\TYPED.TXT"}, root.string(), env, true);
+    usleep(300000);  // no prompt shows when the keys are awaited
+    s.Type("first\r");
+    ASSERT_TRUE(s.WaitFor("first")) << s.Output();
+    s.Type("last\x1a");
+    ASSERT_TRUE(s.WaitFor("^Z")) << s.Output();
+    s.Type("\r");
+    EXPECT_EQ(s.Wait(), 0) << s.Output();
+    EXPECT_NE(s.Output().find("1 file(s) copied"), std::string::npos) << s.Output();
+    EXPECT_EQ(ReadBytes(root / "c" / "TYPED.TXT"), "first\r\nlast");
 }

@@ -1,0 +1,64 @@
+// What the files of command.com share: the output of a command, the words of
+// its arguments, DOS paths on the host, the files a DOS path names, and the file
+// commands a line runs (each takes the text after its word, says its own
+// messages and answers the exit status).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace command {
+
+// Standard output was sent to a file by ">" or ">>": DOS text goes there.
+extern bool fOutToFile;
+
+std::string Upper(std::string s);
+// What a command prints: the console, or DOS text into a file ">" sent it to.
+void Say(const std::string& s);
+// The same for a fixed message, which then stays whole in the program.
+void Say(const char* sz);
+// Words of a command's arguments, split at blanks.
+std::vector<std::string> Words(const std::string& s);
+// The host path of a DOS path, through the drive table, each name looked up by
+// DOS's rules; false when it maps to none (a device among them), with the DOS
+// error in *pnError (15 for a drive that is not ready).
+bool Host(const std::string& dosPath, std::string& host, int* pnError = nullptr);
+// The same for a file or folder to be made: a new last name is made by DOS's
+// rules (8.3), and one DOS would refuse maps to none.
+bool HostToMake(const std::string& dosPath, std::string& host, int* pnError = nullptr);
+bool IsDir(const std::string& host);
+// A read-only file is not written over, as DOS refused to.
+bool IsReadOnly(const std::string& host);
+
+// ---- Files a DOS path names ----
+struct Found {
+    std::string host;  // its host path; empty for a device
+    std::string name;  // its name in its folder (a device's DOS name)
+    int nDevice = 0;   // the device it is (DOSDEV_NUL ...), or 0 for a file
+};
+
+bool SameFile(const std::string& a, const std::string& b);
+// The folder part of a DOS path ("C:\APPS\", "C:", "") and the name after it.
+void SplitDosPath(const std::string& dosPath, std::string& dir, std::string& name);
+// The files a DOS path names, in name order (wildcards in its last part, matched
+// against a name as it is and as its 8.3 form; a folder named alone stands for
+// every file in it unless fFolderMeansFiles is false), or the device it names.
+std::vector<Found> Expand(const std::string& dosPath, bool fFolderMeansFiles = true);
+
+// What a redirection's name points standard input or output at: a host
+// descriptor on a file (one to write is made by DOS's rules; *pfFile then says
+// so) or on NUL, or kKeepStream for CON, the console that is already there; -1
+// after DOS's message (the line is then not run).
+const int kKeepStream = -2;
+int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFile);
+
+// ---- The file commands ----
+int Copy(const std::string& args);
+int Del(const std::string& args);
+int Ren(const std::string& args);
+int Md(const std::string& args);
+int Rd(const std::string& args);
+int Cd(const std::string& args);
+int Type(const std::string& args);
+
+}  // namespace command
