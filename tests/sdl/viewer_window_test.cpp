@@ -559,6 +559,35 @@ TEST_F(ViewerWindowTest, ThePointerIsAHandOverAHotspotAndAnArrowElsewhere) {
     EXPECT_EQ(plain, back);
 }
 
+// The first pixel row of a snapshot that is black all across: the menu bar's bottom line.
+int MenuLineRow(const std::string& shot) {
+    for (int y = 0; y < 200; y++) {
+        std::string mean = Shell("convert " + shot + " -crop 0x1+0+" + std::to_string(y) +
+                                 " +repage -colorspace Gray -format '%[fx:mean]' info:");
+        if (!mean.empty() && std::atof(mean.c_str()) < 0.01) return y;
+    }
+    return -1;
+}
+
+TEST_F(ViewerWindowTest, ANarrowWindowsMenuBarWrapsOntoRowsAndQuitStaysWithinReach) {
+    pid_t p = StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    EXPECT_EQ(MenuLineRow(Snapshot(wid, "wide")), kMenuHeight - 1) << "one row";
+    Do("windowsize " + wid + " 150 300");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int line = MenuLineRow(Snapshot(wid, "narrow"));
+    EXPECT_GT(line, kMenuHeight) << "the bar takes further rows";
+    EXPECT_EQ((line + 1) % kMenuHeight, 0) << "whole rows";
+    // Quit is the last item: on the last row, clicked from its right end leftwards.
+    bool ended = false;
+    for (int x = 140; x > 0 && !ended; x -= 10) {
+        Do("mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(line - kMenuHeight / 2) + " click 1");
+        ended = waitpid(p, nullptr, WNOHANG) == p;
+    }
+    EXPECT_TRUE(ended) << "Quit could not be clicked on the last row";
+}
+
 // Where a window is as the window manager shows it: the corner of its frame
 // and the size of its inside, from the X server and the frame's extents.
 struct Place {
