@@ -539,6 +539,24 @@ TEST_F(ViewerWindowTest, CtrlCPutsTheTopicOnTheDesktopClipboardAsText) {
     EXPECT_EQ(text, "Hello bold caf\xC3\xA9\nsecond line\n");
 }
 
+TEST_F(ViewerWindowTest, ADragSetsThePrimarySelectionThatAMiddleClickPastes) {
+    std::ofstream(dir_ + "/small.qhl", std::ios::binary)
+        << "00000000 <P>Small\r\n<P>Small\r\nHello primary world\r\n\r\nsecond line\r\n";
+    StartViewer({"small.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::string y = std::to_string(kMenuHeight + 18);   // the first line, below the top margin
+    Do("mousemove --window " + wid + " 2 " + y + " mousedown 1 mousemove --window " + wid + " 300 " + y +
+       " mousemove --window " + wid + " 580 " + y + " mouseup 1");
+    std::string text;
+    for (int i = 0; i < 40 && text.empty(); i++) {
+        text = RunCommand("timeout 5 xclip -selection primary -o 2>/dev/null").out;
+        if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(text, "Hello primary world");
+    EXPECT_EQ(Title(wid), "QHlp: Small");
+}
+
 TEST_F(ViewerWindowTest, ThePointerIsAHandOverAHotspotAndAnArrowElsewhere) {
     if (!HaveCommand(Bin("../tests/cursor_probe"))) GTEST_SKIP() << "cursor_probe is not built";
     StartViewer({"quillhlp.qhl", "0"});
