@@ -319,7 +319,7 @@ TEST_F(ViewerWindowTest, KeysMouseAndMenuMoveBetweenTopics) {
 
 TEST_F(ViewerWindowTest, TheWheelScrollsALongTopicAndHomeGoesBack) {
     // A low window, so that a topic of the guide is longer than a page.
-    const int cy = 130;
+    const int cy = 170;   // above the window's minimum
     StartViewer({"quillhlp.qhl", "0"});
     std::string wid = FindWindow("^QHlp: ");
     ASSERT_FALSE(wid.empty());
@@ -717,7 +717,8 @@ TEST_F(ViewerWindowTest, ARunAtAnotherScaleIsNotRemembered) {
 // bottom (the part above it) and without it. Only the frame of the selected
 // hotspot, which moves on the clock, is left out of the comparison.
 TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutTheFindLine) {
-    const int cyWindow = 130, cyClient = cyWindow - kMenuHeight, cxWindow = kClientCx + 17;
+    // Narrower and lower than the usual window (yet above its minimum), so that a topic is several pages long.
+    const int cyWindow = 170, cyClient = cyWindow - kMenuHeight, cxClient = 323, cxWindow = cxClient + 17;
     const int yBarTop = kMenuHeight, yBarBottom = cyWindow, cyArrow = 17, xBar = cxWindow - 8;
     // A number, or -1 for anything else (compare says why two pictures cannot be compared).
     auto differing = [](const std::string& a, const std::string& b) {
@@ -733,7 +734,7 @@ TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutT
             Do("windowsize " + wid + " " + std::to_string(cxWindow) + " " + std::to_string(cyWindow));
             auto render = [&](int top, const std::string& png) {
                 return Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl " + Quote(topic) + " " + png +
-                             " --width " + std::to_string(kClientCx) + " --height " + std::to_string(cyClient) +
+                             " --width " + std::to_string(cxClient) + " --height " + std::to_string(cyClient) +
                              " --top " + std::to_string(top));
             };
             int cyLine = 0, cLines = 0, cPage = 1;
@@ -783,7 +784,7 @@ TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutT
                 if (pSpot && std::sscanf(pSpot, "spot %d %d %d %d %d", &i, &l, &t, &r, &b) == 5)
                     mask = " -fill black -draw " + Quote("rectangle " + std::to_string(l - 1) + "," + std::to_string(t - 1) +
                                                         " " + std::to_string(r) + "," + std::to_string(b));
-                std::string crop = " -crop " + std::to_string(kClientCx) + "x" + std::to_string(cyCompared);
+                std::string crop = " -crop " + std::to_string(cxClient) + "x" + std::to_string(cyCompared);
                 Shell("convert " + shot + crop + "+0+" + std::to_string(kMenuHeight) + " +repage" + mask + " " + dir_ +
                       "/a.png");
                 Shell("convert " + dir_ + "/fresh.png" + crop + "+0+0 +repage" + mask + " " + dir_ + "/b.png");
