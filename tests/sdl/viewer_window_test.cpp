@@ -41,14 +41,16 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-// One virtual display for the whole suite.
+// One virtual display for the whole suite, large enough for the viewer at x2.
+const char* kScreen = "1280x1024x24";
 pid_t g_xvfb = -1;
+pid_t g_wm = -1;
 std::string g_skip;
 
 class ViewerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "compare", "convert", "xclip"})
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "compare", "convert", "xclip"})
             if (!HaveCommand(tool)) {
                 g_skip = std::string(tool) + " is not installed (./scripts/setup installs it)";
                 return;
@@ -59,6 +61,7 @@ protected:
             std::string display = StartXvfb();
             if (!display.empty()) {
                 setenv("DISPLAY", display.c_str(), 1);
+                if (!StartWindowManager(display)) g_skip = "openbox did not start on the virtual display";
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200 * (attempt + 1)));
@@ -76,7 +79,7 @@ protected:
             std::string fd = std::to_string(fds[1]);
             int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreen, "-nolisten", "tcp",
                    (char*)nullptr);
             _exit(127);
         }
@@ -106,7 +109,33 @@ protected:
         g_xvfb = -1;
         return std::string();
     }
+    // A window manager of the kind desktops have, which frames every window
+    // with a title bar and borders and places it by its frame. Ready once it
+    // has named its check window on the root.
+    static bool StartWindowManager(const std::string& display) {
+        g_wm = fork();
+        if (g_wm == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 100; i++) {
+            if (Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     static void TearDownTestSuite() {
+        if (g_wm > 0) {
+            kill(g_wm, SIGTERM);
+            waitpid(g_wm, nullptr, 0);
+        }
         if (g_xvfb > 0) {
             kill(g_xvfb, SIGTERM);
             waitpid(g_xvfb, nullptr, 0);
@@ -134,6 +163,9 @@ protected:
 
     // Starts quillhlp in the test folder with these arguments.
     pid_t StartViewer(const std::vector<std::string>& args, const char* scale = nullptr, const char* display = nullptr) {
+        // A window that closes on a key's press is gone before its release: the
+        // display would hold the key down into the next viewer, which would take it.
+        Shell("xdotool keyup Alt_L Control_L Shift_L q w Escape Return 2>/dev/null");
         pid_t p = fork();
         if (p == 0) {
             if (scale) setenv("QUILL_SCALE", scale, 1);
@@ -222,7 +254,7 @@ protected:
 
     // The menu bar's height and the window's client size for qhltool render.
     static constexpr int kMenuHeight = 20;
-    static constexpr int kClientCx = 640 - 17, kClientCy = 480 - kMenuHeight;
+    static constexpr int kClientCx = 600 - 17, kClientCy = 420 - kMenuHeight;
 
     // A message box by its caption. Boxes are plain X windows that xdotool's
     // search does not list, so the window tree is read instead.
@@ -287,7 +319,7 @@ TEST_F(ViewerWindowTest, KeysMouseAndMenuMoveBetweenTopics) {
 
 TEST_F(ViewerWindowTest, TheWheelScrollsALongTopicAndHomeGoesBack) {
     // A low window, so that a topic of the guide is longer than a page.
-    const int cy = 130;
+    const int cy = 170;   // above the window's minimum
     StartViewer({"quillhlp.qhl", "0"});
     std::string wid = FindWindow("^QHlp: ");
     ASSERT_FALSE(wid.empty());
@@ -348,7 +380,7 @@ TEST_F(ViewerWindowTest, OnADenseDisplayEverythingIsLargerAndClicksStillHit) {
     std::string wid = FindWindow("^QHlp: ");
     ASSERT_FALSE(wid.empty());
     std::string geometry = Shell("xdotool getwindowgeometry " + wid + " | grep Geometry");
-    EXPECT_NE(geometry.find("1280x960"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("1200x840"), std::string::npos) << geometry;
     // The first hotspot, at twice the place the author's tool gives at scale 1.
     std::string layout = Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl 0 " + dir_ + "/t0.png --width " +
                                std::to_string(kClientCx) + " --height " + std::to_string(kClientCy));
@@ -507,6 +539,24 @@ TEST_F(ViewerWindowTest, CtrlCPutsTheTopicOnTheDesktopClipboardAsText) {
     EXPECT_EQ(text, "Hello bold caf\xC3\xA9\nsecond line\n");
 }
 
+TEST_F(ViewerWindowTest, ADragSetsThePrimarySelectionThatAMiddleClickPastes) {
+    std::ofstream(dir_ + "/small.qhl", std::ios::binary)
+        << "00000000 <P>Small\r\n<P>Small\r\nHello primary world\r\n\r\nsecond line\r\n";
+    StartViewer({"small.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::string y = std::to_string(kMenuHeight + 18);   // the first line, below the top margin
+    Do("mousemove --window " + wid + " 2 " + y + " mousedown 1 mousemove --window " + wid + " 300 " + y +
+       " mousemove --window " + wid + " 580 " + y + " mouseup 1");
+    std::string text;
+    for (int i = 0; i < 40 && text.empty(); i++) {
+        text = RunCommand("timeout 5 xclip -selection primary -o 2>/dev/null").out;
+        if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(text, "Hello primary world");
+    EXPECT_EQ(Title(wid), "QHlp: Small");
+}
+
 TEST_F(ViewerWindowTest, ThePointerIsAHandOverAHotspotAndAnArrowElsewhere) {
     if (!HaveCommand(Bin("../tests/cursor_probe"))) GTEST_SKIP() << "cursor_probe is not built";
     StartViewer({"quillhlp.qhl", "0"});
@@ -527,31 +577,138 @@ TEST_F(ViewerWindowTest, ThePointerIsAHandOverAHotspotAndAnArrowElsewhere) {
     EXPECT_EQ(plain, back);
 }
 
-TEST_F(ViewerWindowTest, TheWindowComesBackAtItsSizeAndAnotherViewerOpensBesideIt) {
+// The first pixel row of a snapshot that is black all across: the menu bar's bottom line.
+int MenuLineRow(const std::string& shot) {
+    for (int y = 0; y < 200; y++) {
+        std::string mean = Shell("convert " + shot + " -crop 0x1+0+" + std::to_string(y) +
+                                 " +repage -colorspace Gray -format '%[fx:mean]' info:");
+        if (!mean.empty() && std::atof(mean.c_str()) < 0.01) return y;
+    }
+    return -1;
+}
+
+TEST_F(ViewerWindowTest, ANarrowWindowsMenuBarWrapsOntoRowsAndQuitStaysWithinReach) {
+    pid_t p = StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    EXPECT_EQ(MenuLineRow(Snapshot(wid, "wide")), kMenuHeight - 1) << "one row";
+    Do("windowsize " + wid + " 150 300");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int line = MenuLineRow(Snapshot(wid, "narrow"));
+    EXPECT_GT(line, kMenuHeight) << "the bar takes further rows";
+    EXPECT_EQ((line + 1) % kMenuHeight, 0) << "whole rows";
+    // Quit is the last item: on the last row, clicked from its right end leftwards.
+    bool ended = false;
+    for (int x = 140; x > 0 && !ended; x -= 10) {
+        Do("mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(line - kMenuHeight / 2) + " click 1");
+        ended = waitpid(p, nullptr, WNOHANG) == p;
+    }
+    EXPECT_TRUE(ended) << "Quit could not be clicked on the last row";
+}
+
+// Where a window is as the window manager shows it: the corner of its frame
+// and the size of its inside, from the X server and the frame's extents.
+struct Place {
+    int x = -1, y = -1, cx = 0, cy = 0;
+    bool operator==(const Place& o) const { return x == o.x && y == o.y && cx == o.cx && cy == o.cy; }
+};
+std::ostream& operator<<(std::ostream& out, const Place& p) {
+    return out << "frame at " << p.x << "," << p.y << ", inside " << p.cx << "x" << p.cy;
+}
+
+Place PlaceOf(const std::string& hexId) {
+    Place p;
+    int ax = 0, ay = 0, left = 0, right = 0, top = 0, bottom = 0;
+    std::string info = Shell("xwininfo -id " + hexId);
+    std::sscanf(info.substr(info.find("Absolute upper-left X:")).c_str(), "Absolute upper-left X: %d", &ax);
+    std::sscanf(info.substr(info.find("Absolute upper-left Y:")).c_str(), "Absolute upper-left Y: %d", &ay);
+    std::sscanf(info.substr(info.find("Width:")).c_str(), "Width: %d", &p.cx);
+    std::sscanf(info.substr(info.find("Height:")).c_str(), "Height: %d", &p.cy);
+    std::string extents = Shell("xprop -id " + hexId + " _NET_FRAME_EXTENTS");
+    std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top, &bottom);
+    p.x = ax - left;
+    p.y = ay - top;
+    return p;
+}
+
+TEST_F(ViewerWindowTest, TheWindowReopensFiveTimesExactlyWhereItWasLeft) {
     pid_t first = StartViewer({"quillhlp.qhl", "0"});
     std::string wid = FindWindow("^QHlp: ");
     ASSERT_FALSE(wid.empty());
     Do("windowsize " + wid + " 800 500");
     Do("windowmove " + wid + " 40 30");
-    EXPECT_NE(Geometry(wid).find("Geometry: 800x500"), std::string::npos) << Geometry(wid);
+    Place left = PlaceOf(Hex(wid));
+    EXPECT_EQ(left.cx, 800) << left;
     Do("key --window " + wid + " ctrl+q");
     ASSERT_NE(WaitForEnd(first), -1) << "Ctrl+Q did not end the viewer";
+    for (int run = 0; run < 5; run++) {
+        pid_t p = StartViewer({"quillhlp.qhl", "0"});
+        wid = FindWindow("^QHlp: ");
+        ASSERT_FALSE(wid.empty()) << "run " << run;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(PlaceOf(Hex(wid)), left) << "run " << run;
+        // Closed as a desktop user closes it half the time, with Ctrl+Q the other half.
+        if (run % 2) {
+            kill(p, SIGTERM);
+        } else {
+            Do("key --window " + wid + " ctrl+q");
+        }
+        ASSERT_NE(WaitForEnd(p), -1) << "run " << run;
+    }
+}
 
+TEST_F(ViewerWindowTest, AnotherViewerOpensBesideTheFirst) {
     StartViewer({"quillhlp.qhl", "0"});
-    wid = FindWindow("^QHlp: ");
+    std::string wid = FindWindow("^QHlp: ");
     ASSERT_FALSE(wid.empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::string again = Geometry(wid);
-    EXPECT_NE(again.find("Geometry: 800x500"), std::string::npos) << again;
-    EXPECT_NE(again.find("Position: 40,30"), std::string::npos) << again;
-
+    Place first = PlaceOf(Hex(wid));
     fs::copy_file(dir_ + "/quillhlp.qhl", dir_ + "/other.qhl");
     StartViewer({"other.qhl"});
     std::string other = FindWindow("^QuillHlp: Index$");
     ASSERT_FALSE(other.empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NE(Geometry(other).find("Position: 72,62"), std::string::npos)
-        << Geometry(other) << ": not offset from the first at " << again;
+    Place beside = PlaceOf(Hex(other));
+    EXPECT_EQ(beside.x, first.x + 32) << beside << " beside " << first;
+    EXPECT_EQ(beside.y, first.y + 32) << beside << " beside " << first;
+}
+
+TEST_F(ViewerWindowTest, ARememberedSizeLargerThanTheScreenIsFittedToIt) {
+    fs::create_directories(dir_ + "/state/quill");
+    std::ofstream(dir_ + "/state/quill/quillhlp.window") << "size 3000 2000\nposition 900 700\n";
+    StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Place p = PlaceOf(Hex(wid));
+    int left = 0, right = 0, top = 0, bottom = 0;
+    std::sscanf(Shell("xprop -id " + Hex(wid) + " _NET_FRAME_EXTENTS").c_str(),
+                "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top, &bottom);
+    EXPECT_GT(top, 0) << "the window manager framed it";
+    EXPECT_EQ(p.x, 0) << p;
+    EXPECT_EQ(p.y, 0) << p;
+    EXPECT_EQ(left + p.cx + right, 1280) << p << ": the frame fills the screen's width";
+    EXPECT_EQ(top + p.cy + bottom, 1024) << p << ": and its height, title bar on screen";
+}
+
+TEST_F(ViewerWindowTest, ARunAtAnotherScaleIsNotRemembered) {
+    pid_t p = StartViewer({"quillhlp.qhl", "0"});
+    std::string wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    Place plain = PlaceOf(Hex(wid));
+    kill(p, SIGTERM);
+    ASSERT_NE(WaitForEnd(p), -1);
+    p = StartViewer({"quillhlp.qhl", "0"}, "2");
+    wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    kill(p, SIGTERM);
+    ASSERT_NE(WaitForEnd(p), -1);
+    EXPECT_EQ(ReadBytes(dir_ + "/state/quill/quillhlp.window").find("scale"), std::string::npos);
+    StartViewer({"quillhlp.qhl", "0"});
+    wid = FindWindow("^QHlp: ");
+    ASSERT_FALSE(wid.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(PlaceOf(Hex(wid)), plain) << "back as before the run at x2";
 }
 
 // Every way of scrolling leaves in the window what a fresh paint at the new top
@@ -560,7 +717,8 @@ TEST_F(ViewerWindowTest, TheWindowComesBackAtItsSizeAndAnotherViewerOpensBesideI
 // bottom (the part above it) and without it. Only the frame of the selected
 // hotspot, which moves on the clock, is left out of the comparison.
 TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutTheFindLine) {
-    const int cyWindow = 130, cyClient = cyWindow - kMenuHeight, cxWindow = kClientCx + 17;
+    // Narrower and lower than the usual window (yet above its minimum), so that a topic is several pages long.
+    const int cyWindow = 170, cyClient = cyWindow - kMenuHeight, cxClient = 323, cxWindow = cxClient + 17;
     const int yBarTop = kMenuHeight, yBarBottom = cyWindow, cyArrow = 17, xBar = cxWindow - 8;
     // A number, or -1 for anything else (compare says why two pictures cannot be compared).
     auto differing = [](const std::string& a, const std::string& b) {
@@ -576,7 +734,7 @@ TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutT
             Do("windowsize " + wid + " " + std::to_string(cxWindow) + " " + std::to_string(cyWindow));
             auto render = [&](int top, const std::string& png) {
                 return Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl " + Quote(topic) + " " + png +
-                             " --width " + std::to_string(kClientCx) + " --height " + std::to_string(cyClient) +
+                             " --width " + std::to_string(cxClient) + " --height " + std::to_string(cyClient) +
                              " --top " + std::to_string(top));
             };
             int cyLine = 0, cLines = 0, cPage = 1;
@@ -626,7 +784,7 @@ TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutT
                 if (pSpot && std::sscanf(pSpot, "spot %d %d %d %d %d", &i, &l, &t, &r, &b) == 5)
                     mask = " -fill black -draw " + Quote("rectangle " + std::to_string(l - 1) + "," + std::to_string(t - 1) +
                                                         " " + std::to_string(r) + "," + std::to_string(b));
-                std::string crop = " -crop " + std::to_string(kClientCx) + "x" + std::to_string(cyCompared);
+                std::string crop = " -crop " + std::to_string(cxClient) + "x" + std::to_string(cyCompared);
                 Shell("convert " + shot + crop + "+0+" + std::to_string(kMenuHeight) + " +repage" + mask + " " + dir_ +
                       "/a.png");
                 Shell("convert " + dir_ + "/fresh.png" + crop + "+0+0 +repage" + mask + " " + dir_ + "/b.png");

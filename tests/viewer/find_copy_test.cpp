@@ -216,7 +216,7 @@ TEST_F(FindCopyTest, DraggingSelectsTextThatCtrlCCopies) {
             Ctrl('C');
             EXPECT_EQ(headless::ClipboardText(), c.text);
         }
-        headless::Click(hwndMain, 300, 400);   // a click drops the selection: the whole topic again
+        headless::Click(hwndMain, 300, 300);   // a click drops the selection: the whole topic again
         Ctrl('C');
         EXPECT_EQ(headless::ClipboardText().substr(0, 6), "Plain ");
         EXPECT_EQ(iCurTopic, 0);

@@ -41,14 +41,14 @@ TEST_F(ReaderKeysTest, EachKeyAndButtonDoesWhatItsMenuCommandDoes) {
         {"0", true, [] { headless::Press(VK_BACK); }, 0, {0}, "QHlp: One", false, "Backspace in a topic is Previous"},
         {"0", true, [] { headless::SideButton(hwndMain, 100, 100, 1); }, 0, {0}, "QHlp: One", false,
          "the back button is Previous"},
-        {"0", true, [] { headless::PressWith(VK_MENU, VK_RIGHT); }, 2, {0, 1, 2}, "QHlp: Three", false,
-         "Alt+Right is Forward"},
-        {"0", true, [] { headless::SideButton(hwndMain, 100, 100, 2); }, 2, {0, 1, 2}, "QHlp: Three", false,
-         "the forward button is Forward"},
-        {"2", false, [] { headless::PressWith(VK_MENU, VK_RIGHT); }, 2, {2}, "QHlp: Three", false,
-         "Forward is grayed on the last topic, so Alt+Right does nothing"},
-        {"2", false, [] { headless::SideButton(hwndMain, 100, 100, 2); }, 2, {2}, "QHlp: Three", false,
+        {"0", true, [] { headless::PressWith(VK_MENU, VK_RIGHT); }, 1, {0, 1}, "QHlp: Two", false,
+         "Alt+Right with no back step to undo does nothing: it is not the menu's Forward"},
+        {"0", true, [] { headless::SideButton(hwndMain, 100, 100, 2); }, 1, {0, 1}, "QHlp: Two", false,
          "nor does the forward button"},
+        {"0", true, [] { headless::PressWith(VK_MENU, VK_LEFT); headless::PressWith(VK_MENU, VK_RIGHT); }, 1,
+         {0, 1}, "QHlp: Two", false, "Alt+Right after Alt+Left comes back"},
+        {"2", false, [] { headless::PressWith(VK_MENU, VK_RIGHT); }, 2, {2}, "QHlp: Three", false,
+         "on the last topic Alt+Right does nothing"},
         {"", false, [] { headless::PressWith(VK_MENU, VK_LEFT); }, 0, {0}, "QHlp: One", false,
          "Alt+Left in the index, where the list has the focus: Previous right after start shows topic 0"},
         {"", false, [] { headless::SideButton(hwndList, 5, 5, 1); }, 0, {0}, "QHlp: One", false,
@@ -86,6 +86,37 @@ TEST_F(ReaderKeysTest, EachKeyAndButtonDoesWhatItsMenuCommandDoes) {
             EXPECT_TRUE(IsWindow(hwndMain)) << c.why << ": Quit ends the loop without destroying the window";
         });
     }
+}
+
+TEST_F(ReaderKeysTest, BackAndForwardGoThroughTheTopicsAsABrowsersButtonsDo) {
+    RunViewer(three + " 0", [&] {
+        Menu('F');
+        Menu('F');
+        struct Step {
+            std::function<void()> act;
+            int topic;
+            std::vector<int> history;
+            const char* why;
+        } steps[] = {
+            {[] { headless::PressWith(VK_MENU, VK_LEFT); }, 1, {0, 1}, "Alt+Left goes back"},
+            {[] { headless::Press(VK_BACK); }, 0, {0}, "Backspace goes back further"},
+            {[] { headless::PressWith(VK_MENU, VK_RIGHT); }, 1, {0, 1}, "Alt+Right goes forward again"},
+            {[] { headless::SideButton(hwndMain, 100, 100, 2); }, 2, {0, 1, 2}, "the forward button to where it began"},
+            {[] { headless::PressWith(VK_MENU, VK_RIGHT); }, 2, {0, 1, 2}, "and no further"},
+            {[] { headless::SideButton(hwndMain, 100, 100, 1); }, 1, {0, 1}, "the back button goes back"},
+            {[this] { Menu('B'); }, 0, {0, 1, 0}, "the menu's Backward keeps to the index order"},
+            {[] { headless::PressWith(VK_MENU, VK_RIGHT); }, 0, {0, 1, 0},
+             "what the back step left is forgotten once another topic is shown"},
+            {[] { headless::PressWith(VK_MENU, VK_LEFT); }, 1, {0, 1}, "back again"},
+            {[this] { Menu('F'); }, 2, {0, 1, 2}, "the menu's Forward is the next topic in the index"},
+            {[] { headless::SideButton(hwndMain, 100, 100, 2); }, 2, {0, 1, 2}, "and leaves nothing to go forward to"},
+        };
+        for (const Step& s : steps) {
+            s.act();
+            EXPECT_EQ(iCurTopic, s.topic) << s.why;
+            EXPECT_EQ(HistoryEntries(), s.history) << s.why;
+        }
+    });
 }
 
 // The list box's own procedure, watched: what reaches it is what it did before.

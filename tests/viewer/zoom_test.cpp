@@ -48,7 +48,7 @@ TEST_F(ZoomTest, CtrlPlusReflowsTheTopicAsAStartAtThatScale) {
         EXPECT_EQ(Caption(), "QHlp: Welcome to Quill Help");
         zoomed = WhatIsShown();
     });
-    EXPECT_EQ(zoomed.cx, 320) << "the window keeps its 640 host pixels";
+    EXPECT_EQ(zoomed.cx, 300) << "the window keeps its 600 host pixels";
     EXPECT_GT(zoomed.lines, linesAt1) << "half as wide: more lines";
 
     ResetViewerApp();
@@ -77,7 +77,7 @@ TEST_F(ZoomTest, TheScaleStaysWithinOneToFourAndCtrlZeroGoesBack) {
             RECT rc;
             GetWindowRect(hwndMain, &rc);
             int host = (rc.right - rc.left) * s.scale;
-            EXPECT_TRUE(host <= 640 && host > 640 - s.scale) << host << ": the window keeps its 640 host pixels";
+            EXPECT_TRUE(host <= 600 && host > 600 - s.scale) << host << ": the window keeps its 600 host pixels";
         }
         EXPECT_EQ(iCurTopic, 0);
     });

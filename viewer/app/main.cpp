@@ -28,20 +28,22 @@ static const char kUsage[] =
     "(Alt with the underlined letter, or F10); Enter or a double click opens the\n"
     "topic selected in the index; Tab and Shift+Tab move between hotspots, Enter\n"
     "or a click follows one; Up, Down, Page Up, Page Down, Home and End scroll.\n"
-    "Also: Alt+Left, Backspace in a topic and the mouse's back button go to the\n"
-    "previous topic, Alt+Right and the forward button to the next; Ctrl+W and\n"
+    "Also: Alt+Left, Backspace in a topic and the mouse's back button go back,\n"
+    "Alt+Right and the forward button forward again, as in a browser; Ctrl+W and\n"
     "Ctrl+Q quit; Ctrl+F finds text in the topic (titles in the index), F3 and\n"
     "Shift+F3 the next and previous match, Escape closes the find line; dragging\n"
-    "selects text and Ctrl+C copies it, or the whole topic; Ctrl+plus, Ctrl+minus\n"
-    "and Ctrl+0 zoom.\n"
+    "or a double click on a word selects text (the primary selection too) and\n"
+    "Ctrl+C copies it, or the whole topic; Ctrl+plus, Ctrl+minus and Ctrl+0 zoom.\n"
     "\n"
     "The window's size, place and zoom are remembered in\n"
-    "$XDG_STATE_HOME/quill/quillhlp.window (~/.local/state/quill/ by default).\n"
+    "$XDG_STATE_HOME/quill/quillhlp.window (~/.local/state/quill/ by default)\n"
+    "and fitted to the screen it opens on.\n"
     "\n"
     "Environment: QUILL_SCREEN=headless runs without a display (for scripts);\n"
-    "QUILL_SCALE=N draws everything N times larger (1 to 4; it wins over the\n"
-    "remembered zoom). SIGINT, SIGTERM and SIGHUP end the viewer as Quit\n"
-    "does.\n";
+    "QUILL_SCALE=N draws everything N times larger for this run (1 to 4; it is\n"
+    "not remembered); without it the scale follows the desktop's density\n"
+    "(GDK_SCALE, Xft.dpi, the display's DPI). SIGINT, SIGTERM and SIGHUP end the\n"
+    "viewer as Quit does.\n";
 
 // The command line carries a help file name up to its first blank and at most
 // CCHHELPFILE - 1 characters. A file manager passes whole paths, often longer or

@@ -161,7 +161,10 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: ExtendSelection(hwnd, lParam); return 1;
     case WM_LBUTTONUP: EndSelection(hwnd, lParam); return 1;
     case WM_LBUTTONDBLCLK:
-        if (IsRebuildClick(wParam, lParam)) RebuildIndex(hwnd);
+        if (IsRebuildClick(wParam, lParam))
+            RebuildIndex(hwnd);
+        else
+            SelectWordAt(hwnd, lParam);
         return 1;
     case HM_SHOWTOPIC: OnShowTopic(hwnd, wParam, lParam); return 1;
     case WM_SETCURSOR:

@@ -3,15 +3,33 @@
 
 #include "copy_text.h"
 #include "find_line.h"
+#include "history.h"
 #include "laid_text.h"
 #include "main_window.h"
+#include "show_topic.h"
 #include "topic_table.h"
 #include "view_state.h"
 
-// Chooses a menu command as the menu would: not at all while it is grayed.
-static void ChooseCommand(UINT id) {
-    if (GetMenuState(GetMenu(hwndMain), id, MF_BYCOMMAND) & MF_GRAYED) return;
+// Chooses a menu command as the menu would: not at all while it is grayed. 1 when chosen.
+static int ChooseCommand(UINT id) {
+    if (GetMenuState(GetMenu(hwndMain), id, MF_BYCOMMAND) & MF_GRAYED) return 0;
     SendMessage(hwndMain, WM_COMMAND, id, 0);
+    return 1;
+}
+
+// Back as Previous goes, keeping the topic it leaves for a step forward again.
+static void StepBack() {
+    int16_t nLeft = iCurTopic;
+    if (ChooseCommand(IDM_PREVIOUS)) NoteBackStep(nLeft);
+}
+
+// Forward again through what back steps left; nothing when there is none.
+static void StepForward() {
+    int16_t n;
+    if (!TakeForwardStep(&n)) return;
+    iCurTopic = n;
+    ShowTopic(hwndMain, iCurTopic);
+    NoteForwardStep();
 }
 
 static bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
@@ -52,18 +70,18 @@ int ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
         }
         // In the index the list box has the focus and keeps its Backspace.
         if (wParam == VK_BACK && hwnd == hwndMain && iCurTopic >= 0) {
-            ChooseCommand(IDM_PREVIOUS);
+            StepBack();
             return 1;
         }
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_LEFT) ChooseCommand(IDM_PREVIOUS);
-        else if (wParam == VK_RIGHT) ChooseCommand(IDM_FORWARD);
+        if (wParam == VK_LEFT) StepBack();
+        else if (wParam == VK_RIGHT) StepForward();
         else return 0;
         return 1;
     case WM_XBUTTONDOWN:
-        if (GET_XBUTTON_WPARAM(wParam) == XBUTTON1) ChooseCommand(IDM_PREVIOUS);
-        else if (GET_XBUTTON_WPARAM(wParam) == XBUTTON2) ChooseCommand(IDM_FORWARD);
+        if (GET_XBUTTON_WPARAM(wParam) == XBUTTON1) StepBack();
+        else if (GET_XBUTTON_WPARAM(wParam) == XBUTTON2) StepForward();
         else return 0;
         return 1;
     }

@@ -1,11 +1,16 @@
 // Keys and mouse buttons that readers used to other help viewers and browsers
 // expect, on top of the menu's own mnemonics and the keys of the main window.
-// Each one chooses a menu command exactly as the menu does, so a command the
-// menu grays (Forward on the last topic or in the index) stays out of reach:
+// Back and forward go through the topics as a browser's buttons do:
 //
-//   Alt+Left, Backspace in a topic, the mouse's back button   Previous
-//   Alt+Right, the mouse's forward button                      Forward
+//   Alt+Left, Backspace in a topic, the mouse's back button   back: the Previous command
+//   Alt+Right, the mouse's forward button                      forward again through the
+//                                                              topics back steps left; nothing
+//                                                              when there are none, or once
+//                                                              another topic has been shown
 //   Ctrl+W, Ctrl+Q                                             Quit
+//
+// Previous and Quit are chosen exactly as the menu chooses them. The menu's
+// Forward and Backward keep to the index order.
 //
 // and zoom: Ctrl+plus and Ctrl+minus change the whole window's scale by one
 // step within 1x..4x, Ctrl+0 goes back to the scale of the start; the window

@@ -51,7 +51,7 @@ static int ParseMemoryLine(const char* line, WINDOWMEMORY* pwm, bool* pfSize, bo
 }
 
 int ParseWindowMemory(const char* lpszText, WINDOWMEMORY* pwm, int* piBadLine) {
-    *pwm = WINDOWMEMORY{0, 0, false, 0, 0, 1};
+    *pwm = WINDOWMEMORY{0, 0, false, 0, 0, 0};
     *piBadLine = 0;
     bool fSize = false, fScale = false;
     char szLine[CBWINDOWMEMORY];
@@ -72,7 +72,7 @@ int ParseWindowMemory(const char* lpszText, WINDOWMEMORY* pwm, int* piBadLine) {
         }
         p = end ? end + 1 : p + cch;
     }
-    if (fSize && fScale) return 1;
+    if (fSize) return 1;
     *piBadLine = iLine + 1;   // what is missing would have come after the last line
     return 0;
 }
@@ -82,61 +82,73 @@ void FormatWindowMemory(const WINDOWMEMORY* pwm, char* lpBuf, int cbBuf) {
                      pwm->cx, pwm->cy);
     if (pwm->fPosition && n > 0 && n < cbBuf)
         n += snprintf(lpBuf + n, static_cast<size_t>(cbBuf - n), "position %d %d\n", pwm->x, pwm->y);
-    if (n > 0 && n < cbBuf) snprintf(lpBuf + n, static_cast<size_t>(cbBuf - n), "scale %d\n", pwm->nScale);
+    if (pwm->nScale && n > 0 && n < cbBuf) snprintf(lpBuf + n, static_cast<size_t>(cbBuf - n), "scale %d\n", pwm->nScale);
 }
 
-// 1 with the remembered window, 0 when there is none, -1 when the file was ignored (and said so).
-static int ReadWindowMemory(WINDOWMEMORY* pwm) {
+// 1 with the remembered window, 0 when there is none, -1 when the file was
+// ignored (and said so on standard error unless fQuiet).
+static int ReadWindowMemory(WINDOWMEMORY* pwm, bool fQuiet) {
     char szPath[1024];
     if (!GetUserStatePath(szMemoryName, szPath, sizeof szPath)) return 0;
     FILE* fp = std::fopen(szPath, "rb");
+    if (!fp && errno == ENOENT) return 0;
+    char szWhy[160] = "";
     if (!fp) {
-        if (errno == ENOENT) return 0;
-        std::fprintf(stderr, "quillhlp: %s cannot be read (%s); the window opens at its usual size\n", szPath,
-                     std::strerror(errno));
-        return -1;
+        snprintf(szWhy, sizeof szWhy, "cannot be read (%s); the window opens at its usual size", std::strerror(errno));
+    } else {
+        char szText[CBWINDOWMEMORY + 1];
+        size_t cb = std::fread(szText, 1, sizeof szText, fp);
+        bool fReadError = std::ferror(fp) != 0;
+        std::fclose(fp);
+        szText[cb < sizeof szText ? cb : sizeof szText - 1] = '\0';
+        int iBadLine = 0;
+        if (fReadError)
+            snprintf(szWhy, sizeof szWhy, "cannot be read; the window opens at its usual size");
+        else if (cb > CBWINDOWMEMORY || std::memchr(szText, '\0', cb) != nullptr)
+            snprintf(szWhy, sizeof szWhy, "is not a remembered window; it is ignored");
+        else if (!ParseWindowMemory(szText, pwm, &iBadLine))
+            snprintf(szWhy, sizeof szWhy, "makes no sense at line %d; it is ignored", iBadLine);
+        else
+            return 1;
     }
-    char szText[CBWINDOWMEMORY + 1];
-    size_t cb = std::fread(szText, 1, sizeof szText, fp);
-    bool fReadError = std::ferror(fp) != 0;
-    std::fclose(fp);
-    szText[cb < sizeof szText ? cb : sizeof szText - 1] = '\0';
-    int iBadLine = 0;
-    if (fReadError) {
-        std::fprintf(stderr, "quillhlp: %s cannot be read; the window opens at its usual size\n", szPath);
-        return -1;
-    }
-    if (cb > CBWINDOWMEMORY || std::memchr(szText, '\0', cb) != nullptr) {
-        std::fprintf(stderr, "quillhlp: %s is not a remembered window; it is ignored\n", szPath);
-        return -1;
-    }
-    if (!ParseWindowMemory(szText, pwm, &iBadLine)) {
-        std::fprintf(stderr, "quillhlp: %s makes no sense at line %d; it is ignored\n", szPath, iBadLine);
-        return -1;
-    }
-    return 1;
+    if (!fQuiet) std::fprintf(stderr, "quillhlp: %s %s\n", szPath, szWhy);
+    return -1;
 }
 
 void RestoreWindow(HWND hwnd, int nOthers) {
+    DESKTOPPLACE dp;
+    if (!GetDesktopPlacement(hwnd, &dp)) return;   // no desktop: no place to come back to
     WINDOWMEMORY wm;
-    bool fRemembered = ReadWindowMemory(&wm) == 1;
-    // A scale asked for at this start wins over the remembered one.
-    if (fRemembered && !std::getenv("QUILL_SCALE")) SetScreenScale(wm.nScale);
-    RECT rc;
-    if (!GetDesktopPlacement(hwnd, &rc)) return;
+    bool fRemembered = ReadWindowMemory(&wm, false) == 1;
+    if (fRemembered && wm.nScale && !std::getenv("QUILL_SCALE")) SetScreenScale(wm.nScale);
+    bool fPosition = false;
     if (fRemembered) {
-        LONG x = wm.fPosition ? wm.x : rc.left, y = wm.fPosition ? wm.y : rc.top;
-        rc = RECT{x, y, x + wm.cx, y + wm.cy};
+        dp.cx = wm.cx;
+        dp.cy = wm.cy;
+        if (wm.fPosition) dp.ptFrame = POINT{wm.x, wm.y};
+        fPosition = wm.fPosition;
     }
-    if (nOthers > 0 && rc.left != CW_USEDEFAULT) OffsetRect(&rc, CXWINDOWOFFSET * nOthers, CXWINDOWOFFSET * nOthers);
-    if (fRemembered || nOthers > 0) SetDesktopPlacement(hwnd, &rc);
+    if (nOthers > 0 && dp.ptFrame.x != CW_USEDEFAULT) {
+        dp.ptFrame.x += CXWINDOWOFFSET * nOthers;
+        dp.ptFrame.y += CXWINDOWOFFSET * nOthers;
+        fPosition = true;
+    }
+    // Where nothing says where, the desktop places the window; it is fitted all the same.
+    if (!fPosition) dp.ptFrame = POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+    SetDesktopPlacement(hwnd, &dp);
 }
 
 void RememberWindow(HWND hwnd) {
-    RECT rc;
-    if (!GetDesktopPlacement(hwnd, &rc)) return;
-    WINDOWMEMORY wm{static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top), rc.left != CW_USEDEFAULT,
-                    static_cast<int>(rc.left), static_cast<int>(rc.top), GetScreenScale()};
+    DESKTOPPLACE dp;
+    if (!GetDesktopPlacement(hwnd, &dp)) return;
+    WINDOWMEMORY wm{dp.cx, dp.cy, dp.ptFrame.x != CW_USEDEFAULT, dp.ptFrame.x, dp.ptFrame.y, 0};
+    if (std::getenv("QUILL_SCALE")) {
+        // The run's own scale is not the reader's zoom: the one remembered before stays.
+        WINDOWMEMORY before;
+        if (ReadWindowMemory(&before, true) == 1) wm.nScale = before.nScale;
+    } else if (GetScreenScale() != GetStartScreenScale()) {
+        wm.nScale = GetScreenScale();
+    }
     char szText[CBWINDOWMEMORY];
     FormatWindowMemory(&wm, szText, sizeof szText);
     char szPath[1024];

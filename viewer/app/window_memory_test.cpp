@@ -15,7 +15,7 @@ TEST(WindowMemory, ReadsWhatItWritesAndRefusesTheRest) {
         {"size 800 600\nposition 10 -20\nscale 2\n", 1, 0, "all three"},
         {"# a comment\n\nsize 800 600\r\nscale 1\r\n", 1, 0, "comments, empty lines and CR LF line ends"},
         {"size 800 600\nscale 3", 1, 0, "no position (the desktop did not tell it); no last line end"},
-        {"size 800 600\n", 0, 2, "the scale is missing"},
+        {"size 800 600\n", 1, 0, "no zoom: the window was at the scale of its start"},
         {"scale 2\n", 0, 2, "the size is missing"},
         {"size 800\nscale 2\n", 0, 1, "one number short"},
         {"size 800 600 7\nscale 2\n", 0, 1, "one number too many"},
@@ -36,7 +36,8 @@ TEST(WindowMemory, ReadsWhatItWritesAndRefusesTheRest) {
 }
 
 TEST(WindowMemory, TheWrittenTextReadsBackAsTheSameWindow) {
-    for (const WINDOWMEMORY& wm : {WINDOWMEMORY{800, 600, true, -5, 40, 2}, WINDOWMEMORY{1, 32767, false, 0, 0, 4}}) {
+    for (const WINDOWMEMORY& wm : {WINDOWMEMORY{800, 600, true, -5, 40, 2}, WINDOWMEMORY{1, 32767, false, 0, 0, 4},
+                                   WINDOWMEMORY{640, 480, true, 0, 0, 0}}) {
         char szText[CBWINDOWMEMORY];
         FormatWindowMemory(&wm, szText, sizeof szText);
         WINDOWMEMORY back;

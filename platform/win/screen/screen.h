@@ -48,14 +48,26 @@ public:
     // WM_SIZE and their contents reflow; 0 goes back to the scale of the start.
     virtual int Scale() { return 1; }
     virtual bool SetScale(int /*scale*/) { return false; }
+    // The scale of the start: QUILL_SCALE, or the one the display's density asks for.
+    virtual int ScaleAtStart() { return 1; }
     // The pointer's shape: a stock cursor id (IDC_ARROW, IDC_HAND...).
     virtual void CursorChanged(UINT /*cursorId*/) {}
-    // The host desktop. A top-level window's frame in host pixels (positioned:
-    // whether the desktop tells where it is), and setting it (the position only
-    // when asked and allowed). The clipboard's text, in the layer's character set.
-    virtual bool DesktopPlacement(HWND, RECT* /*rc*/, bool* /*positioned*/) { return false; }
-    virtual bool SetDesktopPlacement(HWND, const RECT& /*rc*/, bool /*position*/) { return false; }
+    // The host desktop. Where a top-level window is: its inside (what the layer
+    // draws) in host pixels, whether the desktop tells where it is, and the
+    // frame's thickness around it as the window manager reports it; a window
+    // the desktop has not framed yet gets the frame last seen on another.
+    virtual bool DesktopPlacement(HWND, RECT* /*inside*/, RECT* /*borders*/, bool* /*positioned*/) { return false; }
+    // The usable part (panels left out) of the display that holds the point, else of the nearest display.
+    virtual bool WorkArea(POINT /*pt*/, RECT* /*rc*/) { return false; }
+    // Gives the window's inside that size and, when asked and allowed, puts the
+    // frame's corner at `frame` (already fitted to the work area).
+    virtual bool SetDesktopPlacement(HWND, POINT /*frame*/, int /*cx*/, int /*cy*/, bool /*position*/) { return false; }
+    // The smallest inside the host's frame may give the window, in the layer's pixels.
+    virtual void WindowMinimumSize(HWND, int /*cx*/, int /*cy*/) {}
+    // The clipboard's text, and the desktop's primary selection (what a middle
+    // click pastes, where the desktop has one), in the layer's character set.
     virtual bool SetClipboardText(const char* /*text*/) { return false; }
+    virtual bool SetPrimaryText(const char* /*text*/) { return false; }
     // Called from another thread: makes a waiting WaitForInput return soon.
     virtual void Wake() {}
 };

@@ -2,6 +2,7 @@
 // message box, driven through the headless screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -219,6 +220,48 @@ TEST_F(ControlsTest, MenuCommandsComeFromClicksMnemonicsAndKeyboardModeButNeverW
     g_notes.clear();
     hl::PressWith(VK_MENU, 'F');
     EXPECT_EQ(Commands(), (std::vector<UINT>{37}));
+}
+
+TEST_F(ControlsTest, ANarrowWindowsMenuBarWrapsOntoRowsWithTheClientBelow) {
+    const int cyMenu = GetSystemMetrics(SM_CYMENU);
+    struct Case {
+        int cx;          // the window's width, or 0 for its minimum
+        int rows;        // the bar's rows, or 0 for more than one
+        const char* why;
+    } cases[] = {
+        {400, 1, "wide enough for all five"},
+        {150, 0, "too narrow: further rows"},
+        {0, 0, "the minimum: every item still whole"},
+    };
+    for (const Case& c : cases) {
+        POINT minimum = hl::MinimumSize(main_);
+        int cx = c.cx ? c.cx : minimum.x;
+        hl::Resize(main_, cx, c.cx ? 300 : minimum.y);
+        RECT client, wr;
+        GetClientRect(main_, &client);
+        GetWindowRect(main_, &wr);
+        int barHeight = (wr.bottom - wr.top) - client.bottom;
+        if (c.rows) {
+            EXPECT_EQ(barHeight, c.rows * cyMenu) << c.why;
+        } else {
+            EXPECT_GT(barHeight, cyMenu) << c.why;
+            EXPECT_EQ(barHeight % cyMenu, 0) << c.why << ": whole rows";
+        }
+        // The client area begins below the bar: its first row is the client's colour, not the bar's line.
+        EXPECT_EQ(hl::PixelAt(main_, 2, 0), RGB(255, 255, 255)) << c.why;
+        // Every command can be clicked where the bar shows it, and only there.
+        g_notes.clear();
+        for (int y = 2; y < barHeight; y += 3)
+            for (int x = 2; x < cx; x += 3) hl::ClickWindowPoint(main_, x, y);
+        std::vector<UINT> clicked = Commands();
+        std::sort(clicked.begin(), clicked.end());
+        clicked.erase(std::unique(clicked.begin(), clicked.end()), clicked.end());
+        EXPECT_EQ(clicked, (std::vector<UINT>{2, 36, 39})) << c.why;
+        if (!c.cx) {
+            EXPECT_GE(client.bottom, 3 * GetSystemMetrics(SM_CYVSCROLL)) << "room for the scroll bar's arrows and box";
+            EXPECT_GT(client.right, 0);
+        }
+    }
 }
 
 TEST_F(ControlsTest, GrayedMenuTextIsDrawnGray) {

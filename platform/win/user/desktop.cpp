@@ -1,5 +1,5 @@
-// The host desktop as the programs see it: the clipboard and where the
-// top-level windows are. The screen does the host's part.
+// The host desktop as the programs see it: the clipboard, the primary
+// selection and where the top-level windows are. The screen does the host's part.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -52,30 +52,83 @@ BOOL CloseClipboard() {
     return TRUE;
 }
 
-BOOL GetDesktopPlacement(HWND hwnd, LPRECT rc) {
+BOOL SetPrimarySelection(LPCSTR lpszText) {
     win::Screen* s = win::CurrentScreen();
-    if (!rc || !s || !IsWindow(hwnd) || GetParent(hwnd)) return FALSE;
-    bool fPositioned = false;
-    if (!s->DesktopPlacement(hwnd, rc, &fPositioned)) return FALSE;
-    if (!fPositioned) {
-        LONG cx = rc->right - rc->left, cy = rc->bottom - rc->top;
-        *rc = RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + cx, CW_USEDEFAULT + cy};
+    return s && lpszText && s->SetPrimaryText(lpszText) ? TRUE : FALSE;
+}
+
+namespace win {
+
+static int Width(const RECT& rc) { return rc.right - rc.left; }
+static int Height(const RECT& rc) { return rc.bottom - rc.top; }
+
+void FitToWorkArea(POINT* ptFrame, int* cx, int* cy, const RECT& borders, const RECT& work, int cxMin, int cyMin) {
+    int cxFrame = borders.left + borders.right, cyFrame = borders.top + borders.bottom;
+    if (Width(work) > 0 && Height(work) > 0) {
+        *cx = std::min(*cx, Width(work) - cxFrame);
+        *cy = std::min(*cy, Height(work) - cyFrame);
     }
+    // On a screen smaller than the minimum the minimum wins, and the frame's corner stays on it.
+    *cx = std::max({*cx, cxMin, 1});
+    *cy = std::max({*cy, cyMin, 1});
+    if (Width(work) > 0 && Height(work) > 0) {
+        ptFrame->x = std::max(std::min(ptFrame->x, work.right - (*cx + cxFrame)), work.left);
+        ptFrame->y = std::max(std::min(ptFrame->y, work.bottom - (*cy + cyFrame)), work.top);
+    }
+}
+
+// The screen, the window's inside and frame now, for a top-level window of ours.
+static Screen* DesktopOf(HWND hwnd, RECT* inside, RECT* borders, bool* positioned) {
+    Screen* s = CurrentScreen();
+    if (!s || !IsWindow(hwnd) || GetParent(hwnd) || !FindWindowRecord(hwnd)) return nullptr;
+    *borders = RECT{0, 0, 0, 0};
+    *positioned = false;
+    return s->DesktopPlacement(hwnd, inside, borders, positioned) ? s : nullptr;
+}
+
+}  // namespace win
+
+BOOL GetDesktopPlacement(HWND hwnd, DESKTOPPLACE* pdp) {
+    RECT inside, borders;
+    bool positioned;
+    win::Screen* s = pdp ? win::DesktopOf(hwnd, &inside, &borders, &positioned) : nullptr;
+    if (!s) return FALSE;
+    pdp->ptFrame = positioned ? POINT{inside.left - borders.left, inside.top - borders.top} : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+    pdp->cx = win::Width(inside);
+    pdp->cy = win::Height(inside);
+    pdp->rcBorders = borders;
+    POINT center{inside.left + pdp->cx / 2, inside.top + pdp->cy / 2};
+    if (!s->WorkArea(center, &pdp->rcWorkArea)) pdp->rcWorkArea = RECT{0, 0, 0, 0};
     return TRUE;
 }
 
-BOOL SetDesktopPlacement(HWND hwnd, const RECT* rc) {
-    win::Screen* s = win::CurrentScreen();
-    if (!rc || !s || !IsWindow(hwnd) || GetParent(hwnd)) return FALSE;
-    int cx = std::max(1, static_cast<int>(rc->right - rc->left)), cy = std::max(1, static_cast<int>(rc->bottom - rc->top));
+BOOL SetDesktopPlacement(HWND hwnd, const DESKTOPPLACE* pdp) {
+    RECT inside, borders;
+    bool positioned;
+    win::Screen* s = pdp ? win::DesktopOf(hwnd, &inside, &borders, &positioned) : nullptr;
+    if (!s) return FALSE;
+    int cx = pdp->cx, cy = pdp->cy;
+    bool fAsked = pdp->ptFrame.x != CW_USEDEFAULT && positioned;
+    POINT frame = fAsked ? pdp->ptFrame : POINT{inside.left - borders.left, inside.top - borders.top};
+    // The display it lands on is the one that holds the frame's middle.
+    RECT work{0, 0, 0, 0};
+    POINT center{frame.x + (borders.left + cx + borders.right) / 2, frame.y + (borders.top + cy + borders.bottom) / 2};
+    if (!s->WorkArea(center, &work)) work = RECT{0, 0, 0, 0};
     int scale = std::max(1, s->Scale());
+    POINT minimum = win::MinimumWindowSize(win::FindWindowRecord(hwnd));
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = minimum;
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!IsWindow(hwnd)) return FALSE;
+    POINT fitted = frame;
+    win::FitToWorkArea(&fitted, &cx, &cy, borders, work, mmi.ptMinTrackSize.x * scale, mmi.ptMinTrackSize.y * scale);
+    bool fPosition = positioned && (fAsked || fitted.x != frame.x || fitted.y != frame.y);
     RECT wr;
     GetWindowRect(hwnd, &wr);
     // The layer's window first, then the host's exact size: a size that is not a
     // multiple of the scale stays as given.
     MoveWindow(hwnd, wr.left, wr.top, std::max(1, cx / scale), std::max(1, cy / scale), TRUE);
-    bool fPosition = rc->left != CW_USEDEFAULT;
-    return s->SetDesktopPlacement(hwnd, RECT{rc->left, rc->top, rc->left + cx, rc->top + cy}, fPosition) ? TRUE : FALSE;
+    return s->SetDesktopPlacement(hwnd, fitted, cx, cy, fPosition) ? TRUE : FALSE;
 }
 
 namespace win {

@@ -42,7 +42,65 @@ static MenuItem* FindItem(Menu* m, UINT id, UINT flags) {
 
 static bool ItemEnabled(const MenuItem& it) { return (it.flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 
-// Lays the items out on the bar and draws them: the mnemonic underlined, grayed items gray.
+// The room around an item's text, and the width of one item with it.
+static int ItemPad() { return GetSystemMetrics(SM_CXBORDER) * 8; }
+
+static std::vector<int> ItemWidths(const Menu* m) {
+    std::vector<int> widths;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    for (const MenuItem& it : m->items) {
+        std::string shown = ParseMnemonic(it.text.c_str()).shown;
+        widths.push_back(LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size()))) + ItemPad());
+    }
+    SelectObject(hdc, oldFont);
+    DeleteDC(hdc);
+    return widths;
+}
+
+// Flows the items into rows across cx: each item's left and row, and the rows taken.
+static int FlowItems(const std::vector<int>& widths, int cx, std::vector<POINT>* at) {
+    const int xStart = ItemPad() / 2;
+    int x = xStart, row = 0;
+    for (int w : widths) {
+        if (x > xStart && x + w > cx) {
+            row++;
+            x = xStart;
+        }
+        if (at) at->push_back(POINT{x, row});
+        x += w;
+    }
+    return row + 1;
+}
+
+int MenuRowsAt(Menu* m, int cx) { return m ? FlowItems(ItemWidths(m), cx, nullptr) : 0; }
+
+int WidestMenuItem(Menu* m) {
+    int widest = 0;
+    if (m)
+        for (int w : ItemWidths(m)) widest = std::max(widest, w + ItemPad() / 2);
+    return widest;
+}
+
+int LayMenuBar(Menu* m, int cx) {
+    if (!m) return 0;
+    if (m->cxLaid == cx && m->scaleLaid == DisplayScale()) return m->nRows;
+    std::vector<int> widths = ItemWidths(m);
+    std::vector<POINT> at;
+    m->nRows = FlowItems(widths, cx, &at);
+    const int cyRow = GetSystemMetrics(SM_CYMENU);
+    for (size_t i = 0; i < m->items.size(); i++) {
+        int top = at[i].y * cyRow;
+        // The bar's last pixel row is its line; the items end above it.
+        int bottom = top + cyRow - (at[i].y == m->nRows - 1 ? 1 : 0);
+        m->items[i].rect = RECT{at[i].x, top, at[i].x + widths[i], bottom};
+    }
+    m->cxLaid = cx;
+    m->scaleLaid = DisplayScale();
+    return m->nRows;
+}
+
+// Draws the bar as MenuBarRect lays it out: the mnemonic underlined, grayed items gray.
 void DrawMenuBarItems(HDC hdc, Window* w) {
     Menu* m = FindMenuRecord(w->menu);
     RECT bar = MenuBarRect(w);
@@ -54,11 +112,11 @@ void DrawMenuBarItems(HDC hdc, Window* w) {
     SetBkMode(hdc, TRANSPARENT);
     TEXTMETRIC tm{};
     GetTextMetrics(hdc, &tm);
-    const int pad = GetSystemMetrics(SM_CXBORDER) * 8;
-    int x = bar.left + pad / 2;
-    int y = bar.top + (bar.bottom - 1 - bar.top - tm.tmHeight) / 2;
+    const int pad = ItemPad();
+    const int cyRow = GetSystemMetrics(SM_CYMENU);
     for (size_t i = 0; i < m->items.size(); i++) {
         MenuItem& it = m->items[i];
+        if (it.rect.top >= bar.bottom) continue;   // a window lower than its bar shows what fits
         MnemonicText label = ParseMnemonic(it.text.c_str());
         const std::string& shown = label.shown;
         int underlineFrom = -1, underlineTo = -1;
@@ -66,8 +124,8 @@ void DrawMenuBarItems(HDC hdc, Window* w) {
             underlineFrom = LOWORD(GetTextExtent(hdc, shown.c_str(), label.iMark));
             underlineTo = LOWORD(GetTextExtent(hdc, shown.c_str(), label.iMark + 1));
         }
-        int cx = LOWORD(GetTextExtent(hdc, shown.c_str(), static_cast<int>(shown.size())));
-        it.rect = RECT{x, bar.top, x + cx + pad, bar.bottom - 1};
+        int x = it.rect.left;
+        int y = it.rect.top + (cyRow - 1 - tm.tmHeight) / 2;
         bool hot = m->hot == static_cast<int>(i);
         COLORREF fg = ItemEnabled(it) ? RGB(0, 0, 0) : RGB(128, 128, 128);
         if (hot) {
@@ -82,7 +140,6 @@ void DrawMenuBarItems(HDC hdc, Window* w) {
             FillRect(hdc, &u, b);
             DeleteObject(b);
         }
-        x = it.rect.right;
     }
     SetTextColor(hdc, RGB(0, 0, 0));
     SelectObject(hdc, oldFont);
@@ -96,6 +153,7 @@ static void ChooseItem(Window* w, const MenuItem& it) {
 bool MenuBarClick(Window* w, POINT p) {
     Menu* m = FindMenuRecord(w->menu);
     if (!m) return false;
+    MenuBarRect(w);   // the items where the bar's width puts them
     for (const MenuItem& it : m->items)
         if (PtInRect(&it.rect, p)) {
             ChooseItem(w, it);

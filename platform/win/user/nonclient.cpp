@@ -3,6 +3,7 @@
 // black on white.
 #include <algorithm>
 
+#include "../screen/screen.h"
 #include "window_internal.h"
 
 namespace win {
@@ -10,10 +11,13 @@ namespace win {
 static bool HasMenuBar(const Window* w) { return !w->parent && FindMenuRecord(w->menu) != nullptr; }
 static int BorderWidth(const Window* w) { return (w->parent && (w->style & WS_BORDER)) ? 1 : 0; }
 
+// The bar takes as many rows as its items need at the window's width, as
+// menu bars of the old system did; the client area begins below the last.
 RECT MenuBarRect(const Window* w) {
     if (!HasMenuBar(w)) return RECT{0, 0, 0, 0};
     int cx = w->rect.right - w->rect.left;
-    return RECT{0, 0, cx, std::min(GetSystemMetrics(SM_CYMENU), w->rect.bottom - w->rect.top)};
+    int rows = LayMenuBar(FindMenuRecord(w->menu), cx);
+    return RECT{0, 0, cx, std::min(rows * GetSystemMetrics(SM_CYMENU), w->rect.bottom - w->rect.top)};
 }
 
 RECT ScrollBarRect(const Window* w) {
@@ -45,6 +49,31 @@ void UpdateNonClientLayout(Window* w) {
     InvalidateAll(w);
     PaintNonClient(w);
     SendMessage(w->handle, WM_SIZE, w->iconic ? SIZEICONIC : SIZENORMAL, MAKELONG(after.right, after.bottom));
+}
+
+POINT MinimumWindowSize(const Window* w) {
+    if (w->parent) return POINT{1, 1};
+    bool bar = (w->style & WS_VSCROLL) != 0;
+    int cxBar = bar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    // Every item whole on a row of its own at worst, and beside the scroll bar
+    // a client area as wide as two of it.
+    Menu* m = HasMenuBar(w) ? FindMenuRecord(w->menu) : nullptr;
+    int cx = std::max({WidestMenuItem(m), 3 * cxBar, 1});
+    // Below the bar at that width: the scroll bar's two arrows, its box and room to page.
+    int cy = (m ? MenuRowsAt(m, cx) * GetSystemMetrics(SM_CYMENU) : 0) + (bar ? 4 * GetSystemMetrics(SM_CYVSCROLL) : 0);
+    return POINT{cx, std::max(cy, 1)};
+}
+
+void TellMinimumSize(Window* w) {
+    if (w->parent) return;
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = MinimumWindowSize(w);
+    mmi.ptMaxTrackSize = POINT{32767, 32767};
+    mmi.ptMaxSize = mmi.ptMaxTrackSize;
+    SendMessage(w->handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!IsWindow(w->handle)) return;
+    if (Screen* s = CurrentScreen())
+        s->WindowMinimumSize(w->handle, std::max(1, mmi.ptMinTrackSize.x), std::max(1, mmi.ptMinTrackSize.y));
 }
 
 int NonClientHitTest(const Window* w, POINT pt) {

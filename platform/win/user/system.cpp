@@ -52,10 +52,19 @@ int GetScreenScale() {
     return s ? s->Scale() : 1;
 }
 
+int GetStartScreenScale() {
+    win::Screen* s = win::CurrentScreen();
+    return s ? s->ScaleAtStart() : 1;
+}
+
 BOOL SetScreenScale(int nScale) {
     win::Screen* s = win::CurrentScreen();
     if (!s || nScale < 0 || nScale > MAXSCREENSCALE) return FALSE;
-    return s->SetScale(nScale) ? TRUE : FALSE;
+    if (!s->SetScale(nScale)) return FALSE;
+    // The host's frame holds each window's minimum in host pixels, which the scale changes.
+    for (HWND h : win::TopLevelWindows())
+        if (win::Window* w = win::FindWindowRecord(h)) win::TellMinimumSize(w);
+    return TRUE;
 }
 
 namespace win {

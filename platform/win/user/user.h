@@ -26,6 +26,7 @@
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETCURSOR 0x0020
+#define WM_GETMINMAXINFO 0x0024
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCCALCSIZE 0x0083
@@ -224,6 +225,18 @@ struct PAINTSTRUCT {
 };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
+// WM_GETMINMAXINFO, sent to a top-level window when it is made and when the
+// scale changes: lParam points to the sizes the layer proposes, in the layer's
+// pixels; the window may raise ptMinTrackSize. The layer's own minimum keeps
+// every menu item and the scroll bar's arrows and box within the window.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;   // the host's frame will not let the user make the window smaller
+    POINT ptMaxTrackSize;
+};
+
 // System colours: class brushes are given as COLOR_x + 1.
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
@@ -354,6 +367,9 @@ HWND GetActiveWindow();
 #define MAXSCREENSCALE 4
 // Each pixel of the layer is shown as scale x scale host pixels.
 int GetScreenScale();
+// The scale the program started with: QUILL_SCALE, else the whole number
+// nearest to the display's density as the desktop tells it, else 1.
+int GetStartScreenScale();
 // Changes the scale at run time, keeping the host windows' size: the windows
 // get WM_SIZE with their new size. 0 is the scale the program started with.
 // FALSE for a scale outside 1..4 or a screen that cannot scale.
@@ -501,11 +517,25 @@ BOOL EmptyClipboard();
 // block, or NULL on failure (the caller keeps it then).
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
 BOOL CloseClipboard();
-// A top-level window's frame on the host desktop, in the host's pixels: rc's
-// left and top are its position, CW_USEDEFAULT where the desktop does not tell
-// positions; right - left and bottom - top its size. FALSE for no such window.
-BOOL GetDesktopPlacement(HWND hwnd, LPRECT rc);
-// Gives a top-level window that size, and that position unless left is
-// CW_USEDEFAULT or the desktop decides positions itself; the window gets
-// WM_SIZE with its new size in the layer's pixels.
-BOOL SetDesktopPlacement(HWND hwnd, const RECT* rc);
+// The desktop's primary selection, what a middle click pastes elsewhere: the
+// text a program's user has just selected. FALSE where the desktop has none.
+BOOL SetPrimarySelection(LPCSTR lpszText);
+// Where a top-level window is on the host desktop, in the host's pixels. The
+// window manager's frame (title bar and borders) is told apart from the
+// window's inside, which is what the layer draws: menu bar, client area and
+// scroll bar.
+struct DESKTOPPLACE {
+    POINT ptFrame;     // the frame's top-left corner; x CW_USEDEFAULT where the desktop does not tell positions
+    int cx, cy;        // the inside's size
+    RECT rcBorders;    // the frame's thickness on each side, as the window manager reports it (0 without one)
+    RECT rcWorkArea;   // the usable part (panels left out) of the display the window is on
+};
+// FALSE for no such window, or a screen without a desktop (QUILL_SCREEN=headless).
+BOOL GetDesktopPlacement(HWND hwnd, DESKTOPPLACE* pdp);
+// Gives a top-level window the inside cx x cy and puts its frame's corner at
+// ptFrame (unless x is CW_USEDEFAULT or the desktop places windows itself),
+// fitted to the display it lands on: never larger than the work area with the
+// frame around it, moved wholly onto it, and never smaller than the window's
+// minimum size (WM_GETMINMAXINFO). rcBorders and rcWorkArea are not read. The
+// window gets WM_SIZE with its new size in the layer's pixels.
+BOOL SetDesktopPlacement(HWND hwnd, const DESKTOPPLACE* pdp);

@@ -91,6 +91,18 @@ RECT ScrollBarRect(const Window* w);
 LRESULT DefNonClientMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
 // Which part of a window a surface point lies in (HTCLIENT, HTMENU, HTVSCROLL, HTNOWHERE).
 int NonClientHitTest(const Window* w, POINT surfacePt);
+// The smallest inside that keeps a top-level window's menu items and scroll
+// bar usable, in the layer's pixels, as WM_GETMINMAXINFO proposes it; and
+// telling the screen what the window answered (when it is made, and when the
+// scale changes).
+POINT MinimumWindowSize(const Window* w);
+void TellMinimumSize(Window* w);
+// Fits a window to a work area, all in host pixels: the inside (cx x cy) no
+// larger than the work area less the frame's borders, yet no smaller than the
+// minimum; the frame's corner moved so that the frame lies wholly inside, or
+// at the work area's top-left where it cannot. An empty work area fits only
+// the minimum.
+void FitToWorkArea(POINT* ptFrame, int* cx, int* cy, const RECT& borders, const RECT& work, int cxMin, int cyMin);
 
 // ---- Painting ---------------------------------------------------------------
 void InvalidateClientRegion(Window* w, const Region& clientRgn, bool erase);
@@ -115,8 +127,18 @@ struct Menu {
     std::vector<MenuItem> items;
     HWND owner = nullptr;
     int hot = -1;            // item highlighted in keyboard menu mode or while pressed
+    // The bar as last laid out: for this width and font scale, the items' rects and the rows they take.
+    int cxLaid = -1, scaleLaid = 0, nRows = 1;
 };
 Menu* FindMenuRecord(HMENU menu);
+// Lays the items out across a bar cx wide, as many to a row as fit and an item
+// wider than the bar on a row of its own; sets their rects (rows SM_CYMENU
+// high, from the top) and returns the rows taken, at least 1.
+int LayMenuBar(Menu* m, int cx);
+// The rows the bar would take at width cx, leaving the items' rects alone.
+int MenuRowsAt(Menu* m, int cx);
+// The width of the widest item with its room around the text.
+int WidestMenuItem(Menu* m);
 HMENU CreateMenuFromResource(const MENURESOURCE* res);
 
 void EnterMenuMode(HWND top);

@@ -428,18 +428,51 @@ TEST_F(WindowManagerTest, TheClipboardTakesATextOnlyWhileOpenAndReadsNoFurtherTh
 
 TEST_F(WindowManagerTest, ADesktopPlacementSizesTheWindowInTheLayersPixels) {
     HWND h = Top();
-    RECT rc{30, 40, 30 + 501, 40 + 300};
+    DESKTOPPLACE dp{POINT{30, 40}, 501, 300, {}, {}};
     ASSERT_TRUE(SetScreenScale(2));
-    ASSERT_TRUE(SetDesktopPlacement(h, &rc));
-    RECT back{}, wr{};
+    ASSERT_TRUE(SetDesktopPlacement(h, &dp));
+    DESKTOPPLACE back{}, none{};
+    RECT wr{};
     ASSERT_TRUE(GetDesktopPlacement(h, &back));
-    EXPECT_EQ(back.left, 30);
-    EXPECT_EQ(back.right - back.left, 501) << "the desktop keeps an odd size at scale 2";
+    EXPECT_EQ(back.ptFrame.x, 30);
+    EXPECT_EQ(back.cx, 501) << "the desktop keeps an odd size at scale 2";
     GetWindowRect(h, &wr);
     EXPECT_EQ(wr.right - wr.left, 250);
     EXPECT_EQ(wr.bottom - wr.top, 150);
     HWND child = CreateWindow("PlainWnd", "", WS_CHILD, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(GetDesktopPlacement(child, &back)) << "only top-level windows are on the desktop";
+    EXPECT_FALSE(GetDesktopPlacement(child, &none)) << "only top-level windows are on the desktop";
+}
+
+TEST_F(WindowManagerTest, APlacementIsFittedToTheWorkAreaWithTheFrameAroundIt) {
+    struct Case {
+        DESKTOPPLACE asked;
+        POINT frame;
+        int cx, cy;
+        const char* why;
+    } cases[] = {
+        {{{100, 50}, 400, 300, {}, {}}, {100, 50}, 400, 300, "fits as it is"},
+        {{{0, 0}, 1280, 960, {}, {}}, {0, 0}, 638, 455, "larger than the screen: the frame fills the work area"},
+        {{{500, 400}, 400, 300, {}, {}}, {238, 155}, 400, 300, "partly off the bottom right: moved wholly onto it"},
+        {{{-3000, -20}, 400, 300, {}, {}}, {0, 0}, 400, 300, "far off to the left and above the top"},
+        {{{10, 10}, 20, 20, {}, {}}, {10, 10}, 0, 0, "smaller than the minimum: made as large as it"},
+    };
+    hl::SetDesktop(RECT{0, 0, 640, 480}, RECT{1, 24, 1, 1});
+    HWND h = CreateWindow("PlainWnd", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                          nullptr);
+    POINT minimum = hl::MinimumSize(h);
+    ASSERT_GT(minimum.x, 20);
+    ASSERT_GT(minimum.y, 20);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetDesktopPlacement(h, &c.asked)) << c.why;
+        DESKTOPPLACE dp{};
+        ASSERT_TRUE(GetDesktopPlacement(h, &dp)) << c.why;
+        EXPECT_EQ(dp.ptFrame.x, c.frame.x) << c.why;
+        EXPECT_EQ(dp.ptFrame.y, c.frame.y) << c.why;
+        EXPECT_EQ(dp.cx, c.cx ? c.cx : minimum.x) << c.why;
+        EXPECT_EQ(dp.cy, c.cy ? c.cy : minimum.y) << c.why;
+        EXPECT_EQ(dp.rcBorders.top, 24) << c.why;
+        EXPECT_EQ(dp.rcWorkArea.right, 640) << c.why;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace win {
 static HandleTable<Window> g_windows(HandleKind::Window);
 static std::vector<std::shared_ptr<WindowClass>> g_classes;
 static std::vector<HWND> g_topLevel;   // creation order
-static const int kDefaultCx = 640, kDefaultCy = 480;
+// A top-level window's usual size: with a title bar and borders around it, it
+// still fits a 640 x 480 screen.
+static const int kDefaultCx = 600, kDefaultCy = 420;
 static int g_nextDefaultPos = 0;       // cascades CW_USEDEFAULT windows
 
 Window* FindWindowRecord(HWND hwnd) { return g_windows.Get(HandleValue(hwnd)); }
@@ -232,6 +234,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     if (!IsWindow(hwnd)) return nullptr;
     w->created = true;
     SendSize(w);
+    if (IsWindow(hwnd)) TellMinimumSize(w);
     if (IsWindow(hwnd) && (style & WS_VISIBLE)) ShowWindow(hwnd, SW_SHOWNORMAL);
     return IsWindow(hwnd) ? hwnd : nullptr;
 }

@@ -62,6 +62,7 @@ public:
         hostPos.erase(hwnd);
         titles.erase(hwnd);
         minimized.erase(hwnd);
+        minimum.erase(hwnd);
     }
     void WindowTitleChanged(HWND hwnd, LPCSTR title) override { titles[hwnd] = title ? title : ""; }
     void WindowIconic(HWND hwnd, bool iconic) override { minimized[hwnd] = iconic; }
@@ -71,6 +72,7 @@ public:
     // the scale when the program last sized it, kept so that zooming back and
     // forth does not shrink it by rounding.
     int Scale() override { return scale; }
+    int ScaleAtStart() override { return startScale; }
     bool SetScale(int s) override {
         if (s == 0) s = startScale;
         if (s < 1 || s > 4) return false;
@@ -84,23 +86,34 @@ public:
         if (!rescaling && !GetParent(hwnd)) hostSize[hwnd] = POINT{cx * scale, cy * scale};
     }
 
-    // A desktop that allows positions, with a clipboard.
-    bool DesktopPlacement(HWND hwnd, RECT* rc, bool* positioned) override {
+    // A desktop that allows positions, with a clipboard and a primary
+    // selection; the frame and the work area are the test's to choose.
+    bool DesktopPlacement(HWND hwnd, RECT* rc, RECT* borders, bool* positioned) override {
         auto it = hostSize.find(hwnd);
-        if (it == hostSize.end()) return false;
+        if (!desktop || it == hostSize.end()) return false;
         POINT pos = hostPos[hwnd];
         *rc = RECT{pos.x, pos.y, pos.x + it->second.x, pos.y + it->second.y};
+        *borders = frame;
         *positioned = true;
         return true;
     }
-    bool SetDesktopPlacement(HWND hwnd, const RECT& rc, bool position) override {
-        if (!hostSize.count(hwnd)) return false;
-        hostSize[hwnd] = POINT{rc.right - rc.left, rc.bottom - rc.top};
-        if (position) hostPos[hwnd] = POINT{rc.left, rc.top};
+    bool WorkArea(POINT, RECT* rc) override {
+        *rc = workArea;
+        return desktop;
+    }
+    bool SetDesktopPlacement(HWND hwnd, POINT corner, int cx, int cy, bool position) override {
+        if (!desktop || !hostSize.count(hwnd)) return false;
+        hostSize[hwnd] = POINT{cx, cy};
+        if (position) hostPos[hwnd] = POINT{corner.x + frame.left, corner.y + frame.top};
         return true;
     }
+    void WindowMinimumSize(HWND hwnd, int cx, int cy) override { minimum[hwnd] = POINT{cx, cy}; }
     bool SetClipboardText(const char* text) override {
         clipboard = text;
+        return true;
+    }
+    bool SetPrimaryText(const char* text) override {
+        primary = text;
         return true;
     }
 
@@ -118,7 +131,12 @@ public:
     bool rescaling = false;
     std::map<HWND, POINT> hostSize;   // x and y: the host width and height
     std::map<HWND, POINT> hostPos;    // where each window is on the desktop
+    std::map<HWND, POINT> minimum;    // the smallest inside each window may be given, layer pixels
+    bool desktop = true;              // false: a screen with no desktop to place windows on
+    RECT workArea{0, 0, 8192, 8192};
+    RECT frame{0, 0, 0, 0};
     std::string clipboard;
+    std::string primary;
     bool quit = false;
     int quitCode = 0;
 };
@@ -159,6 +177,13 @@ void Install() {
 void SetStartScale(int scale) {
     S().scale = S().startScale = std::clamp(scale, 1, 4);
 }
+
+void SetDesktop(const RECT& workArea, const RECT& frame) {
+    S().workArea = workArea;
+    S().frame = frame;
+}
+
+void SetNoDesktop() { S().desktop = false; }
 
 void Uninstall() {
     ResetWindows();
@@ -316,5 +341,11 @@ bool SavePng(HWND top, const std::string& path) {
 int PresentCount() { return S().presents; }
 UINT CursorShown() { return S().cursor; }
 std::string ClipboardText() { return S().clipboard; }
+std::string PrimaryText() { return S().primary; }
+
+POINT MinimumSize(HWND top) {
+    auto it = S().minimum.find(top);
+    return it == S().minimum.end() ? POINT{0, 0} : it->second;
+}
 
 }  // namespace win::headless

@@ -19,6 +19,13 @@ void Install();
 void Uninstall();
 // The scale the screen starts with, before any window exists (1 after Install).
 void SetStartScale(int scale);
+// The desktop windows are placed on: the usable part of its one display and
+// the frame its window manager puts around every window, in host pixels. By
+// default the work area is ample (8192 x 8192) and windows have no frame.
+void SetDesktop(const RECT& workArea, const RECT& frame);
+// A screen with no desktop at all (QUILL_SCREEN=headless): no window has a
+// place there, so none is remembered.
+void SetNoDesktop();
 
 // ---- The virtual clock ----------------------------------------------------------
 DWORD Clock();
@@ -89,7 +96,10 @@ bool SavePng(HWND top, const std::string& path);
 int PresentCount();
 // The stock cursor id the pointer shows (IDC_ARROW...), 0 before any was set.
 UINT CursorShown();
-// The text the program last put on the clipboard.
+// The text the program last put on the clipboard, and in the primary selection.
 std::string ClipboardText();
+std::string PrimaryText();
+// The smallest inside the window told the host it may be given (layer pixels).
+POINT MinimumSize(HWND top);
 
 }  // namespace win::headless

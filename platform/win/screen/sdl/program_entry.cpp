@@ -58,6 +58,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, const WNDP
     if (screen && std::strcmp(screen, "headless") == 0) {
         headless::Install();
         headless::SetStartScale(StartScale(1));
+        headless::SetNoDesktop();   // a run for a script: nothing of it is remembered
         EnableInstances(false);
         SetProgramFolder(programFolder.c_str());
         SetDataFolder(DataFolder(programFolder).c_str());

@@ -15,9 +15,11 @@
 #include "../../user/host_input.h"
 #include "../../user/window_internal.h"
 #include "../screen.h"
+#include "desktop_scale.h"
 #include "end_signals.h"
 #include "key_map.h"
 #include "text_common.h"
+#include "x11_desktop.h"
 
 namespace win::sdl {
 
@@ -35,6 +37,12 @@ struct HostWindow {
     SDL_Window* window = nullptr;
     Surface* surface = nullptr;
     bool exposeAll = true;   // the host lost the window's pixels: show all of them again
+    // A place asked for before the desktop framed the window, checked once it has.
+    bool checkPlace = false;
+    bool showPending = false;   // shown by the program, not yet on the desktop
+    POINT wantFrame{0, 0};   // the frame's corner asked for
+    bool wantPosition = false;
+    POINT minimum{1, 1};     // the smallest inside, in the layer's pixels
 };
 
 class SdlScreen : public Screen {
@@ -55,6 +63,7 @@ public:
     }
 
     bool WaitForInput(DWORD timeoutMs) override {
+        ShowPendingWindows();
         SDL_Event ev;
         int got = timeoutMs == QUILL_INFINITE ? SDL_WaitEvent(&ev)
                                               : SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
@@ -67,6 +76,7 @@ public:
     }
 
     void Present() override {
+        ShowPendingWindows();
         for (auto& [hwnd, host] : windows_) {
             if (!host.window || !host.surface) continue;
             // Nothing to show while hidden or minimised; the whole surface goes out on return.
@@ -133,6 +143,7 @@ public:
     void PlaceBox(HWND box, HWND owner) override {
         SDL_Window* b = Find(box);
         if (!b) return;
+        ShowPendingWindows();   // the owner is on the desktop before the box that stands over it
         SDL_SetWindowResizable(b, SDL_FALSE);
         int bw, bh;
         SDL_GetWindowSize(b, &bw, &bh);
@@ -179,14 +190,22 @@ public:
         windows_.erase(it);
     }
 
+    // A window is shown on the desktop when the program next waits, so that
+    // the place and size it is given at its start are where it first appears.
     void WindowShown(HWND hwnd, bool visible) override {
         if (SDL_Window* w = Find(hwnd)) {
-            if (visible) {
-                SDL_ShowWindow(w);
-            } else {
-                SDL_HideWindow(w);
-            }
+            windows_[hwnd].showPending = visible;
+            if (!visible) SDL_HideWindow(w);
             windows_[hwnd].exposeAll = true;
+        }
+    }
+
+    void ShowPendingWindows() {
+        for (auto& [hwnd, host] : windows_) {
+            if (!host.window || !host.showPending) continue;
+            host.showPending = false;
+            SDL_ShowWindow(host.window);
+            if (host.checkPlace) CheckPlace(hwnd);
         }
     }
 
@@ -233,27 +252,75 @@ public:
 
     int Scale() override { return scale_; }
 
-    bool DesktopPlacement(HWND hwnd, RECT* rc, bool* positioned) override {
+    bool DesktopPlacement(HWND hwnd, RECT* rc, RECT* borders, bool* positioned) override {
         SDL_Window* w = Find(hwnd);
         if (!w) return false;
         int x = 0, y = 0, cx = 0, cy = 0;
         SDL_GetWindowPosition(w, &x, &y);
         SDL_GetWindowSize(w, &cx, &cy);
         *rc = RECT{x, y, x + cx, y + cy};
+        *borders = Framed(w) ? Borders(w) : lastBorders_;
         *positioned = DesktopTellsPositions();
         return true;
     }
 
-    bool SetDesktopPlacement(HWND hwnd, const RECT& rc, bool position) override {
-        SDL_Window* w = Find(hwnd);
-        if (!w) return false;
-        SDL_SetWindowSize(w, rc.right - rc.left, rc.bottom - rc.top);
-        if (position && DesktopTellsPositions()) SDL_SetWindowPosition(w, rc.left, rc.top);
-        windows_[hwnd].exposeAll = true;
+    bool WorkArea(POINT pt, RECT* rc) override {
+        int n = SDL_GetNumVideoDisplays(), best = -1;
+        long bestDistance = 0;
+        for (int i = 0; i < n; i++) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            long dx = pt.x < b.x ? b.x - pt.x : pt.x >= b.x + b.w ? pt.x - (b.x + b.w - 1) : 0;
+            long dy = pt.y < b.y ? b.y - pt.y : pt.y >= b.y + b.h ? pt.y - (b.y + b.h - 1) : 0;
+            if (best < 0 || dx * dx + dy * dy < bestDistance) {
+                best = i;
+                bestDistance = dx * dx + dy * dy;
+            }
+        }
+        SDL_Rect u;
+        if (best < 0 || SDL_GetDisplayUsableBounds(best, &u) != 0) return false;
+        *rc = RECT{u.x, u.y, u.x + u.w, u.y + u.h};
         return true;
     }
 
+    // SDL places a window by its inside and subtracts the frame it knows of; a
+    // window not yet framed is placed by the frame's corner, which is what a
+    // window manager takes a new window's position for.
+    bool SetDesktopPlacement(HWND hwnd, POINT frame, int cx, int cy, bool position) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return false;
+        HostWindow& host = windows_[hwnd];
+        SDL_SetWindowSize(w, cx, cy);
+        host.wantFrame = frame;
+        host.wantPosition = position && DesktopTellsPositions();
+        if (host.wantPosition) {
+            RECT b = Borders(w);
+            SDL_SetWindowPosition(w, frame.x + b.left, frame.y + b.top);
+        }
+        host.exposeAll = true;
+        host.checkPlace = !Framed(w);
+        // A window on the desktop already is checked now, once its frame is known.
+        if (host.checkPlace && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) CheckPlace(hwnd);
+        return true;
+    }
+
+    void WindowMinimumSize(HWND hwnd, int cx, int cy) override {
+        SDL_Window* w = Find(hwnd);
+        if (!w) return;
+        windows_[hwnd].minimum = POINT{cx, cy};
+        SDL_SetWindowMinimumSize(w, cx * scale_, cy * scale_);
+    }
+
     bool SetClipboardText(const char* text) override { return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0; }
+
+    bool SetPrimaryText(const char* text) override {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        return SDL_SetPrimarySelectionText(ToUtf8(text).c_str()) == 0;
+#else
+        (void)text;
+        return false;
+#endif
+    }
 
     bool SetScale(int scale) override {
         if (scale == 0) scale = startScale_;
@@ -270,10 +337,55 @@ public:
         return true;
     }
 
+    int ScaleAtStart() override { return startScale_; }
+
     int scale_ = 1;
     int startScale_ = 1;
 
 private:
+    // The frame's thickness as the window manager reports it (0 without one).
+    static RECT Borders(SDL_Window* w) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) return RECT{0, 0, 0, 0};
+        return RECT{left, top, right, bottom};
+    }
+    static bool HasFrame(const RECT& b) { return b.left || b.top || b.right || b.bottom; }
+    // The desktop has framed the window, or never will: it is shown, and has its
+    // frame or no window manager to give it one.
+    static bool Framed(SDL_Window* w) {
+        return (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) && (HasFrame(Borders(w)) || !X11HasWindowManager(w));
+    }
+
+    // Once shown: the window manager tells the frame a moment after it maps the
+    // window. With the frame known, the window is fitted again and its corner
+    // put where it was asked for, should the desktop have taken the position
+    // for the inside's.
+    void CheckPlace(HWND hwnd) {
+        HostWindow& host = windows_[hwnd];
+        SDL_Window* w = host.window;
+        host.checkPlace = false;
+        if (X11HasWindowManager(w))
+            for (int i = 0; i < 50 && !HasFrame(Borders(w)); i++) {
+                SDL_PumpEvents();
+                SDL_Delay(10);
+            }
+        RECT b = Borders(w);
+        if (HasFrame(b)) lastBorders_ = b;
+        int x, y, cx, cy;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &cx, &cy);
+        POINT now{x - b.left, y - b.top};
+        POINT frame = host.wantPosition ? host.wantFrame : now;
+        RECT work;
+        POINT center{frame.x + (b.left + cx + b.right) / 2, frame.y + (b.top + cy + b.bottom) / 2};
+        if (!WorkArea(center, &work)) return;
+        int fitCx = cx, fitCy = cy;
+        FitToWorkArea(&frame, &fitCx, &fitCy, b, work, host.minimum.x * scale_, host.minimum.y * scale_);
+        if (fitCx != cx || fitCy != cy) SDL_SetWindowSize(w, fitCx, fitCy);
+        if (DesktopTellsPositions() && (frame.x != now.x || frame.y != now.y))
+            SDL_SetWindowPosition(w, frame.x + b.left, frame.y + b.top);
+    }
+
     // A Wayland desktop places windows itself and tells no program where they are.
     static bool DesktopTellsPositions() {
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -398,6 +510,7 @@ private:
     std::map<Uint32, HWND> byId_;
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;   // made on first use, freed with the screen
     POINT mouse_{0, 0};
+    RECT lastBorders_{0, 0, 0, 0};   // the frame last seen on a window, for one not yet framed
 };
 
 SdlScreen* g_screen = nullptr;
@@ -422,13 +535,11 @@ std::string DisplayName(const char* driver) {
     return driver ? driver : "";
 }
 
-// An integer scale for high-density displays: QUILL_SCALE, or from the display's DPI.
+// An integer scale for high-density displays: QUILL_SCALE, or what the desktop says of the first display's density.
 int ChooseScale() {
-    int fromDisplay = 1;
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 168)
-        fromDisplay = std::clamp(static_cast<int>(ddpi / 96 + 0.25f), 1, 4);
-    return StartScale(fromDisplay);
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
+    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), X11ResourceDpi(), ddpi));
 }
 
 }  // namespace
