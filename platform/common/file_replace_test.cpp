@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "test_files.h"
@@ -30,15 +32,28 @@ bool Replace(const std::string& path, const std::string& bytes, const common::Re
     return common::CommitReplacement(r, options) == expected;
 }
 
+// A recovery copy as a killed in-place rewrite leaves it: the old bytes, the new
+// ones, and the record naming their lengths and the file they belong to.
+std::string RecoveryCopy(const std::string& target, const std::string& oldBytes, const std::string& newBytes) {
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) return {};
+    struct {
+        char magic[8];
+        uint64_t cbOld, cbNew, dev, ino;
+    } rec = {{'Q', 'R', 'E', 'C', 'O', 'V', 'R', '1'}, oldBytes.size(), newBytes.size(), uint64_t(st.st_dev),
+             uint64_t(st.st_ino)};
+    return oldBytes + newBytes + std::string(reinterpret_cast<const char*>(&rec), sizeof rec);
+}
+
 TEST(FileReplace, StaleFilesOfAGoneRunAreDealtWithByTheNext) {
     ScratchFolder folder{"quill-common"};
     ASSERT_TRUE(folder.Made());
     const std::string target = folder / "WIN.INI";
     const std::string gone = std::to_string(GonePid());
-    WriteBytes(target, "torn");
+    WriteBytes(target, "NEW FIle");
     WriteBytes(folder / (".WIN.INI.quill-" + gone + "-0.tmp"), "half a new file");
     WriteBytes(folder / (".WIN.INI.quill-" + gone + "-1.part"), "half a copy");
-    WriteBytes(folder / (".WIN.INI.quill-" + gone + "-2.save"), "the whole old file");
+    WriteBytes(folder / (".WIN.INI.quill-" + gone + "-2.save"), RecoveryCopy(target, "old file", "NEW FILE"));
     // One of a run still going, and a file of another name, are left alone.
     const std::string live = ".WIN.INI.quill-" + std::to_string(getppid()) + "-0.tmp";
     WriteBytes(folder / live, "busy");
@@ -46,9 +61,83 @@ TEST(FileReplace, StaleFilesOfAGoneRunAreDealtWithByTheNext) {
 
     common::Replacement r;
     ASSERT_TRUE(common::BeginReplacement(target.c_str(), "tmp", 0666, r));
-    EXPECT_EQ(ReadBytes(target), "the whole old file") << "a complete recovery copy is put back";
+    EXPECT_EQ(ReadBytes(target), "old file") << "the file torn by the rewrite gets its old bytes back";
     common::DropReplacement(r);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{".OTHER.INI.quill-1-0.tmp", live, "WIN.INI"}));
+}
+
+// A recovery copy puts back only the torn rewrite it belongs to; what is not a
+// file of ours (another user's, a FIFO, a copy that is not whole) is left alone
+// without waiting on it.
+TEST(FileReplace, ARecoveryCopyRestoresOnlyItsOwnTornRewrite) {
+    enum Plant { kSave, kOtherOwner, kFifo, kNotWhole, kOtherFile };
+    const struct {
+        const char* name;
+        const char* now;  // the file when the next run starts
+        Plant plant;
+        const char* after;   // the file after it
+        bool fSaveStays;
+    } cases[] = {
+        {"torn at the start", "NEW FIle one", kSave, "old file one", false},
+        {"torn past the old end", "NEW FILE ONE+", kSave, "old file one", false},
+        {"the rewrite had finished", "NEW FILE ONE+TWO", kSave, "NEW FILE ONE+TWO", false},
+        {"finished, then edited through another name", "NEW FILE ONE+TWO+THREE", kSave, "NEW FILE ONE+TWO+THREE",
+         false},
+        {"not begun", "old file one", kSave, "old file one", false},
+        {"edited within the old length", "old filE one", kSave, "old filE one", false},
+        {"planted by another user", "NEW FIle one", kOtherOwner, "NEW FIle one", true},
+        {"a FIFO of that name", "NEW FIle one", kFifo, "NEW FIle one", true},
+        {"not whole", "NEW FIle one", kNotWhole, "NEW FIle one", true},
+        {"made for another file of that name", "NEW FIle one", kOtherFile, "NEW FIle one", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder{"quill-common"};
+        ASSERT_TRUE(folder.Made());
+        const std::string target = folder / "guide.qhl", other = folder / "other.qhl";
+        const std::string save = folder / (".guide.qhl.quill-" + std::to_string(GonePid()) + "-0.save");
+        WriteBytes(target, c.now);
+        ASSERT_EQ(link(target.c_str(), other.c_str()), 0);
+        std::string copy = RecoveryCopy(target, "old file one", "NEW FILE ONE+TWO");
+        if (c.plant == kOtherFile) copy = RecoveryCopy(folder.Path(), "old file one", "NEW FILE ONE+TWO");
+        if (c.plant == kNotWhole) copy.resize(copy.size() - 1);
+        if (c.plant == kFifo) {
+            ASSERT_EQ(mkfifo(save.c_str(), 0600), 0);
+        } else {
+            WriteBytes(save, copy);
+        }
+        if (c.plant == kOtherOwner) {
+            if (geteuid() != 0) GTEST_SKIP() << "planting another user's file takes root";
+            ASSERT_EQ(chown(save.c_str(), 4242, 4242), 0);
+        }
+        common::Replacement r;
+        ASSERT_TRUE(common::BeginReplacement(target.c_str(), "tmp", 0666, r));
+        common::DropReplacement(r);
+        EXPECT_EQ(ReadBytes(target), c.after);
+        EXPECT_EQ(ReadBytes(other), c.after);
+        struct stat st;
+        EXPECT_EQ(lstat(save.c_str(), &st) == 0, c.fSaveStays);
+    }
+}
+
+// Another user's temporary file of our shape, or a FIFO of it, in a folder others
+// write to is neither removed nor opened.
+TEST(FileReplace, PlantedTemporaryFilesAreLeftAlone) {
+    ScratchFolder folder{"quill-common"};
+    ASSERT_TRUE(folder.Made());
+    const std::string target = folder / "WIN.INI", gone = std::to_string(GonePid());
+    const std::string theirs = ".WIN.INI.quill-" + gone + "-0.tmp", fifo = ".WIN.INI.quill-" + gone + "-1.bak";
+    WriteBytes(target, "[windows]\n");
+    WriteBytes(folder / theirs, "another user's");
+    if (geteuid() == 0) ASSERT_EQ(chown((folder / theirs).c_str(), 4242, 4242), 0);
+    ASSERT_EQ(mkfifo((folder / fifo).c_str(), 0600), 0);
+    common::ReplaceOptions options;
+    ASSERT_TRUE(Replace(target, "[windows]\nload=\n", options));
+    EXPECT_EQ(ReadBytes(target), "[windows]\nload=\n");
+    std::vector<std::string> expected{fifo, "WIN.INI"};
+    if (geteuid() == 0) expected.insert(expected.begin() + 1, theirs);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Names(), expected);
 }
 
 TEST(FileReplace, TheBackupIsTheOldFileAndTheModeStays) {

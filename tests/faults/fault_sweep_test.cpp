@@ -126,7 +126,9 @@ void Sweep(const Scenario& s, Figures& figures) {
                 fs::path folder = (root / s.target).parent_path();
                 bool fSaved = false;
                 for (const std::string& f : OurFiles(folder))
-                    if (f.size() > 5 && f.substr(f.size() - 5) == ".save" && ReadBytes(folder / f) == oldBytes)
+                    // A recovery copy holds the old bytes first (then the new ones and their record).
+                    if (f.size() > 5 && f.substr(f.size() - 5) == ".save" &&
+                        ReadBytes(folder / f).compare(0, oldBytes.size(), oldBytes) == 0)
                         fSaved = true;
                 if (now != oldBytes && now != newBytes && !(s.fInPlace && fSaved)) {
                     figures.cTorn++;
