@@ -129,7 +129,9 @@ TEST(FileReplace, PlantedTemporaryFilesAreLeftAlone) {
     const std::string theirs = ".WIN.INI.quill-" + gone + "-0.tmp", fifo = ".WIN.INI.quill-" + gone + "-1.bak";
     WriteBytes(target, "[windows]\n");
     WriteBytes(folder / theirs, "another user's");
-    if (geteuid() == 0) ASSERT_EQ(chown((folder / theirs).c_str(), 4242, 4242), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((folder / theirs).c_str(), 4242, 4242), 0);
+    }
     ASSERT_EQ(mkfifo((folder / fifo).c_str(), 0600), 0);
     common::ReplaceOptions options;
     ASSERT_TRUE(Replace(target, "[windows]\nload=\n", options));
