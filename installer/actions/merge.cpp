@@ -350,5 +350,6 @@ int16_t MergeWinIni() {
     pfTmp = nullptr;
     if (result == common::kReplaceFailed) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
     if (result == common::kReplacedOwnerLost) DosPrint("WIN.INI merged, but its owner and group could not be kept\n");
+    if (result == common::kReplacedGroupKept) DosPrint("WIN.INI merged, but its owner could not be kept (its group was)\n");
     return 1;
 }

@@ -466,10 +466,15 @@ ReplaceResult CommitReplacement(Replacement& r, const ReplaceOptions& options) {
         r.fd = -1;
         return kReplaceFailed;
     }
-    bool fOk = true, fOwnerLost = false;
+    bool fOk = true, fOwnerLost = false, fGroupLost = false;
     if (fExists) {
-        if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)
-            fOwnerLost = fchown(r.fd, old.st_uid, old.st_gid) != 0;
+        // Who may not give the owner may still give the group (a member of
+        // it): the group alone is kept then, and the answer says which was lost.
+        if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(r.fd, old.st_uid, old.st_gid) != 0) {
+            fOwnerLost = mine.st_uid != old.st_uid;
+            fGroupLost = mine.st_gid != old.st_gid && fchown(r.fd, static_cast<uid_t>(-1), old.st_gid) != 0;
+            fOwnerLost = fOwnerLost || fGroupLost;
+        }
         // Given after the owner: a change of owner clears the set-id bits.
         fOk = fchmod(r.fd, old.st_mode & 07777) == 0;
     }
@@ -489,7 +494,7 @@ ReplaceResult CommitReplacement(Replacement& r, const ReplaceOptions& options) {
     }
     // The rename is on the disk once the folder is; it cannot be taken back now.
     SyncFolder(FolderOf(r.target));
-    return fOwnerLost ? kReplacedOwnerLost : kReplaced;
+    return fGroupLost ? kReplacedOwnerLost : fOwnerLost ? kReplacedGroupKept : kReplaced;
 }
 
 void DropReplacement(Replacement& r) {

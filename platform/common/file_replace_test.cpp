@@ -3,6 +3,7 @@
 #include "file_replace.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +177,44 @@ TEST(FileReplace, AFileWithOtherLinksIsRewrittenInPlaceOnlyWhenAsked) {
         EXPECT_EQ(ReadBytes(target), "new");
         EXPECT_EQ(ReadBytes(other), c.otherName);
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"guide.qhl", "other.qhl"}));
+    }
+}
+
+// A writer that may not give the file's owner but is a member of its group
+// keeps the group, and the answer says only the owner was lost; one that is no
+// member keeps neither and says so.
+TEST(FileReplace, TheGroupIsKeptWhenOnlyTheOwnerCannotBe) {
+    if (geteuid() != 0) GTEST_SKIP() << "writing as another user takes root";
+    const struct {
+        bool fMember;
+        common::ReplaceResult expected;
+        gid_t gidAfter;
+    } cases[] = {{true, common::kReplacedGroupKept, 4243}, {false, common::kReplacedOwnerLost, 4244}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fMember);
+        ScratchFolder folder{"quill-common"};
+        ASSERT_TRUE(folder.Made());
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+        const std::string target = folder / "WIN.INI";
+        WriteBytes(target, "old");
+        ASSERT_EQ(chown(target.c_str(), 0, 4243), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0660), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            // A member of the file's group by a supplementary group, with a primary group of its own.
+            gid_t groups[] = {4243};
+            if (setgroups(c.fMember ? 1 : 0, groups) != 0 || setgid(4244) != 0 || setuid(4242) != 0) _exit(90);
+            _exit(Replace(target, "new", common::ReplaceOptions(), c.expected) ? 0 : 91);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(ReadBytes(target), "new");
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, c.gidAfter);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);
     }
 }
 

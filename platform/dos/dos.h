@@ -168,7 +168,8 @@ DOSFILE* DosCreateReplacement(const char* szPath, int* pnError = nullptr);
 // makes szBackup (when not nullptr) the old file's second name in a way that
 // leaves some backup at every instant, and puts the new file in place; the
 // stream is closed. kReplaced (0) done; kReplacedOwnerLost (1) done, but the
-// owner and group could not be kept; kReplaceFailed (-1): the old file is as it
+// owner and group could not be kept; kReplacedGroupKept (2) done, the group kept
+// but not the owner; kReplaceFailed (-1): the old file is as it
 // was and the new one is gone.
 common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError = nullptr);
 // Gives up: closes the stream and removes the new file.

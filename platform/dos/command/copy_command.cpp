@@ -140,6 +140,7 @@ bool RunCopyJob(const CopyJob& job) {
         KeepTime(job, r.fd);
         common::ReplaceResult result = dos::CommitReplacement(r);
         if (result == common::kReplacedOwnerLost) Say("Owner and group of " + job.target.host + " not kept\n");
+        if (result == common::kReplacedGroupKept) Say("Owner of " + job.target.host + " not kept, its group kept\n");
         fOk = result != common::kReplaceFailed;
     }
     if (!fOk) Say("File creation error\n");
