@@ -4,16 +4,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <time.h>
+#include <utility>
 #include <vector>
 
 namespace common {
@@ -393,6 +397,72 @@ bool RewriteInPlace(Replacement& r) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folders this process holds locked: one descriptor each, however many takers.
+struct HeldFolder {
+    int fd;
+    int cTakers;
+    pid_t pid;  // a child made by fork inherits the table, not the turn
+};
+std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& HeldFolders() {
+    static std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder> held;
+    return held;
+}
+
+}  // namespace
+
+bool FolderLock::Take(const char* szPath, int msWait) {
+    Release();
+    std::string target;
+    if (!szPath || !*szPath || !ResolveTarget(szPath, target)) return false;
+    int fd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) return false;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    auto key = std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+    auto it = HeldFolders().find(key);
+    if (it != HeldFolders().end() && it->second.pid != getpid()) {
+        close(it->second.fd);  // the parent's descriptor: closing this copy leaves the parent's lock
+        HeldFolders().erase(it);
+        it = HeldFolders().end();
+    }
+    if (it != HeldFolders().end()) {
+        close(fd);
+        it->second.cTakers++;
+    } else {
+        // Tried every few milliseconds rather than waited on, so that the wait has its bound.
+        const timespec pause = {0, 10 * 1000 * 1000};
+        for (int msWaited = 0;; msWaited += 10) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || msWaited >= msWait) {
+                int e = errno;
+                close(fd);
+                errno = e;
+                return false;
+            }
+            nanosleep(&pause, nullptr);
+        }
+        HeldFolders()[key] = HeldFolder{fd, 1, getpid()};
+    }
+    fHeld_ = true;
+    dev_ = key.first;
+    ino_ = key.second;
+    return true;
+}
+
+void FolderLock::Release() {
+    if (!fHeld_) return;
+    fHeld_ = false;
+    auto it = HeldFolders().find(std::make_pair(dev_, ino_));
+    if (it == HeldFolders().end() || --it->second.cTakers > 0) return;
+    close(it->second.fd);  // the lock goes with the last descriptor
+    HeldFolders().erase(it);
+}
 
 bool WriteAll(int fd, const char* pb, size_t cb) {
     while (cb > 0) {

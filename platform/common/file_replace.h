@@ -46,6 +46,34 @@ struct ReplaceOptions {
     bool fInPlaceWhenShared = false;
 };
 
+// Writers take turns by the folder: every read-change-replace of a file of ours
+// (the WIN.INI merge, the help file's rebuilds) holds an advisory lock (flock) on
+// the folder that holds the file, from before its first read until its new file
+// is in place. The folder is what stays the same across the rename and the
+// backup's (WIN.BAK beside WIN.INI), and it needs no file of ours that another
+// user could plant. A second writer waits up to kLockWaitMs and then gives up
+// with nothing changed, saying so. Locks taken again by the same process for the
+// same folder nest (the replacement inside a merge), so a writer never waits on itself.
+constexpr int kLockWaitMs = 10000;
+
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock() { Release(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // Takes the lock on the folder of szPath (through its symbolic links), exclusive
+    // for a writer, waiting up to msWait. False when it is not had (errno EWOULDBLOCK
+    // after the wait).
+    bool Take(const char* szPath, int msWait = kLockWaitMs);
+    void Release();
+    bool Held() const { return fHeld_; }
+
+private:
+    bool fHeld_ = false;
+    unsigned long long dev_ = 0, ino_ = 0;
+};
+
 // Starts a replacement of szPath (which need not exist yet; a dangling symbolic
 // link is refused). The new file gets mode (less the umask) until the commit
 // gives it the old file's. Stale files of ours for the same file are dealt with

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 
@@ -216,6 +218,51 @@ TEST(FileReplace, TheGroupIsKeptWhenOnlyTheOwnerCannotBe) {
         EXPECT_EQ(st.st_gid, c.gidAfter);
         EXPECT_EQ(st.st_mode & 07777, 0660u);
     }
+}
+
+// Two processes that each read a count, add one and replace the file, many
+// times over: with the folder's lock held for each whole cycle no addition is
+// lost. A holder past the wait makes the other give up, and the same process
+// takes the lock again without waiting on itself.
+TEST(FileReplace, WritersTakeTurnsByTheFolder) {
+    ScratchFolder folder{"quill-common"};
+    ASSERT_TRUE(folder.Made());
+    const std::string target = folder / "COUNT";
+    WriteBytes(target, "0");
+    constexpr int kWriters = 2, kRounds = 40;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; w++) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < kRounds; i++) {
+                common::FolderLock lock;
+                if (!lock.Take(target.c_str())) _exit(90);
+                int n = std::stoi(ReadBytes(target));
+                usleep(200);  // room for the other writer to come between the read and the replace
+                if (!Replace(target, std::to_string(n + 1), common::ReplaceOptions())) _exit(91);
+            }
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(ReadBytes(target), std::to_string(kWriters * kRounds));
+
+    common::FolderLock held, again;
+    ASSERT_TRUE(held.Take(target.c_str()));
+    EXPECT_TRUE(again.Take(target.c_str(), 0)) << "the same process nests";
+    pid_t pid = fork();
+    if (pid == 0) {
+        common::FolderLock other;
+        _exit(!other.Take(target.c_str(), 50) && errno == EWOULDBLOCK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process gives up after its wait";
 }
 
 TEST(FileReplace, RefusesWhatIsNoFile) {
