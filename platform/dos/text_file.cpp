@@ -517,6 +517,8 @@ common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, in
         return common::kReplaceFailed;
     }
     common::ReplaceOptions options;
+    // A WIN.INI with other hard links (C:\OTHER.INI) keeps them: every name shows the merge.
+    options.fInPlaceWhenShared = true;
     options.szBackup = szBackup ? szHostBackup : nullptr;
     common::ReplaceResult result = common::CommitReplacement(r, options);
     if (result == common::kReplaceFailed && pnError) *pnError = 5;

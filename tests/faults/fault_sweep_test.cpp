@@ -373,6 +373,23 @@ TEST(FileCases, LinksModesAndOwnersOfTheRewrittenFileStay) {
         {"WIN.INI of another owner keeps its owner", Merge(),
          [](const fs::path&, const fs::path& t) { ASSERT_EQ(chown(t.c_str(), Nobody(), Nobody()), 0); },
          [](const fs::path&, const fs::path& t) { return OwnerOf(t).uid == Nobody() ? "" : "the owner changed"; }, true},
+        {"a hard-linked WIN.INI: both names get the merge, WIN.BAK is the old text and no link", Merge(),
+         [](const fs::path& root, const fs::path& t) { fs::create_hard_link(t, root / "c" / "OTHER.INI"); },
+         [](const fs::path& root, const fs::path& t) {
+             return ReadBytes(root / "c" / "OTHER.INI") != ReadBytes(t)          ? "OTHER.INI kept the old text"
+                    : ReadBytes(t.parent_path() / "WIN.BAK") != OldIni()        ? "WIN.BAK is not the old text"
+                    : fs::hard_link_count(t.parent_path() / "WIN.BAK") != 1      ? "WIN.BAK is a link of another name"
+                                                                                 : "";
+         },
+         false},
+        {"COPY onto a hard-linked file: both names get the new bytes", Copy(),
+         [](const fs::path& root, const fs::path& t) { fs::create_hard_link(t, root / "c" / "LINK.TXT"); },
+         [](const fs::path& root, const fs::path& t) {
+             return ReadBytes(root / "c" / "LINK.TXT") == ReadBytes(t) && ReadBytes(t).size() == 100000
+                        ? ""
+                        : "the other name kept the old bytes";
+         },
+         false},
         {"a hard-linked help file: both names get the new index", Rebuild(true), nullptr,
          [](const fs::path& root, const fs::path& t) {
              return ReadBytes(root / "other-name.qhl") == ReadBytes(t) ? "" : "the other name kept the old index";
