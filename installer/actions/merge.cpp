@@ -316,6 +316,18 @@ int16_t MergeWinIni() {
     }
     if (!IsWinIniPath(szWork)) return RefuseMerge("ERROR: MERGE NEEDS THE PATH OF A WIN.INI IN A FOLDER\n");
 
+    // Another install merging into the same WIN.INI would read it before this
+    // merge's new file is in place and put its own over it, dropping this one's lines.
+    struct FolderTurn {
+        int h;
+        ~FolderTurn() {
+            if (h >= 0) DosUnlockFolder(h);
+        }
+    };
+    int nLockError = 0;
+    FolderTurn turn{DosLockFolderOf(szWork, &nLockError)};
+    // A folder that is not there is said by the open below.
+    if (turn.h < 0 && nLockError == 5) return RefuseMerge("ERROR: WIN.INI IS BEING CHANGED BY ANOTHER PROGRAM, WIN.INI NOT CHANGED\n");
     pfIni = DosOpen(szWork, "r+");
     if (!pfIni) return RefuseMerge("ERROR: WIN.INI NOT FOUND\n");
     *std::strrchr(szWork, '\\') = '\0';
@@ -350,5 +362,6 @@ int16_t MergeWinIni() {
     pfTmp = nullptr;
     if (result == common::kReplaceFailed) return RefuseMerge("ERROR: WIN.INI NOT REPLACED, WIN.INI NOT CHANGED\n");
     if (result == common::kReplacedOwnerLost) DosPrint("WIN.INI merged, but its owner and group could not be kept\n");
+    if (result == common::kReplacedGroupKept) DosPrint("WIN.INI merged, but its owner could not be kept (its group was)\n");
     return 1;
 }

@@ -8,8 +8,15 @@
 // that marks it as ours and as belonging to that file:
 //   .<name>.quill-<pid>-<n>.<kind>
 // created exclusively and never through a link. A later run of any of our
-// programs removes such files left by a process that is gone; a recovery copy
-// (kind "save") left by a killed in-place rewrite is first put back over its file.
+// programs removes such files left by a process that is gone. A recovery copy
+// (kind "save") left by a killed in-place rewrite holds the old bytes, the new
+// ones and the file's identity, so its old bytes go back only over a file torn by
+// that rewrite (the new bytes up to some point, the old ones after it); when the
+// rewrite had finished, or the file has changed since, it is removed and nothing
+// is put back. Since the folder may be one others write to, a file of our shape
+// is used or removed only when it is a regular file of this user, looked at
+// without blocking and never through a link; anything else is left alone and
+// named in one line on the standard error.
 //
 // Results: true for success, with errno telling why not; the commit answers a
 // ReplaceResult (replace_result.h), which the layers above pass on or map once.
@@ -39,6 +46,34 @@ struct ReplaceOptions {
     bool fInPlaceWhenShared = false;
 };
 
+// Writers take turns by the folder: every read-change-replace of a file of ours
+// (the WIN.INI merge, the help file's rebuilds) holds an advisory lock (flock) on
+// the folder that holds the file, from before its first read until its new file
+// is in place. The folder is what stays the same across the rename and the
+// backup's (WIN.BAK beside WIN.INI), and it needs no file of ours that another
+// user could plant. A second writer waits up to kLockWaitMs and then gives up
+// with nothing changed, saying so. Locks taken again by the same process for the
+// same folder nest (the replacement inside a merge), so a writer never waits on itself.
+constexpr int kLockWaitMs = 10000;
+
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock() { Release(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // Takes the lock on the folder of szPath (through its symbolic links), exclusive
+    // for a writer, waiting up to msWait. False when it is not had (errno EWOULDBLOCK
+    // after the wait).
+    bool Take(const char* szPath, int msWait = kLockWaitMs);
+    void Release();
+    bool Held() const { return fHeld_; }
+
+private:
+    bool fHeld_ = false;
+    unsigned long long dev_ = 0, ino_ = 0;
+};
+
 // Starts a replacement of szPath (which need not exist yet; a dangling symbolic
 // link is refused). The new file gets mode (less the umask) until the commit
 // gives it the old file's. Stale files of ours for the same file are dealt with
@@ -58,8 +93,8 @@ void DropReplacement(Replacement& r);
 
 // Removes from a folder every file of ours that a process now gone left there,
 // whatever file it was for: a new file never put in place, a backup's link never
-// renamed. A recovery copy stays for its own file's next replacement, which puts
-// it back first.
+// renamed; only regular files of this user, as for a replacement. A recovery
+// copy stays for its own file's next replacement, which decides whether it goes back.
 void RemoveStaleIn(const std::string& folder);
 
 // Writes every byte to fd; false on any failure (a short write included).

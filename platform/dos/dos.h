@@ -164,11 +164,19 @@ int DosClose(DOSFILE* pf);
 // Nullptr on failure (error 5, or 3 for a path that cannot be mapped; a read-only
 // file is not replaced).
 DOSFILE* DosCreateReplacement(const char* szPath, int* pnError = nullptr);
+// Writers of a file take turns by its folder (file_replace.h): the lock is held
+// from before the first read of a read-change-replace until the new file is in
+// place, and the same process takes it again without waiting. A handle, or -1
+// when another writer held it past the wait (about ten seconds; error 5) or
+// the path or its folder is not there (error 3).
+int DosLockFolderOf(const char* szPath, int* pnError = nullptr);
+void DosUnlockFolder(int hLock);
 // Writes the new file through, gives it the old file's mode, owner and group,
 // makes szBackup (when not nullptr) the old file's second name in a way that
 // leaves some backup at every instant, and puts the new file in place; the
 // stream is closed. kReplaced (0) done; kReplacedOwnerLost (1) done, but the
-// owner and group could not be kept; kReplaceFailed (-1): the old file is as it
+// owner and group could not be kept; kReplacedGroupKept (2) done, the group kept
+// but not the owner; kReplaceFailed (-1): the old file is as it
 // was and the new one is gone.
 common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, int* pnError = nullptr);
 // Gives up: closes the stream and removes the new file.

@@ -85,7 +85,8 @@ void ReadSessionBack(int fd);
 // umask) until the commit gives it the old file's mode, owner and group.
 bool CreateReplacement(const char* szHostPath, bool fProgram, common::Replacement& r);
 // Writes the new file through and puts it in place: kReplaced, kReplacedOwnerLost
-// (the owner and group could not be kept), or kReplaceFailed (the old file
+// (the owner and group could not be kept), kReplacedGroupKept (the group only),
+// or kReplaceFailed (the old file
 // untouched, the new one removed).
 common::ReplaceResult CommitReplacement(common::Replacement& r);
 // Gives up: closes and removes the new file.

@@ -155,7 +155,10 @@ common::ReplaceResult CommitReplacement(common::Replacement& r) {
         common::DropReplacement(r);
         return common::kReplaceFailed;
     }
-    return common::CommitReplacement(r, common::ReplaceOptions());
+    // A file with other hard links keeps them: COPY writes it in place behind its recovery copy.
+    common::ReplaceOptions options;
+    options.fInPlaceWhenShared = true;
+    return common::CommitReplacement(r, options);
 }
 
 void DropReplacement(common::Replacement& r) {

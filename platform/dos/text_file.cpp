@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -451,6 +454,30 @@ int DosClose(DOSFILE* pf) {
     return fOk ? 0 : -1;
 }
 
+// The folder locks this process holds, by the handle given out for each.
+static std::map<int, std::unique_ptr<common::FolderLock>> folderLocks;
+static int nextLock = 1;
+
+int DosLockFolderOf(const char* szPath, int* pnError) {
+    char szHost[4096];
+    if (!dos::MapPath(szPath, szHost, sizeof szHost)) {
+        if (pnError) *pnError = 3;
+        return -1;
+    }
+    auto lock = std::make_unique<common::FolderLock>();
+    if (!lock->Take(szHost)) {
+        if (pnError) *pnError = errno == EWOULDBLOCK ? 5 : 3;
+        return -1;
+    }
+    int h = nextLock++;
+    folderLocks[h] = std::move(lock);
+    return h;
+}
+
+void DosUnlockFolder(int hLock) {
+    folderLocks.erase(hLock);
+}
+
 DOSFILE* DosCreateReplacement(const char* szPath, int* pnError) {
     char szHost[4096];
     int nErr = 3;
@@ -490,6 +517,8 @@ common::ReplaceResult DosCommitReplacement(DOSFILE* pf, const char* szBackup, in
         return common::kReplaceFailed;
     }
     common::ReplaceOptions options;
+    // A WIN.INI with other hard links (C:\OTHER.INI) keeps them: every name shows the merge.
+    options.fInPlaceWhenShared = true;
     options.szBackup = szBackup ? szHostBackup : nullptr;
     common::ReplaceResult result = common::CommitReplacement(r, options);
     if (result == common::kReplaceFailed && pnError) *pnError = 5;

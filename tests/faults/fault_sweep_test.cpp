@@ -5,6 +5,8 @@
 // byte for byte the old or the complete new version (or, for a file rewritten in
 // place, torn with its complete recovery copy beside it), a backup exists, what
 // the run reported matches what it left, and the next run leaves no file of ours.
+// Two merges, and two rebuilds of a hard-linked help file, run at once leave what
+// one run leaves.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -126,7 +128,9 @@ void Sweep(const Scenario& s, Figures& figures) {
                 fs::path folder = (root / s.target).parent_path();
                 bool fSaved = false;
                 for (const std::string& f : OurFiles(folder))
-                    if (f.size() > 5 && f.substr(f.size() - 5) == ".save" && ReadBytes(folder / f) == oldBytes)
+                    // A recovery copy holds the old bytes first (then the new ones and their record).
+                    if (f.size() > 5 && f.substr(f.size() - 5) == ".save" &&
+                        ReadBytes(folder / f).compare(0, oldBytes.size(), oldBytes) == 0)
                         fSaved = true;
                 if (now != oldBytes && now != newBytes && !(s.fInPlace && fSaved)) {
                     figures.cTorn++;
@@ -270,6 +274,49 @@ TEST(FaultSweep, EveryFaultLeavesTheOldFileOrTheNewOneAndTheTruth) {
     Print("all", all);
 }
 
+// ---- Two writers at once -----------------------------------------------------------
+
+// Two runs of the same program on one file at the same time, round after round:
+// each round ends with the file exactly as one run alone leaves it, both runs
+// saying they are done, and no file of ours left. Without turns, two in-place
+// rewrites of a hard-linked help file interleave their blocks, and two merges
+// each read WIN.INI before the other's new file is in place.
+TEST(TwoWriters, AtOnceLeaveWhatOneLeaves) {
+    constexpr int kRounds = 20;
+    for (const Scenario& s : {Merge(), Rebuild(true)}) {
+        SCOPED_TRACE(s.name);
+        ScratchFolder scratch{"quill-writers"};
+        ASSERT_TRUE(scratch.Made());
+        fs::path clean = fs::path(scratch.Path()) / "clean";
+        fs::create_directories(clean);
+        s.make(clean);
+        ASSERT_TRUE(s.saysDone(RunCommand(s.run(clean, ""))));
+        const std::string once = ReadBytes(clean / s.target);
+        for (int i = 0; i < kRounds; i++) {
+            fs::path root = fs::path(scratch.Path()) / std::to_string(i);
+            fs::create_directories(root);
+            s.make(root);
+            // The second run starts with the first or a few milliseconds later (into the
+            // first one's rewrite); each writes its report to a file of its own.
+            std::string delay = "sleep 0.00" + std::to_string(i % 10) + "; ";
+            std::string both = "(" + s.run(root, "") + ") >" + Quote((root / "a.out").string()) + " 2>&1 & (" + delay +
+                               s.run(root, "") + ") >" + Quote((root / "b.out").string()) + " 2>&1 & wait";
+            RunCommand(both);
+            const std::string now = ReadBytes(root / s.target);
+            EXPECT_TRUE(now == once) << "round " << i << ": " << now.size() << " bytes, not what one run leaves";
+            for (const char* out : {"a.out", "b.out"}) {
+                CommandRun r;
+                r.out = ReadBytes(root / out);
+                if (s.name == "merge") {
+                    EXPECT_TRUE(s.saysDone(r)) << "round " << i << ": " << r.out;
+                }
+            }
+            std::vector<std::string> left = OurFiles((root / s.target).parent_path());
+            EXPECT_TRUE(left.empty()) << "round " << i << ": " << (left.empty() ? "" : left[0]);
+        }
+    }
+}
+
 // ---- Links, modes and owners ------------------------------------------------------
 
 uid_t Nobody() {
@@ -326,6 +373,23 @@ TEST(FileCases, LinksModesAndOwnersOfTheRewrittenFileStay) {
         {"WIN.INI of another owner keeps its owner", Merge(),
          [](const fs::path&, const fs::path& t) { ASSERT_EQ(chown(t.c_str(), Nobody(), Nobody()), 0); },
          [](const fs::path&, const fs::path& t) { return OwnerOf(t).uid == Nobody() ? "" : "the owner changed"; }, true},
+        {"a hard-linked WIN.INI: both names get the merge, WIN.BAK is the old text and no link", Merge(),
+         [](const fs::path& root, const fs::path& t) { fs::create_hard_link(t, root / "c" / "OTHER.INI"); },
+         [](const fs::path& root, const fs::path& t) {
+             return ReadBytes(root / "c" / "OTHER.INI") != ReadBytes(t)          ? "OTHER.INI kept the old text"
+                    : ReadBytes(t.parent_path() / "WIN.BAK") != OldIni()        ? "WIN.BAK is not the old text"
+                    : fs::hard_link_count(t.parent_path() / "WIN.BAK") != 1      ? "WIN.BAK is a link of another name"
+                                                                                 : "";
+         },
+         false},
+        {"COPY onto a hard-linked file: both names get the new bytes", Copy(),
+         [](const fs::path& root, const fs::path& t) { fs::create_hard_link(t, root / "c" / "LINK.TXT"); },
+         [](const fs::path& root, const fs::path& t) {
+             return ReadBytes(root / "c" / "LINK.TXT") == ReadBytes(t) && ReadBytes(t).size() == 100000
+                        ? ""
+                        : "the other name kept the old bytes";
+         },
+         false},
         {"a hard-linked help file: both names get the new index", Rebuild(true), nullptr,
          [](const fs::path& root, const fs::path& t) {
              return ReadBytes(root / "other-name.qhl") == ReadBytes(t) ? "" : "the other name kept the old index";

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,8 +50,11 @@ static size_t iSpotLine;
 // The topic being read: its heading line and the table entries its hotspots may take.
 static size_t iTopicLine;
 static int cTopicEntries;
-// The titles of the headings read so far, each with its heading line.
-static std::vector<std::pair<std::string, size_t>> titlesSeen;
+// The titles of the headings read so far, each with its first heading line.
+static std::unordered_map<std::string, size_t> titlesSeen;
+// The titles of the index's topics, for a hotspot's label (as TopicTitled
+// compares them, byte for byte), looked up without a pass over every topic.
+static std::unordered_set<std::string> topicTitles;
 
 static void Finding(size_t iLine, const char* lpszFormat, ...) {
     va_list args;
@@ -191,7 +196,7 @@ static void BeginCheckSpot(size_t iLine) {
 static void EndCheckSpot() {
     fCheckSpotOpen = false;
     cTopicEntries += cSpotWords > 1 ? 2 : 1;   // a hotspot of several words may wrap and take two
-    if (TopicTitled(szCheckLabel) < 0) Finding(iSpotLine, "the hotspot label \"%s\" equals no topic title", szCheckLabel);
+    if (!topicTitles.count(szCheckLabel)) Finding(iSpotLine, "the hotspot label \"%s\" equals no topic title", szCheckLabel);
 }
 
 static void AddCheckWord(size_t iLine, const std::string& word) {
@@ -230,13 +235,10 @@ static void CheckHeading(size_t iLine, const char* lpszLine) {
     char szStored[CCHHEADING + 1];
     ScanIndexLine(szHeading, &lOffset, szStored);
     std::string title = HeadingTitle(szStored);
-    for (const auto& [seen, iSeenLine] : titlesSeen)
-        if (seen == title) {
-            Finding(iLine, "the title \"%s\" is already that of the heading on line %zu; hotspots and look-ups "
-                           "by title always show that topic", title.c_str(), iSeenLine + 1);
-            break;
-        }
-    titlesSeen.push_back({title, iLine});
+    auto [seen, fFirst] = titlesSeen.emplace(title, iLine);
+    if (!fFirst)
+        Finding(iLine, "the title \"%s\" is already that of the heading on line %zu; hotspots and look-ups "
+                       "by title always show that topic", title.c_str(), seen->second + 1);
 }
 
 // The rows of the picture whose tag, on line iTagLine, the scan has just given.
@@ -284,6 +286,12 @@ static void CheckTag(HELPSCAN* scan, size_t iLine) {
 static void CheckBody(long lBody) {
     cTopicEntries = 0;
     titlesSeen.clear();
+    topicTitles.clear();
+    for (int16_t t = 0; t < nTopics; t++) {
+        char szTitle[CCHENTRY];
+        CopyTopicTitle(t, szTitle, sizeof szTitle);
+        topicTitles.insert(szTitle);
+    }
     fCheckSpotOpen = false;
     iTopicLine = LineAt(lBody);
     FILE* fp = OpenChecked();

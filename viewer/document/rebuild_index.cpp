@@ -229,7 +229,7 @@ static int Finish(const RebuildFault& result, RebuildFault* pFault) {
     return result.idError == 0 ? 1 : 0;
 }
 
-int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
     RebuildFault result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
     // The new file comes first: making it deals with what a killed rebuild left
@@ -273,4 +273,18 @@ int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
         result.idError = IDS_CREATEFILE;
     }
     return Finish(result, pFault);
+}
+
+// A second writer of the file (the viewer's rebuild and qhltool's at once) waits
+// for the first: each would read the old body and write its index over the
+// other's rewrite, a mix of both.
+int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+    HFILE hLock = LockFolderOf(lpof->szPathName);
+    if (hLock == HFILE_ERROR) {
+        RebuildFault result = {IDS_CREATEFILE, "another program is still rewriting a file in its folder"};
+        return Finish(result, pFault);
+    }
+    int fOk = RebuildLocked(lpof, pFault);
+    UnlockFolder(hLock);
+    return fOk;
 }

@@ -125,6 +125,14 @@ bool RunCopyJob(const CopyJob& job) {
     const Found& first = job.inputs[0].first;
     struct stat st;
     bool fProgram = first.nDevice == DOSDEV_NONE && stat(first.host.c_str(), &st) == 0 && (st.st_mode & S_IXUSR);
+    // Another writer of the target's folder (an install's merge, a second COPY
+    // joining onto it) finishes first: the inputs are read after it.
+    common::FolderLock turn;
+    if (!turn.Take(job.target.host.c_str()) && errno == EWOULDBLOCK) {
+        Say(job.target.host + " is being changed by another program\n");
+        Say("File creation error\n");
+        return false;
+    }
     common::Replacement r;
     bool fOk = dos::CreateReplacement(job.target.host.c_str(), fProgram, r);
     auto put = [&](const char* pb, size_t cb) { return common::WriteAll(r.fd, pb, cb); };
@@ -140,6 +148,7 @@ bool RunCopyJob(const CopyJob& job) {
         KeepTime(job, r.fd);
         common::ReplaceResult result = dos::CommitReplacement(r);
         if (result == common::kReplacedOwnerLost) Say("Owner and group of " + job.target.host + " not kept\n");
+        if (result == common::kReplacedGroupKept) Say("Owner of " + job.target.host + " not kept, its group kept\n");
         fOk = result != common::kReplaceFailed;
     }
     if (!fOk) Say("File creation error\n");

@@ -3,6 +3,8 @@
 // one's place. Whoever reads the target sees the old file or the new one.
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "file_replace.h"
 #include "kernel_internal.h"
@@ -60,4 +62,22 @@ BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb) {
         return FALSE;
     }
     return Replaced(common::CommitReplacement(r, common::ReplaceOptions()));
+}
+
+// The folder locks this process holds, by the handle given out for each.
+static std::map<HFILE, std::unique_ptr<common::FolderLock>> folderLocks;
+static HFILE nextLock = 1;
+
+HFILE LockFolderOf(LPCSTR path) {
+    if (!path || !*path) return HFILE_ERROR;
+    std::string host = win::AbsolutePath(path);
+    auto lock = std::make_unique<common::FolderLock>();
+    if (host.empty() || !lock->Take(host.c_str())) return HFILE_ERROR;
+    HFILE h = nextLock++;
+    folderLocks[h] = std::move(lock);
+    return h;
+}
+
+void UnlockFolder(HFILE hLock) {
+    folderLocks.erase(hLock);
 }

@@ -152,8 +152,15 @@ BOOL BeginFlushToDisk(HFILE h);
 // beside it, then the target is rewritten, cut and flushed, and the copy and
 // `tempName` are removed. A failed rewrite is undone from the copy; a crash
 // leaves the target whole (old or new) or torn with the complete copy beside
-// it, which the next replacement of the file puts back.
+// it, which the next replacement of the file puts back only while the target
+// is still that torn rewrite.
 BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName);
+// Writers of a file take turns by its folder: the lock is held from before the
+// first read of a read-change-replace until the new file is in place, and is
+// taken again without waiting by the same process. A handle, or HFILE_ERROR when
+// another writer held it past the wait (about ten seconds) or the folder cannot be opened.
+HFILE LockFolderOf(LPCSTR path);
+void UnlockFolder(HFILE hLock);
 // Writes a whole file so that a crash leaves the old one or the new one, never
 // a half-written one: a temporary file beside it, flushed, renamed over it (the
 // file need not exist yet). FALSE on failure, and then `path` is as it was.
