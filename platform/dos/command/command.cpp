@@ -1,5 +1,6 @@
 // command.com: runs one command line ("/c" and the line) with the internal
-// commands of DOS on mapped paths; anything else goes to the host shell as written.
+// commands of DOS on mapped paths. Here: its start, and what every command
+// shares (its output, its words, DOS paths on the host).
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -88,213 +89,6 @@ bool IsDir(const std::string& host) {
 
 namespace {
 
-using command::Cd;
-using command::Copy;
-using command::Del;
-using command::fOutToFile;
-using command::Host;
-using command::IsDir;
-using command::IsReadOnly;
-using command::Md;
-using command::Rd;
-using command::Ren;
-using command::Say;
-using command::Type;
-using command::Upper;
-using command::Words;
-
-// ECHO as DOS users write it: "ECHO." a blank line (or the text after the dot),
-// "ECHO OFF" and "ECHO ON" nothing, "ECHO" alone the state, anything else the text.
-int Echo(const std::string& args, bool fDot) {
-    std::string word = Upper(Words(args).empty() ? "" : Words(args)[0]);
-    if (fDot) {
-        Say(args + "\n");
-    } else if (Words(args).empty()) {
-        Say("ECHO is on\n");
-    } else if (Words(args).size() == 1 && (word == "ON" || word == "OFF")) {
-        // A single command line has no echo to turn off.
-    } else {
-        Say(args + "\n");
-    }
-    return 0;
-}
-
-// ---- Programs and the host shell ------------------------------------------------------
-
-bool IsProgram(const std::string& host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
-}
-
-// The program a first word names: a DOS path through the drive table; a bare
-// name in the current directory, then in the folders of PATH (the host's).
-std::string FindProgram(const std::string& word) {
-    std::string host;
-    if (Host(word, host) && IsProgram(host)) return host;
-    if (word.find_first_of("\\:/") != std::string::npos) return "";
-    const char* szPath = std::getenv("PATH");
-    std::string path = szPath ? szPath : "";
-    std::string lower = word;
-    for (char& ch : lower) ch = common::ToLowerAscii(ch);
-    for (size_t i = 0; i <= path.size();) {
-        size_t j = path.find(':', i);
-        if (j == std::string::npos) j = path.size();
-        std::string dir = path.substr(i, j - i);
-        if (!dir.empty()) {
-            if (IsProgram(dir + "/" + word)) return dir + "/" + word;
-            if (IsProgram(dir + "/" + lower)) return dir + "/" + lower;
-        }
-        i = j + 1;
-    }
-    return "";
-}
-
-// Starts argv[0] (a host path) with these arguments in the host folder of the
-// current directory, and waits for it. No shell sees the arguments.
-int StartProgram(const std::vector<std::string>& args, bool fShell) {
-    std::string folder;
-    Host(".", folder);
-    DosFlush();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(fShell ? "/bin/sh" : args[0].c_str(), argv.data());
-        _exit(127);
-    }
-    int status;
-    if (pid < 0) return 1;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return 1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
-}
-
-// Whether the host shell knows the word as a command of its own or a program, asked quietly.
-bool ShellKnows(const std::string& word) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fdNull = open("/dev/null", O_RDWR);
-        if (fdNull >= 0) {
-            dup2(fdNull, 1);
-            dup2(fdNull, 2);
-        }
-        execl("/bin/sh", "sh", "-c", "command -v -- \"$1\"", "sh", word.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status;
-    if (pid < 0) return false;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A line that is no internal command: a program we find is run by us with the
-// line's words as its arguments; a line the host shell knows how to start goes
-// to it as written; anything else is a bad command.
-int RunExternal(const std::string& line) {
-    std::vector<std::string> words = Words(line);
-    std::string program = FindProgram(words[0]);
-    if (!program.empty()) {
-        words[0] = program;
-        return StartProgram(words, false);
-    }
-    if (ShellKnows(words[0])) return StartProgram({"sh", "-c", line}, true);
-    Say("Bad command or file name\n");
-    return 127;
-}
-
-// ---- Redirection ----------------------------------------------------------------------
-
-// Takes ">", ">>" and "<" with their file names out of the line, DOS paths
-// through the drive table, and points standard output and input at them.
-// False after a message when a file cannot be used; the line is then not run.
-bool Redirect(std::string& line) {
-    std::string rest, outName, inName;
-    bool fAppend = false;
-    for (size_t i = 0; i < line.size();) {
-        char ch = line[i];
-        if (ch != '>' && ch != '<') {
-            rest += ch;
-            i++;
-            continue;
-        }
-        bool fOut = ch == '>';
-        i++;
-        if (fOut) {
-            fAppend = i < line.size() && line[i] == '>';
-            if (fAppend) i++;
-        }
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
-        std::string name;
-        while (i < line.size() && !std::strchr(" \t<>", line[i])) name += line[i++];
-        if (name.empty()) {
-            Say("Syntax error\n");
-            return false;
-        }
-        (fOut ? outName : inName) = name;
-        rest += ' ';
-    }
-    line = rest;
-    if (!inName.empty()) {
-        int fd = command::OpenRedirection(inName, false, false, nullptr);
-        if (fd == -1) return false;
-        if (fd >= 0) {
-            dup2(fd, 0);
-            close(fd);
-        }
-    }
-    if (!outName.empty()) {
-        bool fFile = false;
-        int fd = command::OpenRedirection(outName, true, fAppend, &fFile);
-        if (fd == -1) return false;
-        if (fd >= 0) {
-            DosFlush();
-            dup2(fd, 1);
-            close(fd);
-            fOutToFile = fFile;
-        }
-    }
-    return true;
-}
-
-// ---- The line -----------------------------------------------------------------------------
-
-int RunLine(std::string line) {
-    if (!Redirect(line)) return 1;
-    size_t iStart = line.find_first_not_of(" \t");
-    if (iStart == std::string::npos) return 0;
-    std::string rest = line.substr(iStart);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-    // The command word is its letters: DOS read "CD\", "CD.." and "COPY/B" as commands too.
-    size_t iEnd = 0;
-    while (iEnd < rest.size() && std::isalpha(static_cast<unsigned char>(rest[iEnd]))) iEnd++;
-    std::string word = Upper(rest.substr(0, iEnd));
-    char chAfter = iEnd < rest.size() ? rest[iEnd] : '\0';
-    if (word.size() == 1 && chAfter == ':' && rest.size() == 2) {
-        if (!dos::SetCurrentDrive(word[0])) {
-            Say("Invalid drive specification\n");
-            return 1;
-        }
-        return 0;
-    }
-    if (chAfter && !std::strchr(" \t\\/.+;,=", chAfter)) word.clear();
-    std::string args = rest.substr(iEnd + (chAfter == ' ' || chAfter == '\t' ? 1 : 0));
-    if (word == "ECHO") return Echo(chAfter == '.' ? args.substr(1) : args, chAfter == '.');
-    if (chAfter == '.' && word != "CD" && word != "CHDIR") word.clear();
-    if (word == "COPY") return Copy(args);
-    if (word == "DEL" || word == "ERASE") return Del(args);
-    if (word == "REN" || word == "RENAME") return Ren(args);
-    if (word == "MD" || word == "MKDIR") return Md(args);
-    if (word == "RD" || word == "RMDIR") return Rd(args);
-    if (word == "CD" || word == "CHDIR") return Cd(args);
-    if (word == "TYPE") return Type(args);
-    if (word == "EXIT") return 0;
-    return RunExternal(rest);
-}
-
 const char kHelp[] =
     "Usage: command.com /c LINE\n"
     "Runs one command line as the DOS command interpreter did, on drive letters\n"
@@ -375,10 +169,10 @@ int main(int argc, char** argv) {
     }
     std::string line;
     for (int i = 2; i < argc; i++) line += (i > 2 ? " " : "") + std::string(argv[i]);
-    int r = RunLine(line);
+    int r = command::RunLine(line);
     DosFlush();
     // Output sent to a file that could not take it (a full disk) is no success.
-    if (fOutToFile && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    if (command::fOutToFile && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
         std::fputs("Write fault\n", stderr);
         return r ? r : 1;
     }

@@ -61,4 +61,18 @@ int Rd(const std::string& args);
 int Cd(const std::string& args);
 int Type(const std::string& args);
 
+// ---- The line (command_line.cpp) ----
+// Runs one command line: its redirections, then its command. Answers the exit status.
+int RunLine(std::string line);
+
+// ---- The other internal commands (internal_commands.cpp) ----
+// The procedure of an internal command's word (upper case), or nullptr when it
+// is none. Each takes the text after the word, as RunLine cut it.
+typedef int (*COMMANDPROC)(const std::string& args);
+COMMANDPROC FindInternal(const std::string& word);
+
+// ---- Programs (programs.cpp) ----
+// A line whose first word is no internal command: the program it names.
+int RunExternal(const std::string& line);
+
 }  // namespace command
