@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_replace.h"
@@ -72,12 +73,36 @@ bool SetDriveCurrentDir(char chDrive, const char* szDosPath);
 // Sets the current drive (A..Z); false when it is not ready.
 bool SetCurrentDrive(char chDrive);
 // The environment entries that hand the drive table and the session (current
-// drive, each drive's current directory) to a child program.
+// drive, each drive's current directory, the DOS environment) to a child program.
 void ExportDrives();
 // The session file a command line's program reports the session back into (a
 // descriptor, -1 when none can be made), and reading that report into ours.
 int NewSessionFile();
 void ReadSessionBack(int fd);
+
+// The DOS environment of the session (environment.cpp): names in upper case,
+// values as written, in the order they were made; at most kEnvironmentSpace
+// bytes of "NAME=value" entries, as DOS's largest environment held.
+const size_t kEnvironmentSpace = 32768;
+// The value of a name, or nullptr when it is not set.
+const char* EnvValue(const std::string& name);
+// Sets a name, or removes it for an empty value. False when the name is empty or
+// holds "=" or a control character, the value a line end, or the environment
+// would grow past its space.
+bool SetEnvValue(const std::string& name, const std::string& value);
+const std::vector<std::pair<std::string, std::string>>& EnvEntries();
+// Reads the table from the host environment's DOSENV_<NAME> entries (at the start).
+void ReadEnvironment();
+// Puts the table into the host environment as DOSENV_<NAME> entries, for a
+// child interpreter (called by ExportDrives).
+void ExportEnvironment();
+// Puts each DOS variable into the host environment under its own name, for a
+// program of the host; PATH and the layer's own names stay the host's.
+void ExportEnvironmentToProgram();
+// The table as lines of the session report, and one such line taken back in.
+std::string EnvironmentSessionText();
+void TakeEnvironmentSessionLine(const char* szLine);
+void ClearEnvironment();
 
 // A file that command.com's COPY builds to take a host path's place, on the
 // routine both layers share (file_replace.h): made beside the file the path

@@ -167,6 +167,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: command.com /c LINE (see --help)\n", stderr);
         return 2;
     }
+    // DOS's environment always named its interpreter.
+    char szSelf[4096];
+    if (!dos::EnvValue("COMSPEC") && DosProgramPath(szSelf, sizeof szSelf) > 0) dos::SetEnvValue("COMSPEC", szSelf);
     std::string line;
     for (int i = 2; i < argc; i++) line += (i > 2 ? " " : "") + std::string(argv[i]);
     int r = command::RunLine(line);

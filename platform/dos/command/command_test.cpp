@@ -292,6 +292,54 @@ TEST_F(CommandTest, TheCurrentDriveAndDirectoriesCarryFromLineToLine) {
     dos::UseOnlyDrives({});
 }
 
+// SET, PATH and PROMPT work on the session's own DOS environment, which a run
+// of install keeps from one line to the next as it keeps the current drive.
+TEST_F(CommandTest, SetPathAndPromptChangeTheSessionsEnvironment) {
+    extraEnv = "DOSENV_PATH=C:\\\\DOS DOSENV_X=1";
+    const struct { const char* why; std::string line; int status; std::string out; } rows[] = {
+        {"SET lists the variables, COMSPEC naming this interpreter", "SET", 0,
+         "PATH=C:\\DOS\nX=1\nCOMSPEC=" + fs::canonical(COMMAND_COM).string() + "\n"},
+        {"in lower case too", "set", 0,
+         "PATH=C:\\DOS\nX=1\nCOMSPEC=" + fs::canonical(COMMAND_COM).string() + "\n"},
+        {"a name without a value is refused", "SET X", 1, "Syntax error\n"},
+        {"so is an empty name", "SET =1", 1, "Syntax error\n"},
+        {"PATH shows the DOS path", "PATH", 0, "PATH=C:\\DOS\n"},
+        {"the environment has a bound", "SET Y=" + std::string(33000, 'y'), 1, "Out of environment space\n"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Run(row.line), row.status) << row.why;
+        EXPECT_EQ(out, row.out) << row.why;
+    }
+    extraEnv.clear();
+    EXPECT_EQ(Run("PATH"), 0);
+    EXPECT_EQ(out, "No Path\n") << "the host's PATH is no DOS path";
+
+    Spit("a/SHOWENV", "#!/bin/sh\nprintf '%s|%s' \"$DEST\" \"$PATH\"\n");
+    chmod((root / "a" / "SHOWENV").c_str(), 0755);
+    dos::UseOnlyDrives({{'A', (root / "a").string()}, {'C', (root / "c").string()}});
+    setenv("COMSPEC", COMMAND_COM, 1);
+    EXPECT_EQ(DosRunCommand("set dest = c:\\x"), 0);
+    ASSERT_NE(dos::EnvValue("DEST"), nullptr);
+    EXPECT_STREQ(dos::EnvValue("DEST"), " c:\\x") << "the name loses its blanks, the value keeps what was written";
+    EXPECT_EQ(DosRunCommand("SET DEST=C:\\QUILL"), 0);
+    EXPECT_EQ(DosRunCommand("path c:\\dos;a:\\"), 0);
+    EXPECT_STREQ(dos::EnvValue("PATH"), "C:\\DOS;A:\\");
+    EXPECT_EQ(DosRunCommand("PROMPT $N$G"), 0);
+    EXPECT_STREQ(dos::EnvValue("PROMPT"), "$N$G");
+    EXPECT_EQ(DosRunCommand("A:\\SHOWENV > C:\\ENV.TXT"), 0);
+    EXPECT_EQ(ReadBytes(root / "c" / "ENV.TXT"), std::string("C:\\QUILL|") + std::getenv("PATH"))
+        << "a program sees the DOS variables but the host's PATH";
+    EXPECT_EQ(DosRunCommand("SET DEST="), 0);
+    EXPECT_EQ(DosRunCommand("PATH ;"), 0);
+    EXPECT_EQ(DosRunCommand("PROMPT"), 0);
+    EXPECT_EQ(dos::EnvValue("DEST"), nullptr);
+    EXPECT_EQ(dos::EnvValue("PATH"), nullptr);
+    EXPECT_EQ(dos::EnvValue("PROMPT"), nullptr);
+    ASSERT_NE(dos::EnvValue("COMSPEC"), nullptr);
+    unsetenv("COMSPEC");
+    dos::UseOnlyDrives({});
+}
+
 // At the start the drive and folder that hold the host's current folder are
 // current, unless DOSCURDRIVE says otherwise; roots are compared canonically.
 TEST_F(CommandTest, StartsInTheDriveAndFolderThatHoldTheCurrentFolder) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_internal.h"
+#include "dos_internal.h"
 
 namespace command {
 
@@ -32,14 +33,66 @@ int Exit(const std::string&) {
     return 0;
 }
 
+// The tail without the blanks (and, for PATH= and PROMPT=, the "=") before it.
+std::string Argument(const std::string& tail, const char* szSkip = " \t") {
+    size_t i = tail.find_first_not_of(szSkip);
+    return i == std::string::npos ? "" : tail.substr(i);
+}
+
+// A name holds no control character and a value no line end (a DOS line
+// cannot type them); past that, a SET fails only for want of space.
+int SetOrSay(const std::string& name, const std::string& value) {
+    bool fGood = value.find_first_of("\r\n") == std::string::npos;
+    for (unsigned char ch : name) fGood = fGood && ch >= 0x20;
+    if (fGood && dos::SetEnvValue(name, value)) return 0;
+    Say(fGood ? "Out of environment space\n" : "Syntax error\n");
+    return 1;
+}
+
+// SET alone lists the environment; SET NAME=value sets a name (upper case,
+// blanks around it dropped) to the value as written; SET NAME= removes it.
+int Set(const std::string& tail) {
+    std::string text = Argument(tail);
+    if (text.empty()) {
+        for (const auto& [name, value] : dos::EnvEntries()) Say(name + "=" + value + "\n");
+        return 0;
+    }
+    size_t iEq = text.find('=');
+    std::string name = Upper(iEq == std::string::npos ? text : text.substr(0, iEq));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    if (iEq == std::string::npos || name.empty()) {
+        Say("Syntax error\n");
+        return 1;
+    }
+    return SetOrSay(name, text.substr(iEq + 1));
+}
+
+// PATH alone shows the DOS path; PATH ; clears it; PATH dirs sets it, in upper
+// case as DOS kept it. Its folders are DOS paths, searched for programs.
+int Path(const std::string& tail) {
+    std::string text = Argument(tail, " \t=");
+    if (text.empty()) {
+        const char* szPath = dos::EnvValue("PATH");
+        Say(szPath ? std::string("PATH=") + szPath + "\n" : "No Path\n");
+        return 0;
+    }
+    return SetOrSay("PATH", text == ";" ? "" : Upper(text));
+}
+
+// PROMPT text sets the prompt a batch file shows before the lines it echoes;
+// PROMPT alone takes the default back.
+int Prompt(const std::string& tail) {
+    return SetOrSay("PROMPT", Argument(tail, " \t="));
+}
+
 // Every internal command by its word, the long spellings beside the short.
 const struct {
     const char* szWord;
     COMMANDPROC pfn;
 } kInternalCommands[] = {
-    {"CD", Cd},       {"CHDIR", Cd},  {"COPY", Copy}, {"DEL", Del},   {"ECHO", Echo},     {"ERASE", Del},
-    {"EXIT", Exit},   {"MD", Md},     {"MKDIR", Md},  {"RD", Rd},     {"REN", Ren},       {"RENAME", Ren},
-    {"RMDIR", Rd},    {"TYPE", Type},
+    {"CD", Cd},     {"CHDIR", Cd}, {"COPY", Copy},     {"DEL", Del},       {"ECHO", Echo}, {"ERASE", Del},
+    {"EXIT", Exit}, {"MD", Md},    {"MKDIR", Md},      {"PATH", Path},     {"PROMPT", Prompt}, {"RD", Rd},
+    {"REN", Ren},   {"RENAME", Ren}, {"RMDIR", Rd},    {"SET", Set},       {"TYPE", Type},
 };
 
 }  // namespace

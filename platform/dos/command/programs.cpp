@@ -12,6 +12,7 @@
 
 #include "command_internal.h"
 #include "dos.h"
+#include "dos_internal.h"
 #include "text_common.h"
 
 namespace command {
@@ -55,6 +56,9 @@ int StartProgram(const std::vector<std::string>& args, bool fShell) {
     pid_t pid = fork();
     if (pid == 0) {
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        // The session, for an interpreter among them, and the DOS variables by their names.
+        dos::ExportDrives();
+        dos::ExportEnvironmentToProgram();
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
