@@ -228,6 +228,8 @@ int DosRename(const char* szOld, const char* szNew, int* pnError = nullptr);
 // ---- The command interpreter ----------------------------------------------------------
 
 // Runs a command line through COMSPEC (or command.com beside the running program,
-// then in the current folder, then along PATH) with "/c". -1 when no interpreter could be started, otherwise its
-// exit status. The terminal is in its normal mode meanwhile.
+// then COMMAND.COM found as a DOS command is, in the current directory and along
+// the DOS PATH, then along the host's PATH) with "/c". -1 when no interpreter
+// could be started, otherwise its exit status. The terminal is in its normal
+// mode meanwhile.
 int DosRunCommand(const char* szCommand);

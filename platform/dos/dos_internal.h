@@ -104,6 +104,15 @@ std::string EnvironmentSessionText();
 void TakeEnvironmentSessionLine(const char* szLine);
 void ClearEnvironment();
 
+// The program a command's first word names, as DOS looked for it
+// (program_search.cpp): a word with a drive or a folder names its file; a bare
+// name is looked for in the current directory, then in each folder of the DOS
+// PATH, all through the drive table. A name without an extension is tried with
+// .COM, .EXE and .BAT in that order, then as written. A .BAT need only be a
+// readable file; any other must be a program of the host. The host path, or
+// false when there is none: the host's own PATH is never searched.
+bool SearchProgram(const std::string& word, std::string& host);
+
 // A file that command.com's COPY builds to take a host path's place, on the
 // routine both layers share (file_replace.h): made beside the file the path
 // stands for, with the host's default mode (0666, or 0777 for a program, less the

@@ -86,8 +86,8 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
         {"exit", "EXIT", 0, ""},
         {"drive change", "A:", 0, ""},
         {"drive that is not ready", "Q:", 1, "Invalid drive specification\n"},
-        {"other commands go to the host shell", "printf host", 0, "host"},
-        {"and keep their status", "false", 1, ""},
+        {"a host program's name is no DOS command", "printf host", 1, "Bad command or file name\n"},
+        {"whatever its case", "FALSE", 1, "Bad command or file name\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.line), c.status) << c.why;
@@ -96,8 +96,8 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
     EXPECT_EQ(access((root / "c" / "prog").c_str(), X_OK), 0) << "a copied program can still be run";
     std::string all = ReadBytes(root / "c" / "ALL.TXT");
     EXPECT_TRUE(all == "one\r\ntwo\r\n" || all == "two\r\none\r\n") << all;
-    EXPECT_EQ(Run("nosuchcommand"), 127);
-    EXPECT_NE(out.find("Bad command or file name\n"), std::string::npos);
+    EXPECT_EQ(Run("nosuchcommand"), 1);
+    EXPECT_EQ(out, "Bad command or file name\n");
 }
 
 TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
@@ -250,11 +250,13 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
         {"a program by its DOS path, its arguments as written, no shell between", "A:\\SHOWARGS $HOME;x `id` *",
          "", 0, "[$HOME;x][`id`][*]\n" + cDir},
         {"the name found without regard to case", "a:\\showargs", "", 0, "\n" + cDir},
-        {"a program in the current directory", "SHOWARGS", "", 127, "Bad command or file name\n"},
-        {"an unknown command says only that", "NOSUCHCOMMAND x", "", 127, "Bad command or file name\n"},
-        {"a DOS path that names nothing", "A:\\NONE", "", 127, "Bad command or file name\n"},
-        {"a command the host shell knows goes to it", "printf %s host", "", 0, "host"},
-        {"a shell command starts in the current directory's folder", "command pwd", "", 0, cDir},
+        {"a program in the current directory", "SHOWARGS", "", 1, "Bad command or file name\n"},
+        {"an unknown command says only that", "NOSUCHCOMMAND x", "", 1, "Bad command or file name\n"},
+        {"a DOS path that names nothing", "A:\\NONE", "", 1, "Bad command or file name\n"},
+        {"a word the host's shell knows is no DOS command", "printf %s host", "", 1, "Bad command or file name\n"},
+        {"nor is a word of the shell itself", "command pwd", "", 1, "Bad command or file name\n"},
+        {"and the message is no output: it stays out of a file", "NOSUCH > C:\\BAD.TXT", "", 1,
+         "Bad command or file name\n"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Run(row.line, row.input), row.status) << row.why;
@@ -265,10 +267,57 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
     EXPECT_FALSE(FileExists(root / "c" / "B.BAK")) << "Y deleted the files";
     EXPECT_EQ(ReadBytes(root / "c" / "LOG.TXT"), "first\r\nsecond\r\n") << "redirected output is DOS text";
     EXPECT_EQ(ReadBytes(root / "c" / "OUT.TXT"), "[x]\n" + cDir);
+    EXPECT_EQ(ReadBytes(root / "c" / "BAD.TXT"), "");
     // From drive A the same bare name is the program in the current directory.
     extraEnv = "DOSCURDRIVE=A";
     EXPECT_EQ(Run("SHOWARGS 1"), 0);
     EXPECT_EQ(out, "[1]\n" + aDir);
+}
+
+// A first word is a program only as DOS found one: its own path, else the
+// current directory, then the DOS PATH, each with .COM, .EXE (and .BAT) tried
+// before the name as written; the host's PATH and shell are never asked.
+TEST_F(CommandTest, FindsProgramsAsDosDidAndNoOtherWay) {
+    auto program = [&](const std::string& path, const std::string& says, int mode = 0755) {
+        Spit(path, "#!/bin/sh\necho " + says + "\n");
+        chmod((root / path).c_str(), mode);
+    };
+    fs::create_directories(root / "c" / "BIN");
+    program("a/GO.COM", "go.com");
+    program("a/GO.EXE", "go.exe");
+    program("a/GO", "go");
+    program("a/two.exe", "two.exe");
+    program("a/TWO", "two");
+    program("a/BARE", "bare");
+    program("a/STUCK.COM", "stuck.com", 0644);
+    program("a/STUCK", "stuck");
+    program("c/BIN/TOOL.EXE", "bin-tool");
+    program("c/TOOL.COM", "tool");
+    program("c/BIN/ONLY", "only");
+    const struct { const char* why; const char* env; const char* line; int status; const char* out; } rows[] = {
+        {".COM before .EXE before the name as written", "", "A:\\GO", 0, "go.com\n"},
+        {".EXE before the name as written, found in any case", "", "a:\\two", 0, "two.exe\n"},
+        {"the name as written last", "", "A:\\BARE", 0, "bare\n"},
+        {"an extension named is the one taken", "", "A:\\GO.EXE", 0, "go.exe\n"},
+        {"a file the host cannot run is passed over", "", "A:\\STUCK", 0, "stuck\n"},
+        {"and is no program when named", "", "A:\\STUCK.COM", 1, "Bad command or file name\n"},
+        {"a bare name in the current directory", "", "TOOL", 0, "tool\n"},
+        {"the current directory before the DOS PATH", "'DOSENV_PATH=C:\\BIN'", "TOOL", 0, "tool\n"},
+        {"a program along the PATH", "'DOSENV_PATH=C:\\BIN'", "tool.exe", 0, "bin-tool\n"},
+        {"then the DOS PATH, folder by folder", "'DOSENV_PATH=C:\\NONE;C:\\BIN;A:\\'", "ONLY", 0, "only\n"},
+        {"the DOS PATH through the drive table", "'DOSENV_PATH=C:\\NONE;A:'", "GO", 0, "go.com\n"},
+        {"a name with a path does not go along the PATH", "'DOSENV_PATH=C:\\BIN'", "\\NONE\\ONLY", 1,
+         "Bad command or file name\n"},
+        {"the host's PATH is never searched", "", "sh -c 'echo host'", 1, "Bad command or file name\n"},
+        {"a DOS PATH of host folders names DOS folders", "'DOSENV_PATH=/bin;/usr/bin'", "sh", 1,
+         "Bad command or file name\n"},
+        {"wildcards name no program", "", "A:\\G*", 1, "Bad command or file name\n"},
+    };
+    for (const auto& row : rows) {
+        extraEnv = row.env;
+        EXPECT_EQ(Run(row.line), row.status) << row.why;
+        EXPECT_EQ(out, row.out) << row.why;
+    }
 }
 
 // One DOS session per run: what one command line changes (drive, directory)
@@ -284,8 +333,10 @@ TEST_F(CommandTest, TheCurrentDriveAndDirectoriesCarryFromLineToLine) {
     EXPECT_EQ(DosRunCommand("COPY ONE.TXT C:"), 0);
     EXPECT_EQ(ReadBytes(root / "c" / "apps" / "One.txt"), "one\r\n") << "C:'s current directory held";
     EXPECT_EQ(DosRunCommand("C:"), 0);
-    EXPECT_EQ(DosRunCommand("printenv DOSSESSIONFD > CHILD.TXT"), 1) << "no program started by a line sees it";
-    EXPECT_EQ(ReadBytes(root / "c" / "apps" / "CHILD.TXT"), "");
+    Spit("a/SHOWFD", "#!/bin/sh\nprintf '%s' \"$DOSSESSIONFD\"\n");
+    chmod((root / "a" / "SHOWFD").c_str(), 0755);
+    EXPECT_EQ(DosRunCommand("A:\\SHOWFD > CHILD.TXT"), 0);
+    EXPECT_EQ(ReadBytes(root / "c" / "apps" / "CHILD.TXT"), "") << "no program started by a line sees it";
     EXPECT_EQ(DosRunCommand("CD \\NONE"), 1);
     EXPECT_STREQ(dos::DriveCurrentDir('C'), "\\APPS") << "a failed CD changes nothing";
     unsetenv("COMSPEC");
