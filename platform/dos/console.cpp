@@ -161,6 +161,15 @@ void InitConsole() {
     Catch(SIGTSTP, OnSuspend);
 }
 
+void ConsoleInputChanged() {
+    fInputIsTty = isatty(0);
+    if (fInputIsTty && !fHaveSavedMode && tcgetattr(0, &tmSaved) == 0) fHaveSavedMode = true;
+    // What was read ahead or lost belongs to the input that was there before.
+    chPushedBack = -1;
+    fSkipLf = false;
+    fInputLost = false;
+}
+
 // ---- Output ----------------------------------------------------------------------
 
 // UTF-8 unless the locale names another character set; "C" and an unset locale

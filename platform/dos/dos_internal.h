@@ -13,6 +13,10 @@
 namespace dos {
 
 void InitConsole();
+// Standard input now names another file (a redirection, a pipe, or the old one
+// back): whether keys come from a terminal is asked again, and nothing read
+// ahead from the old input is kept.
+void ConsoleInputChanged();
 void InitDrives(const char* szArgv0);
 // The host path for a DOS path, each name looked up by DOS's rules (dos.h); a
 // name no entry answers stays as written. False when the path names a drive that

@@ -174,10 +174,5 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; i++) line += (i > 2 ? " " : "") + std::string(argv[i]);
     int r = command::RunLine(line);
     DosFlush();
-    // Output sent to a file that could not take it (a full disk) is no success.
-    if (command::fOutToFile && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-        std::fputs("Write fault\n", stderr);
-        return r ? r : 1;
-    }
     return r;
 }

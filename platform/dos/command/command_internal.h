@@ -62,8 +62,13 @@ int Cd(const std::string& args);
 int Type(const std::string& args);
 
 // ---- The line (command_line.cpp) ----
-// Runs one command line: its redirections, then its command. Answers the exit status.
+// Runs one command line: its pipes, each command's redirections, then the
+// commands; standard input and output are as they were afterwards. Answers the
+// exit status of the last command.
 int RunLine(std::string line);
+// Runs one command whose redirections are in place (what IF and FOR run): a
+// drive change, an internal command or a program.
+int RunCommand(const std::string& text);
 
 // ---- The other internal commands (internal_commands.cpp) ----
 // The procedure of an internal command's word (upper case), or nullptr when it

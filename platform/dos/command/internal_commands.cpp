@@ -33,6 +33,11 @@ int Exit(const std::string&) {
     return 0;
 }
 
+// A remark: RunLine has not even looked for pipes in it.
+int Rem(const std::string&) {
+    return 0;
+}
+
 // The tail without the blanks (and, for PATH= and PROMPT=, the "=") before it.
 std::string Argument(const std::string& tail, const char* szSkip = " \t") {
     size_t i = tail.find_first_not_of(szSkip);
@@ -92,7 +97,7 @@ const struct {
 } kInternalCommands[] = {
     {"CD", Cd},     {"CHDIR", Cd}, {"COPY", Copy},     {"DEL", Del},       {"ECHO", Echo}, {"ERASE", Del},
     {"EXIT", Exit}, {"MD", Md},    {"MKDIR", Md},      {"PATH", Path},     {"PROMPT", Prompt}, {"RD", Rd},
-    {"REN", Ren},   {"RENAME", Ren}, {"RMDIR", Rd},    {"SET", Set},       {"TYPE", Type},
+    {"REM", Rem},   {"REN", Ren},   {"RENAME", Ren}, {"RMDIR", Rd},    {"SET", Set},       {"TYPE", Type},
 };
 
 }  // namespace
