@@ -113,9 +113,10 @@ void ClearEnvironment();
 // name is looked for in the current directory, then in each folder of the DOS
 // PATH, all through the drive table. A name without an extension is tried with
 // .COM, .EXE and .BAT in that order, then as written. A .BAT need only be a
-// readable file; any other must be a program of the host. The host path, or
-// false when there is none: the host's own PATH is never searched.
-bool SearchProgram(const std::string& word, std::string& host);
+// readable file; any other must be a program of the host. The host path, and in
+// *pDosPath the DOS path it was found under; false when there is none: the
+// host's own PATH is never searched.
+bool SearchProgram(const std::string& word, std::string& host, std::string* pDosPath = nullptr);
 
 // A file that command.com's COPY builds to take a host path's place, on the
 // routine both layers share (file_replace.h): made beside the file the path

@@ -157,21 +157,29 @@ const char kHelp[] =
 
 }  // namespace
 
+// "command.com FILE params" runs a batch file as "/c FILE params" would.
+static bool NamesBatchFile(const char* szWord) {
+    std::string host;
+    return szWord[0] != '/' && dos::SearchProgram(szWord, host) && host.size() > 4 &&
+           command::Upper(host.substr(host.size() - 4)) == ".BAT";
+}
+
 int main(int argc, char** argv) {
     DosInit(argv[0]);
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (argc < 3 || strcasecmp(argv[1], "/c") != 0) {
-        std::fputs("usage: command.com /c LINE (see --help)\n", stderr);
+    int iLine = argc >= 3 && strcasecmp(argv[1], "/c") == 0 ? 2 : 1;
+    if (iLine == 1 && (argc < 2 || !NamesBatchFile(argv[1]))) {
+        std::fputs("usage: command.com /c LINE, or command.com BATCHFILE [PARAMETERS] (see --help)\n", stderr);
         return 2;
     }
     // DOS's environment always named its interpreter.
     char szSelf[4096];
     if (!dos::EnvValue("COMSPEC") && DosProgramPath(szSelf, sizeof szSelf) > 0) dos::SetEnvValue("COMSPEC", szSelf);
     std::string line;
-    for (int i = 2; i < argc; i++) line += (i > 2 ? " " : "") + std::string(argv[i]);
+    for (int i = iLine; i < argc; i++) line += (i > iLine ? " " : "") + std::string(argv[i]);
     int r = command::RunLine(line);
     DosFlush();
     return r;

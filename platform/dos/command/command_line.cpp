@@ -18,6 +18,8 @@
 
 namespace command {
 
+bool fInPipe;
+
 namespace {
 
 // ---- Redirection ----------------------------------------------------------------------
@@ -235,6 +237,8 @@ int RunLine(std::string line) {
     }
     // Each command's output goes into a file that the next one reads from its start.
     int status = 0, fdIn = -1;
+    bool fWasInPipe = fInPipe;
+    fInPipe = true;
     for (size_t i = 0; i < parts.size(); i++) {
         int fdOut = -1;
         if (i + 1 < parts.size() && (fdOut = NewPipeFile()) < 0) {
@@ -248,6 +252,7 @@ int RunLine(std::string line) {
         if (fdIn >= 0) lseek(fdIn, 0, SEEK_SET);
     }
     if (fdIn >= 0) close(fdIn);
+    fInPipe = fWasInPipe;
     return status;
 }
 

@@ -108,6 +108,14 @@ TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
     EXPECT_NE(help.find("command.com /c LINE"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(std::system("'" COMMAND_COM "' 2>/dev/null")), 2);
+    // A batch file may be named without /c; nothing else may.
+    Spit("a/HELLO.BAT", "@ECHO hello %1\r\n");
+    std::string env = "env DOSDRIVE_A='" + (root / "a").string() + "' ";
+    p = popen((env + "'" COMMAND_COM "' A:\\HELLO world 2>&1").c_str(), "r");
+    size_t n = fread(buf, 1, sizeof buf, p);
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
+    EXPECT_EQ(std::string(buf, n), "hello world\n");
+    EXPECT_EQ(WEXITSTATUS(std::system((env + "'" COMMAND_COM "' A:\\PROG 2>/dev/null").c_str())), 2);
 }
 
 // One row per COPY rule: the files before, the line, and afterwards the message,
@@ -294,6 +302,10 @@ TEST_F(CommandTest, FindsProgramsAsDosDidAndNoOtherWay) {
     program("c/BIN/TOOL.EXE", "bin-tool");
     program("c/TOOL.COM", "tool");
     program("c/BIN/ONLY", "only");
+    program("a/ORDER.EXE", "order.exe");
+    Spit("a/ORDER.BAT", "@ECHO order.bat\r\n");
+    Spit("a/SCRIPT.BAT", "@ECHO script.bat\r\n");
+    program("a/SCRIPT", "script");
     const struct { const char* why; const char* env; const char* line; int status; const char* out; } rows[] = {
         {".COM before .EXE before the name as written", "", "A:\\GO", 0, "go.com\n"},
         {".EXE before the name as written, found in any case", "", "a:\\two", 0, "two.exe\n"},
@@ -312,6 +324,8 @@ TEST_F(CommandTest, FindsProgramsAsDosDidAndNoOtherWay) {
         {"a DOS PATH of host folders names DOS folders", "'DOSENV_PATH=/bin;/usr/bin'", "sh", 1,
          "Bad command or file name\n"},
         {"wildcards name no program", "", "A:\\G*", 1, "Bad command or file name\n"},
+        {"a .BAT after .COM and .EXE", "", "A:\\ORDER", 0, "order.exe\n"},
+        {"and before the name as written", "", "A:\\SCRIPT", 0, "script.bat\n"},
     };
     for (const auto& row : rows) {
         extraEnv = row.env;
@@ -351,6 +365,125 @@ TEST_F(CommandTest, PipesRunEachCommandOnTheOutputOfTheOneBefore) {
     }
     EXPECT_EQ(ReadBytes(root / "c" / "UP.TXT"), "HI\r\n");
     EXPECT_FALSE(FileExists(root / "c" / "REM.TXT"));
+}
+
+// The batch files of test_batches, run end to end from drive A onto drive C,
+// one row a behaviour: the line that starts it, the keys it is given, then its
+// output and status and every file of both drives afterwards.
+TEST(BatchFiles, RunLineByLineInTheSameSessionAsDosRanThem) {
+    using Files = std::map<std::string, std::string>;
+    const std::string kCopied = "        1 file(s) copied\n";
+    const struct {
+        const char* why;
+        const char* line;
+        const char* input;
+        const char* env;
+        int status;
+        std::string out;
+        Files changed;  // files made or changed on C ("" for a file that went)
+    } rows[] = {
+        {"parameters, SHIFT and %%", "A:\\ARGS one,two;three=four five six seven eight nine ten", "", "", 0,
+         "[A:\\ARGS] [one] [two] [three] [nine]\n[one] [ten]\n100% [] 50\n", {}},
+        {"echoed lines after the prompt, @, labels, ECHO OFF and ON", "a:\\echoes", "", "", 0,
+         "\nC:\\>REM shown after the prompt\nthe output of a hidden line\n\nC:\\>ECHO OFF\nECHO is off\nECHO is on\n",
+         {}},
+        {"the prompt PROMPT describes", "A:\\ECHOES", "", "'DOSENV_PROMPT=[$n$G]'", 0,
+         "\n[C>]REM shown after the prompt\nthe output of a hidden line\n\n[C>]ECHO OFF\nECHO is off\nECHO is on\n",
+         {}},
+        {"SET and %NAME% in any case", "A:\\VARS", "", "", 0, "C:\\QUILL C:\\QUILL\n[]\n", {}},
+        {"found along the DOS PATH without its extension", "vars", "", "'DOSENV_PATH=A:\\'", 0,
+         "C:\\QUILL C:\\QUILL\n[]\n", {}},
+        {"IF EXIST, ERRORLEVEL and ==, with NOT", "A:\\IFS", "", "", 3,
+         "no parameter\na text file\nno NONE.TXT\nbut its NUL is there\nlevel 3\nbelow 4\nSyntax error\n"
+         "Syntax error\n",
+         {}},
+        {"IF == compares as written", "a:\\ifs X", "", "", 3,
+         "parameter X\na text file\nno NONE.TXT\nbut its NUL is there\nlevel 3\nbelow 4\nSyntax error\n", {}},
+        {"GOTO a label in any case", "A:\\GOTOS one", "", "", 0, "one\nend\n", {}},
+        {"a label's first eight letters", "A:\\GOTOS TWOLONGL", "", "", 0, "two\nend\n", {}},
+        {"a label not found ends the batch file", "A:\\GOTOS nowhere", "", "", 1, "Label not found\n", {}},
+        {"and so does a GOTO without one", "A:\\GOTOS", "", "", 1, "Label not found\n", {}},
+        {"FOR over words and the files a wildcard finds", "A:\\FORS", "", "", 0,
+         "item C:\\A.TXT\nitem C:\\B.TXT\nitem x\nitem y\n" + kCopied + kCopied + "FOR cannot be nested\n",
+         {{"c/SUB/A.TXT", "a\r\n"}, {"c/SUB/b.txt", "b\r\n"}}},
+        {"FOR on a command line takes one %", "FOR %v IN (A b) DO ECHO %V", "", "", 0, "A\nb\n", {}},
+        {"CALL returns, a batch file without CALL takes the caller's place", "A:\\CALLS", "", "", 0,
+         "called first\nback, X=set by the called file\nchained second\n", {}},
+        {"PAUSE takes a key from the input", "A:\\PAUSES", "xy", "", 0,
+         "Press any key to continue . . . \nafter the first key\nPress any key to continue . . . \n"
+         "after the second\n",
+         {}},
+        {"and goes on at the input's end", "A:\\PAUSES", "", "", 0,
+         "Press any key to continue . . . \nafter the first key\nPress any key to continue . . . \n"
+         "after the second\n",
+         {}},
+        {"each line's redirection and pipe is its own", "A:\\STREAMS", "", "", 0,
+         "onto the screen\nAre you sure (Y/N)?Bad command or file name\nafter a bad command\nINTO THE FILE\r\n",
+         {{"c/F.TXT", "into the file\r\n"}, {"c/SUB/X.DAT", ""}}},
+        {"a batch file in a pipe", "A:\\VARS | A:\\UPPER", "", "", 0, "C:\\QUILL C:\\QUILL\r\n[]\r\n", {}},
+        {"a batch file's output into a file", "A:\\ARGS x > C:\\OUT.TXT", "", "", 0, "",
+         {{"c/OUT.TXT", "[A:\\ARGS] [x] [] [] []\r\n[x] []\r\n100% [] 50\r\n"}}},
+        {"EXIT ends every batch file, with ERRORLEVEL", "A:\\EXITS", "", "", 3, "exiting\n", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ScratchFolder scratch("quill-batch");
+        fs::path root = scratch.Path();
+        fs::create_directories(root / "a");
+        fs::create_directories(root / "c" / "SUB");
+        for (const auto& e : fs::directory_iterator(TEST_BATCHES)) fs::copy_file(e.path(), root / "a" / e.path().filename());
+        WriteBytes(root / "a" / "UPPER", "#!/bin/sh\ntr a-z A-Z\n");
+        WriteBytes(root / "a" / "FAIL3", "#!/bin/sh\nexit 3\n");
+        for (const char* program : {"UPPER", "FAIL3"}) chmod((root / "a" / program).c_str(), 0755);
+        WriteBytes(root / "c" / "A.TXT", "a\r\n");
+        WriteBytes(root / "c" / "b.txt", "b\r\n");
+        WriteBytes(root / "c" / "SUB" / "X.DAT", "x\r\n");
+        WriteBytes(root / "input", row.input);
+        Files after = DriveTree(root);
+        for (const auto& [path, bytes] : row.changed) {
+            if (bytes.empty())
+                after.erase(path);
+            else
+                after[path] = bytes;
+        }
+        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() +
+                          "' DOSDRIVE_C='" + (root / "c").string() + "' DOSCURDRIVE=C " + row.env + " '" COMMAND_COM
+                          "' /c '" + row.line + "' < input 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.status);
+        EXPECT_EQ(out, row.out);
+        EXPECT_EQ(DriveTree(root), after);
+    }
+}
+
+// Ctrl+C at the terminal, at a PAUSE or while a program of a line runs, asks
+// whether to stop; N goes on with the next line, Y ends every batch file.
+TEST(BatchFiles, CtrlCAsksWhetherToTerminateTheBatchJob) {
+    ScratchFolder scratch("quill-break");
+    fs::path root = scratch.Path();
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "c");
+    fs::copy_file(fs::path(TEST_BATCHES) / "BREAK.BAT", root / "a" / "BREAK.BAT");
+    WriteBytes(root / "a" / "SLEEPER", "#!/bin/sh\necho sleeping\nsleep 30\n");
+    chmod((root / "a" / "SLEEPER").c_str(), 0755);
+    PtySession s({COMMAND_COM, "/c", "A:\\BREAK"}, root.string(),
+                 {"DOSDRIVE_A=" + (root / "a").string(), "DOSDRIVE_C=" + (root / "c").string(), "DOSCURDRIVE=C"});
+    ASSERT_TRUE(s.WaitFor("Press any key to continue . . . ")) << s.Output();
+    s.Type("\x03");
+    ASSERT_TRUE(s.WaitFor("Terminate batch job (Y/N)? ")) << s.Output();
+    s.Type("xn");  // x is no answer
+    ASSERT_TRUE(s.WaitFor("went on")) << s.Output();
+    ASSERT_TRUE(s.WaitFor("sleeping")) << s.Output();
+    s.Type("\x03");
+    ASSERT_TRUE(s.WaitForCount("Terminate batch job (Y/N)? ", 2)) << s.Output();
+    s.Type("y");
+    EXPECT_EQ(s.Wait(), 1);
+    EXPECT_EQ(s.Output().find("never"), std::string::npos) << s.Output();
 }
 
 // One DOS session per run: what one command line changes (drive, directory)

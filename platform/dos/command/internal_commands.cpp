@@ -1,5 +1,7 @@
 // The internal commands that are not file commands, and the table of every
 // internal command by its word.
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "command_internal.h"
@@ -10,8 +12,8 @@ namespace command {
 namespace {
 
 // ECHO as DOS users write it: "ECHO." a blank line (or the text after the dot),
-// "ECHO OFF" and "ECHO ON" nothing, "ECHO" alone the state, anything else the
-// text after the blank that ends the word.
+// "ECHO OFF" and "ECHO ON" set whether batch lines are shown, "ECHO" alone
+// tells it, anything else is the text after the blank that ends the word.
 int Echo(const std::string& tail) {
     if (!tail.empty() && tail[0] == '.') {
         Say(tail.substr(1) + "\n");
@@ -20,17 +22,19 @@ int Echo(const std::string& tail) {
     std::string text = !tail.empty() && (tail[0] == ' ' || tail[0] == '\t') ? tail.substr(1) : tail;
     std::vector<std::string> words = Words(text);
     if (words.empty()) {
-        Say("ECHO is on\n");
+        Say(fEchoOn ? "ECHO is on\n" : "ECHO is off\n");
     } else if (words.size() == 1 && (Upper(words[0]) == "ON" || Upper(words[0]) == "OFF")) {
-        // A single command line has no echo to turn off.
+        fEchoOn = Upper(words[0]) == "ON";
     } else {
         Say(text + "\n");
     }
     return 0;
 }
 
+// EXIT ends the interpreter, from a batch file too, with ERRORLEVEL as its status.
 int Exit(const std::string&) {
-    return 0;
+    StopBatchFiles(nErrorLevel);
+    return nErrorLevel;
 }
 
 // A remark: RunLine has not even looked for pipes in it.
@@ -95,12 +99,40 @@ const struct {
     const char* szWord;
     COMMANDPROC pfn;
 } kInternalCommands[] = {
-    {"CD", Cd},     {"CHDIR", Cd}, {"COPY", Copy},     {"DEL", Del},       {"ECHO", Echo}, {"ERASE", Del},
-    {"EXIT", Exit}, {"MD", Md},    {"MKDIR", Md},      {"PATH", Path},     {"PROMPT", Prompt}, {"RD", Rd},
-    {"REM", Rem},   {"REN", Ren},   {"RENAME", Ren}, {"RMDIR", Rd},    {"SET", Set},       {"TYPE", Type},
+    {"CALL", Call},     {"CD", Cd},     {"CHDIR", Cd},     {"COPY", Copy},     {"DEL", Del},
+    {"ECHO", Echo},     {"ERASE", Del}, {"EXIT", Exit},    {"FOR", For},       {"GOTO", Goto},
+    {"IF", If},         {"MD", Md},     {"MKDIR", Md},     {"PATH", Path},     {"PAUSE", Pause},
+    {"PROMPT", Prompt}, {"RD", Rd},     {"REM", Rem},      {"REN", Ren},       {"RENAME", Ren},
+    {"RMDIR", Rd},      {"SET", Set},   {"SHIFT", Shift},  {"TYPE", Type},
 };
 
 }  // namespace
+
+std::string VersionText() {
+    return "Quill DOS Version 5.00";
+}
+
+// As DOS showed them for the United States: Thu 12-31-1992, 2:05:09.12p.
+std::string DateText() {
+    time_t t = time(nullptr);
+    struct tm tmNow;
+    localtime_r(&t, &tmNow);
+    char sz[32];
+    std::strftime(sz, sizeof sz, "%a %m-%d-%Y", &tmNow);
+    return sz;
+}
+
+std::string TimeText() {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    struct tm tmNow;
+    localtime_r(&ts.tv_sec, &tmNow);
+    int nHour = tmNow.tm_hour % 12 == 0 ? 12 : tmNow.tm_hour % 12;
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "%2d:%02d:%02d.%02d%c", nHour, tmNow.tm_min, tmNow.tm_sec,
+                  static_cast<int>(ts.tv_nsec / 10000000), tmNow.tm_hour < 12 ? 'a' : 'p');
+    return sz;
+}
 
 COMMANDPROC FindInternal(const std::string& word) {
     for (const auto& c : kInternalCommands)

@@ -43,6 +43,21 @@ int StartProgram(const std::vector<std::string>& args) {
     return 128 + WTERMSIG(status);
 }
 
+// A batch file's %0..%9: its name as typed and the words after it, which DOS
+// parted at commas, semicolons and "=" as well as at blanks.
+std::vector<std::string> BatchParameters(const std::string& line) {
+    std::vector<std::string> words(1);
+    for (char ch : line) {
+        if (ch == ' ' || ch == '\t' || ch == ',' || ch == ';' || ch == '=') {
+            if (!words.back().empty()) words.emplace_back();
+        } else {
+            words.back() += ch;
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
 bool IsBatchFile(const std::string& host) {
     return host.size() > 4 && Upper(host.substr(host.size() - 4)) == ".BAT";
 }
@@ -56,15 +71,19 @@ void SayBadCommand() {
 
 }  // namespace
 
+int nErrorLevel;
+
 int RunExternal(const std::string& line) {
     std::vector<std::string> words = Words(line);
-    std::string program;
-    if (!dos::SearchProgram(words[0], program) || IsBatchFile(program)) {
+    std::string program, dosPath;
+    if (!dos::SearchProgram(words[0], program, &dosPath)) {
         SayBadCommand();
         return 1;
     }
+    if (IsBatchFile(program)) return RunBatch(dosPath, BatchParameters(line));
     words[0] = program;
-    return StartProgram(words);
+    nErrorLevel = StartProgram(words);
+    return nErrorLevel;
 }
 
 }  // namespace command
