@@ -68,6 +68,9 @@ inline bool InjectedFailure(const char* szService) {
 }
 // The host folder that holds the running program.
 std::string ProgramFolder();
+// A DOS path in full, as DOS showed it: drive, root and every folder, in upper
+// case, "." and ".." resolved ("C:\\QUILL"). False for a drive that is not ready.
+bool FullDosPath(const char* szDosPath, std::string& full);
 // The host folder of a drive letter (A..Z), or nullptr when it is not ready.
 const char* DriveRoot(char chDrive);
 // The current directory of a drive in DOS form without the drive ("\" or "\APPS").

@@ -366,6 +366,19 @@ int DeviceAt(const char* szDosPath, int* pnError) {
     return nDevice;
 }
 
+bool FullDosPath(const char* szDosPath, std::string& full) {
+    char chDrive;
+    std::vector<std::string> parts;
+    if (!Resolve(szDosPath, chDrive, parts)) return false;
+    full = std::string(1, chDrive) + ":";
+    for (const std::string& part : parts) {
+        full += "\\";
+        for (char ch : part) full += common::ToUpperAscii(ch);
+    }
+    if (parts.empty()) full += "\\";
+    return true;
+}
+
 bool SetDriveCurrentDir(char chDrive, const char* szDosPath) {
     std::string full = std::string(1, chDrive) + ":" + szDosPath;
     char chResolved;

@@ -43,14 +43,9 @@ int SyntaxError() {
 }
 
 // A name a wildcard of FOR found, as DOS showed it: in upper case when it is a
-// DOS name (8 letters, a dot and 3), else the host's own spelling, which is how
-// such a name is reached.
+// DOS name, else the host's own spelling, which is how such a name is reached.
 std::string ShownName(const std::string& name) {
-    size_t iDot = name.find('.');
-    bool fDosName = name.size() <= 12 && iDot != 0 && name.find('.', iDot + 1) == std::string::npos &&
-                    (iDot == std::string::npos ? name.size() <= 8 : iDot <= 8 && name.size() - iDot - 1 <= 3) &&
-                    name.find_first_of(" \"*+,/:;<=>?[\\]|") == std::string::npos;
-    return fDosName ? Upper(name) : name;
+    return IsDosName(name) ? Upper(name) : name;
 }
 
 // The set of a FOR: its words, each with wildcards standing for the files they

@@ -98,6 +98,13 @@ int If(const std::string& tail);
 int For(const std::string& tail);
 int Pause(const std::string& tail);
 
+// ---- DIR and VOL (dir_command.cpp) ----
+// A host name that is also a DOS name (one DOS makes as it is: 8 characters, a
+// dot and 3, none that DOS forbids), shown in upper case as DOS showed its names.
+bool IsDosName(const std::string& name);
+int Dir(const std::string& tail);
+int Vol(const std::string& tail);
+
 // ---- The other internal commands (internal_commands.cpp) ----
 // The date, the time and the version as DATE, TIME and VER show them (and the
 // prompt's $D, $T and $V).

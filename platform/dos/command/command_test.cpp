@@ -1,5 +1,6 @@
 // The built command.com, run as install runs it ("/c" and a line) on two drives.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "dos.h"
@@ -484,6 +487,84 @@ TEST(BatchFiles, CtrlCAsksWhetherToTerminateTheBatchJob) {
     s.Type("y");
     EXPECT_EQ(s.Wait(), 1);
     EXPECT_EQ(s.Output().find("never"), std::string::npos) << s.Output();
+}
+
+// The volume's serial number and the free bytes are the host's: a listing is
+// compared with them in a fixed form, once their own form has been checked.
+static std::string WithFixedVolume(const std::string& out) {
+    static const std::regex serial(" Volume Serial Number is [0-9A-F]{4}-[0-9A-F]{4}\n");
+    static const std::regex free(" {2,}[0-9]{4,} bytes free\n");
+    return std::regex_replace(std::regex_replace(out, serial, " Volume Serial Number is ####-####\n"), free,
+                              "  (free) bytes free\n");
+}
+
+// DIR lists as DOS did (a volume line, "Directory of", 8.3 names in columns,
+// <DIR>, sizes, dates, totals and bytes free), with /W, /P and wildcards; the
+// other internal commands answer in DOS's words.
+TEST_F(CommandTest, DirAndTheOtherInternalCommandsAnswerAsDosDid) {
+    extraEnv = "TZ=UTC";
+    fs::create_directories(root / "c" / "QUILL" / "sub");
+    fs::create_directories(root / "c" / "MANY");
+    Spit("c/QUILL/README.TXT", "abc");
+    Spit("c/QUILL/LongFileName.text", "abcdef");
+    Spit("c/QUILL/.hidden", "");
+    for (int i = 0; i < 30; i++) Spit("c/MANY/F" + std::to_string(i) + ".DAT", "");
+    // 12-31-92 2:05p for every entry of C:\ and C:\QUILL, its "." and ".." among them.
+    struct timespec times[2] = {{725810700, 0}, {725810700, 0}};
+    for (const char* path : {"c", "c/MANY", "c/QUILL", "c/QUILL/sub", "c/QUILL/README.TXT", "c/QUILL/LongFileName.text"})
+        utimensat(AT_FDCWD, (root / path).c_str(), times, 0);
+    const std::string kHead = "\n Volume in drive C has no label\n Volume Serial Number is ####-####\n";
+    const std::string kDots = ".            <DIR>     12-31-92   2:05p\n..           <DIR>     12-31-92   2:05p\n";
+    const std::string kFree = "  (free) bytes free\n";
+    const struct { const char* why; const char* line; int status; std::string out; } rows[] = {
+        {"a folder: 8.3 columns, a longer host name after them, hidden names left out", "DIR C:\\QUILL", 0,
+         kHead + " Directory of C:\\QUILL\n\n" + kDots + "LONGFILE TEX         6 12-31-92   2:05p  LongFileName.text\n" +
+             "README   TXT         3 12-31-92   2:05p\nSUB          <DIR>     12-31-92   2:05p\n" +
+             "        5 file(s)          9 bytes\n" + kFree},
+        {"wildcards, in any case", "dir c:\\quill\\*.txt", 0,
+         kHead + " Directory of C:\\QUILL\n\nREADME   TXT         3 12-31-92   2:05p\n" +
+             "        1 file(s)          3 bytes\n" + kFree},
+        {"a longer name matches by its 8.3 form too", "DIR C:\\QUILL\\*.TEX", 0,
+         kHead + " Directory of C:\\QUILL\n\nLONGFILE TEX         6 12-31-92   2:05p  LongFileName.text\n" +
+             "        1 file(s)          6 bytes\n" + kFree},
+        {"a name without extension stands for every extension", "DIR C:\\QUILL\\README", 0,
+         kHead + " Directory of C:\\QUILL\n\nREADME   TXT         3 12-31-92   2:05p\n" +
+             "        1 file(s)          3 bytes\n" + kFree},
+        {"/W lists the names five a row", "DIR C:\\QUILL /W", 0,
+         kHead + " Directory of C:\\QUILL\n\n[.]             [..]            LongFileName.text README.TXT      [SUB]\n" +
+             "        5 file(s)          9 bytes\n" + kFree},
+        {"the current directory of a drive, its root without dots", "DIR C:", 0,
+         kHead + " Directory of C:\\\n\nMANY         <DIR>     12-31-92   2:05p\n" +
+             "QUILL        <DIR>     12-31-92   2:05p\n        2 file(s)          0 bytes\n" + kFree},
+        {"nothing found", "DIR C:\\NONE\\*.*", 1, kHead + " Directory of C:\\NONE\n\nFile not found\n"},
+        {"a drive that is not ready", "DIR Q:", 1, "Invalid drive specification\n"},
+        {"an unknown switch", "DIR /X", 1, "Invalid switch - /X\n"},
+        {"one name at most", "DIR A B", 1, "Too many parameters - B\n"},
+        {"the volume of a drive", "VOL A:", 0, "\n Volume in drive A has no label\n Volume Serial Number is ####-####\n"},
+        {"the version", "VER", 0, "\nQuill DOS Version 5.00\n"},
+        {"BREAK tells its state", "BREAK", 0, "BREAK is off\n"},
+        {"and takes ON or OFF", "break on", 0, ""},
+        {"and nothing else", "VERIFY maybe", 1, "Must specify ON or OFF\n"},
+        {"CLS into no terminal clears nothing", "CLS", 0, ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Run(row.line), row.status) << row.why;
+        EXPECT_EQ(WithFixedVolume(out), row.out) << row.why;
+    }
+    // A page of DIR /P is the screen's 23 lines; a key goes on.
+    EXPECT_EQ(Run("DIR C:\\MANY /P", "x"), 0);
+    std::string paused = "Press any key to continue . . . \n\n(continuing C:\\MANY)\n";
+    ASSERT_NE(out.find(paused), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.begin() + out.find(paused), '\n'), 23) << out;
+    EXPECT_EQ(out.find(paused, out.find(paused) + 1), std::string::npos) << "one page break for 39 lines";
+    EXPECT_NE(out.find("       32 file(s)          0 bytes\n"), std::string::npos) << out;
+    // DATE and TIME show the host's and set nothing.
+    EXPECT_EQ(Run("DATE"), 0);
+    EXPECT_TRUE(std::regex_match(out, std::regex("Current date is [A-Z][a-z]{2} [0-9]{2}-[0-9]{2}-[0-9]{4}\n"))) << out;
+    EXPECT_EQ(Run("TIME 12:00"), 1);
+    EXPECT_TRUE(std::regex_match(out, std::regex("Current time is [ 1][0-9]:[0-9]{2}:[0-9]{2}\\.[0-9]{2}[ap]\n"
+                                                 "The time is kept by the host system and is not changed here\n")))
+        << out;
 }
 
 // One DOS session per run: what one command line changes (drive, directory)

@@ -5,11 +5,19 @@
 #include <string>
 
 #include "command_internal.h"
+#include "dos.h"
 #include "dos_internal.h"
 
 namespace command {
 
 namespace {
+
+// ---- Module state ----------------------------------------------------------------
+
+// What BREAK and VERIFY were set to, for the rest of the line or batch file.
+// Ctrl+C is looked for between a batch file's lines and at every key whatever
+// BREAK says, and every copy is written through to the disk whatever VERIFY says.
+bool fBreakOn, fVerifyOn;
 
 // ECHO as DOS users write it: "ECHO." a blank line (or the text after the dot),
 // "ECHO OFF" and "ECHO ON" set whether batch lines are shown, "ECHO" alone
@@ -35,6 +43,57 @@ int Echo(const std::string& tail) {
 int Exit(const std::string&) {
     StopBatchFiles(nErrorLevel);
     return nErrorLevel;
+}
+
+// CLS clears a terminal's screen; output into a file or a pipe gets nothing.
+int Cls(const std::string&) {
+    if (!fOutToFile) DosClearScreen();
+    return 0;
+}
+
+int Ver(const std::string&) {
+    Say("\n" + VersionText() + "\n");
+    return 0;
+}
+
+// DATE and TIME show the host's date and time; they are the host's to set.
+int DateOrTime(const std::string& tail, bool fDate) {
+    Say(fDate ? "Current date is " + DateText() + "\n" : "Current time is " + TimeText() + "\n");
+    if (Words(tail).empty()) return 0;
+    Say(fDate ? "The date is kept by the host system and is not changed here\n"
+              : "The time is kept by the host system and is not changed here\n");
+    return 1;
+}
+
+int Date(const std::string& tail) {
+    return DateOrTime(tail, true);
+}
+
+int Time(const std::string& tail) {
+    return DateOrTime(tail, false);
+}
+
+// BREAK and VERIFY: the state, or ON and OFF.
+int OnOff(const std::string& tail, const char* szName, bool& fOn) {
+    std::vector<std::string> words = Words(tail);
+    if (words.empty()) {
+        Say(std::string(szName) + (fOn ? " is on\n" : " is off\n"));
+        return 0;
+    }
+    if (words.size() != 1 || (Upper(words[0]) != "ON" && Upper(words[0]) != "OFF")) {
+        Say("Must specify ON or OFF\n");
+        return 1;
+    }
+    fOn = Upper(words[0]) == "ON";
+    return 0;
+}
+
+int Break(const std::string& tail) {
+    return OnOff(tail, "BREAK", fBreakOn);
+}
+
+int Verify(const std::string& tail) {
+    return OnOff(tail, "VERIFY", fVerifyOn);
 }
 
 // A remark: RunLine has not even looked for pipes in it.
@@ -99,11 +158,13 @@ const struct {
     const char* szWord;
     COMMANDPROC pfn;
 } kInternalCommands[] = {
-    {"CALL", Call},     {"CD", Cd},     {"CHDIR", Cd},     {"COPY", Copy},     {"DEL", Del},
-    {"ECHO", Echo},     {"ERASE", Del}, {"EXIT", Exit},    {"FOR", For},       {"GOTO", Goto},
-    {"IF", If},         {"MD", Md},     {"MKDIR", Md},     {"PATH", Path},     {"PAUSE", Pause},
-    {"PROMPT", Prompt}, {"RD", Rd},     {"REM", Rem},      {"REN", Ren},       {"RENAME", Ren},
-    {"RMDIR", Rd},      {"SET", Set},   {"SHIFT", Shift},  {"TYPE", Type},
+    {"BREAK", Break}, {"CALL", Call},   {"CD", Cd},         {"CHDIR", Cd},   {"CLS", Cls},
+    {"COPY", Copy},   {"DATE", Date},   {"DEL", Del},       {"DIR", Dir},    {"ECHO", Echo},
+    {"ERASE", Del},   {"EXIT", Exit},   {"FOR", For},       {"GOTO", Goto},  {"IF", If},
+    {"MD", Md},       {"MKDIR", Md},    {"PATH", Path},     {"PAUSE", Pause}, {"PROMPT", Prompt},
+    {"RD", Rd},       {"REM", Rem},     {"REN", Ren},       {"RENAME", Ren}, {"RMDIR", Rd},
+    {"SET", Set},     {"SHIFT", Shift}, {"TIME", Time},     {"TYPE", Type},  {"VER", Ver},
+    {"VERIFY", Verify}, {"VOL", Vol},
 };
 
 }  // namespace
