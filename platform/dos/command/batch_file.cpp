@@ -188,9 +188,12 @@ int RunBatch(const std::string& dosPath, const std::vector<std::string>& args) {
 
 // ---- The commands that move a batch file on ----------------------------------------
 
-// GOTO label: on at the line after ":label". Outside a batch file it does nothing.
+// GOTO label: on at the line after ":label". Outside a batch file it does
+// nothing. A batch file that goes round waiting for something outside it (a
+// file that appears) holds no processor: each jump is an idle round of DOS's.
 int Goto(const std::string& tail) {
     if (rgBatch.empty()) return 0;
+    DosIdle();
     std::string key = LabelKey(tail);
     DOSFILE* pf = rgBatch.back().pf;
     std::string line;

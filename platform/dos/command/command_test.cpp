@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "dos.h"
@@ -565,6 +567,44 @@ TEST_F(CommandTest, DirAndTheOtherInternalCommandsAnswerAsDosDid) {
     EXPECT_TRUE(std::regex_match(out, std::regex("Current time is [ 1][0-9]:[0-9]{2}:[0-9]{2}\\.[0-9]{2}[ap]\n"
                                                  "The time is kept by the host system and is not changed here\n")))
         << out;
+}
+
+// Processor time a process has used, in clock ticks; -1 when it cannot be read.
+static long CpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t i = stat.rfind(')');
+    if (i == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(i + 2));
+    std::string field;
+    long utime = -1, stime = -1;
+    for (int k = 3; k <= 15 && fields >> field; k++) {
+        if (k == 14) utime = std::stol(field);
+        if (k == 15) stime = std::stol(field);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// A batch file going round with GOTO until a file appears holds no processor.
+TEST(BatchFiles, AWaitingLoopHoldsNoProcessor) {
+    ScratchFolder scratch("quill-wait");
+    fs::path root = scratch.Path();
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "c");
+    fs::copy_file(fs::path(TEST_BATCHES) / "WAITS.BAT", root / "a" / "WAITS.BAT");
+    PtySession s({COMMAND_COM, "/c", "A:\\WAITS"}, root.string(),
+                 {"DOSDRIVE_A=" + (root / "a").string(), "DOSDRIVE_C=" + (root / "c").string(), "DOSCURDRIVE=C"});
+    // Past the rounds that go at full speed, then a wall interval in which a
+    // spinning loop would use the processor all along, and a waiting one hardly.
+    s.WaitFor("\x01never shown", 500);
+    long cBefore = CpuTicks(s.Pid());
+    s.WaitFor("\x01never shown", 2000);
+    long cAfter = CpuTicks(s.Pid());
+    ASSERT_GE(cBefore, 0);
+    EXPECT_LT(cAfter - cBefore, 2 * sysconf(_SC_CLK_TCK) / 4) << "processor time in a 2 s interval";
+    WriteBytes(root / "c" / "FLAG.TXT", "");
+    EXPECT_TRUE(s.WaitFor("The flag is there")) << s.Output();
+    EXPECT_EQ(s.Wait(), 0);
 }
 
 // One DOS session per run: what one command line changes (drive, directory)
