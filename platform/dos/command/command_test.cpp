@@ -332,44 +332,59 @@ TEST_F(CommandTest, FindsProgramsAsDosDidAndNoOtherWay) {
         {"a .BAT after .COM and .EXE", "", "A:\\ORDER", 0, "order.exe\n"},
         {"and before the name as written", "", "A:\\SCRIPT", 0, "script.bat\n"},
     };
+    const std::map<std::string, std::string> before = DriveTree(root);
     for (const auto& row : rows) {
         extraEnv = row.env;
         EXPECT_EQ(Run(row.line), row.status) << row.why;
         EXPECT_EQ(out, row.out) << row.why;
+        EXPECT_EQ(DriveTree(root), before) << row.why;
     }
 }
 
 // A | B runs A with its output in a file of its own and B reading that file,
 // for internal commands and programs alike; the file is gone afterwards.
 TEST_F(CommandTest, PipesRunEachCommandOnTheOutputOfTheOneBefore) {
+    using Files = std::map<std::string, std::string>;
     fs::create_directories(root / "tmp");
     fs::create_directories(root / "c" / "D");
     extraEnv = "TMPDIR='" + (root / "tmp").string() + "'";
     Spit("a/UPPER", "#!/bin/sh\ntr a-z A-Z\n");
     chmod((root / "a" / "UPPER").c_str(), 0755);
     Spit("c/IN.TXT", "from a file\r\n");
-    const std::string kFiles[] = {"c/D/X.TXT", "c/D/Y.TXT"};
-    const struct { const char* why; const char* line; int status; const char* out; bool fKept; } rows[] = {
-        {"a No from a pipe keeps the files", "ECHO N| DEL C:\\D\\*.*", 0, "Are you sure (Y/N)?", true},
-        {"a Y from a pipe answers DEL's question", "echo y| del c:\\d\\*.*", 0, "Are you sure (Y/N)?", false},
-        {"an internal command into a program", "ECHO hello | A:\\UPPER", 0, "HELLO\r\n", true},
-        {"three commands", "ECHO abc|A:\\UPPER|a:\\upper", 0, "ABC\r\n", true},
-        {"the last one's output into a file", "ECHO hi | A:\\UPPER > C:\\UP.TXT", 0, "", true},
+    const struct {
+        const char* why;
+        const char* line;
+        int status;
+        const char* out;
+        Files changed;  // files made or changed ("" for a file that went)
+    } rows[] = {
+        {"a No from a pipe keeps the files", "ECHO N| DEL C:\\D\\*.*", 0, "Are you sure (Y/N)?", {}},
+        {"a Y from a pipe answers DEL's question", "echo y| del c:\\d\\*.*", 0, "Are you sure (Y/N)?",
+         {{"c/D/X.TXT", ""}, {"c/D/Y.TXT", ""}}},
+        {"an internal command into a program", "ECHO hello | A:\\UPPER", 0, "HELLO\r\n", {}},
+        {"three commands", "ECHO abc|A:\\UPPER|a:\\upper", 0, "ABC\r\n", {}},
+        {"the last one's output into a file", "ECHO hi | A:\\UPPER > C:\\UP.TXT", 0, "", {{"c/UP.TXT", "HI\r\n"}}},
         {"a command's own redirection wins over the pipe", "A:\\UPPER < C:\\IN.TXT | A:\\UPPER", 0,
-         "FROM A FILE\r\n", true},
-        {"the status is the last command's", "ECHO x | NOSUCH", 1, "Bad command or file name\n", true},
-        {"an empty command is refused", "ECHO x |", 1, "Syntax error\n", true},
-        {"a remark is not read for pipes or files", "REM x | y > C:\\REM.TXT", 0, "", true},
+         "FROM A FILE\r\n", {}},
+        {"the status is the last command's", "ECHO x | NOSUCH", 1, "Bad command or file name\n", {}},
+        {"an empty command is refused", "ECHO x |", 1, "Syntax error\n", {}},
+        {"a remark is not read for pipes or files", "REM x | y > C:\\REM.TXT", 0, "", {}},
     };
     for (const auto& row : rows) {
-        for (const std::string& f : kFiles) Spit(f, "keep\r\n");
+        for (const char* f : {"c/D/X.TXT", "c/D/Y.TXT"}) Spit(f, "keep\r\n");
+        fs::remove(root / "c" / "UP.TXT");
+        Files after = DriveTree(root);
+        for (const auto& [path, bytes] : row.changed) {
+            if (bytes.empty())
+                after.erase(path);
+            else
+                after[path] = bytes;
+        }
         EXPECT_EQ(Run(row.line, "n\n"), row.status) << row.why;
         EXPECT_EQ(out, row.out) << row.why;
-        for (const std::string& f : kFiles) EXPECT_EQ(FileExists(root / f), row.fKept) << row.why << " " << f;
+        EXPECT_EQ(DriveTree(root), after) << row.why;
         EXPECT_TRUE(fs::is_empty(root / "tmp")) << row.why << ": no pipe file is left";
     }
-    EXPECT_EQ(ReadBytes(root / "c" / "UP.TXT"), "HI\r\n");
-    EXPECT_FALSE(FileExists(root / "c" / "REM.TXT"));
 }
 
 // The batch files of test_batches, run end to end from drive A onto drive C,
