@@ -173,11 +173,14 @@ int RunBatch(const std::string& dosPath, const std::vector<std::string>& args) {
         DosCatchBreak(1);
         fStopAll = false;
     }
+    // The caller's line goes on as it was: a GOTO in this file moves only this file.
+    bool fCallerFlowChanged = fFlowChanged;
     rgBatch.push_back({pf, args, 0});
     size_t iLevel = rgBatch.size() - 1;
     RunBatchLines(iLevel);
     DosClose(rgBatch.back().pf);
     rgBatch.pop_back();
+    fFlowChanged = fCallerFlowChanged;
     int status = fStopAll ? nStopStatus : nErrorLevel;
     if (rgBatch.empty()) {
         DosCatchBreak(0);

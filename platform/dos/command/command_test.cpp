@@ -427,8 +427,9 @@ TEST(BatchFiles, RunLineByLineInTheSameSessionAsDosRanThem) {
          "item C:\\A.TXT\nitem C:\\B.TXT\nitem x\nitem y\n" + kCopied + kCopied + "FOR cannot be nested\n",
          {{"c/SUB/A.TXT", "a\r\n"}, {"c/SUB/b.txt", "b\r\n"}}},
         {"FOR on a command line takes one %", "FOR %v IN (A b) DO ECHO %V", "", "", 0, "A\nb\n", {}},
-        {"CALL returns, a batch file without CALL takes the caller's place", "A:\\CALLS", "", "", 0,
-         "called first\nback, X=set by the called file\nchained second\n", {}},
+        {"CALL returns (a GOTO in the called file moves only it), a batch file without CALL takes its caller's place",
+         "A:\\CALLS", "", "", 0,
+         "called first\nback, X=set by the called file\njumped 1\njumped 2\nchained second\n", {}},
         {"PAUSE takes a key from the input", "A:\\PAUSES", "xy", "", 0,
          "Press any key to continue . . . \nafter the first key\nPress any key to continue . . . \n"
          "after the second\n",
