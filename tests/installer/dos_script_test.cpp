@@ -1,6 +1,6 @@
 // A script's DOS lines, run by the real install through the kit's command.com on
 // a pseudo-terminal: a SET that holds for later lines, a batch file of drive A,
-// and IF NOT EXIST with DOS's test for a folder.
+// IF NOT EXIST with DOS's test for a folder, and output sent to NUL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +21,7 @@ static std::map<std::string, std::string> Tree(const fs::path& folder) {
     return tree;
 }
 
-TEST(InstallDosLines, RunAsADosUserWritesThemWithSetIfAndABatchFileOfTheDisk) {
+TEST(InstallDosLines, RunAsADosUserWritesThemWithSetIfNulAndABatchFileOfTheDisk) {
     ScratchFolder scratch("quill-doslines");
     fs::path root = scratch.Path(), disk = root / "disk", drive = root / "c";
     fs::create_directories(disk);
@@ -39,13 +39,13 @@ TEST(InstallDosLines, RunAsADosUserWritesThemWithSetIfAndABatchFileOfTheDisk) {
     EXPECT_NE(out.find("Setting up in C:\\QUILL with first\r\n        1 file(s) copied\r\n"), std::string::npos)
         << "the batch file saw the SET of an earlier line\n" << out;
     EXPECT_NE(out.find("The log is there\r\nDone\r\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("never"), std::string::npos) << out;
+    EXPECT_EQ(out.find("never"), std::string::npos) << "nothing sent to NUL is shown\n" << out;
     EXPECT_EQ(out.find("Bad command"), std::string::npos) << out;
     const std::map<std::string, std::string> driveAfter = {
         {"QUILL", "<folder>"},
         {"QUILL/README.TXT", "read me\r\n"},
         {"QUILL/SETUP.LOG", "installed C:\\QUILL\\README.TXT\r\n"},
     };
-    EXPECT_EQ(Tree(drive), driveAfter);
+    EXPECT_EQ(Tree(drive), driveAfter) << "no file named NUL is made";
     EXPECT_EQ(Tree(disk), diskBefore);
 }
