@@ -19,8 +19,9 @@ static bool IsProgram(const std::string& path) {
 }
 
 // COMSPEC (a DOS path or a host path) when it names a program, else the
-// command.com beside the running program (the one that came with it), then the
-// one in the current folder of the current drive, then in the folders of PATH.
+// command.com beside the running program (the one that came with it), then
+// COMMAND.COM as a DOS command is found (the current directory, then the DOS
+// PATH), then in the folders of the host's PATH.
 static std::string FindInterpreter() {
     char szHost[4096];
     const char* szSpec = std::getenv("COMSPEC");
@@ -35,7 +36,8 @@ static std::string FindInterpreter() {
         std::string beside = dos::ProgramFolder() + "/" + szName;
         if (IsProgram(beside)) return beside;
     }
-    if (dos::MapPath("command.com", szHost, sizeof szHost) && IsProgram(szHost)) return szHost;
+    std::string found;
+    if (dos::SearchProgram("COMMAND.COM", found)) return found;
     const char* szPath = std::getenv("PATH");
     std::string path = szPath ? szPath : "";
     for (size_t i = 0; i <= path.size();) {

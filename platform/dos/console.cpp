@@ -44,6 +44,9 @@ static volatile sig_atomic_t fCtrlZIsKey;  // CON is read at a terminal: Ctrl+Z 
 static std::string strConsoleLine;  // a typed line the CON device has not handed out yet
 static size_t iConsoleLine;         //   next byte of it
 static bool fConsoleEnded;          // CON's input has reached its Ctrl-Z or its end
+static bool fCatchingBreak;         // Ctrl+C is the program's (DosCatchBreak), not the end of it
+static volatile sig_atomic_t fBreak;  // Ctrl+C came and DosTakeBreak has not asked since
+static struct sigaction saOldInt;     // SIGINT's handling before DosCatchBreak
 
 // How long the rest of an escape sequence may take to arrive after its ESC.
 static const int kEscapeWaitMs = 50;
@@ -161,6 +164,15 @@ void InitConsole() {
     Catch(SIGTSTP, OnSuspend);
 }
 
+void ConsoleInputChanged() {
+    fInputIsTty = isatty(0);
+    if (fInputIsTty && !fHaveSavedMode && tcgetattr(0, &tmSaved) == 0) fHaveSavedMode = true;
+    // What was read ahead or lost belongs to the input that was there before.
+    chPushedBack = -1;
+    fSkipLf = false;
+    fInputLost = false;
+}
+
 // ---- Output ----------------------------------------------------------------------
 
 // UTF-8 unless the locale names another character set; "C" and an unset locale
@@ -271,6 +283,7 @@ namespace dos {
 // Keys that deliver no character code of their own, as ReadKey gives them.
 static const int kKeyLeft = 0x100;   // the cursor key that edits a line like Backspace
 static const int kKeyOther = 0x101;  // any other cursor, function or Alt key: nothing to store
+static const int kKeyBreak = 0x102;  // Ctrl+C while breaks are caught
 
 // Keys are typed at a terminal (raw mode, echo is ours) rather than piped bytes.
 static bool InputIsTyped() {
@@ -279,7 +292,11 @@ static bool InputIsTyped() {
 
 // The next input byte, or -1 at the end of the input. With msWait >= 0, also -1
 // when nothing arrives within that time (a byte that is already there is taken).
+// What ReadByte answers when Ctrl+C comes while breaks are caught.
+static const int kBreakRead = -2;
+
 static int ReadByte(int msWait) {
+    if (fCatchingBreak && fBreak) return kBreakRead;
     if (fInputLost) return -1;
     if (chPushedBack >= 0) {
         int ch = chPushedBack;
@@ -294,13 +311,19 @@ static int ReadByte(int msWait) {
         if (msWait >= 0) {
             struct pollfd pfd = {0, POLLIN, 0};
             int n = poll(&pfd, 1, msWait);
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR) {
+                if (fCatchingBreak && fBreak) return kBreakRead;
+                continue;
+            }
             if (n <= 0) return -1;
         }
         unsigned char ch;
         ssize_t n = read(0, &ch, 1);
         if (n == 1) return ch;
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            if (fCatchingBreak && fBreak) return kBreakRead;
+            continue;
+        }
         // A read that fails ends the input for good: what came after the lost bytes is no answer.
         if (n < 0) fInputLost = true;
         return -1;  // end of file, or the terminal went away
@@ -311,7 +334,8 @@ static int ReadByte(int msWait) {
 // late by more than a moment belongs to the next key; a pipe's bytes may come in
 // any number of reads, and the next one decides.
 static int ReadSequenceByte() {
-    return ReadByte(InputIsTyped() ? kEscapeWaitMs : -1);
+    int ch = ReadByte(InputIsTyped() ? kEscapeWaitMs : -1);
+    return ch == kBreakRead ? -1 : ch;
 }
 
 // The rest of a control sequence after ESC [ or ESC O: parameter and
@@ -358,6 +382,7 @@ static int ReadKey() {
         int ch = ReadByte(-1);
         bool fAfterCr = fSkipLf;
         fSkipLf = false;
+        if (ch == kBreakRead) return kKeyBreak;
         if (ch < 0) return -1;
         if (ch == '\n' && fAfterCr) continue;
         if (ch == 27) return KeyAfterEscape();
@@ -389,7 +414,7 @@ int DosGetKey() {
     do ch = dos::ReadKey();
     while (ch == dos::kKeyLeft || ch == dos::kKeyOther);
     if (fTty) dos::LeaveRaw();
-    return ch;
+    return ch == dos::kKeyBreak ? 3 : ch;
 }
 
 namespace dos {
@@ -408,8 +433,9 @@ static int ReadLine(char* szLine, int cb, DOSLINEFITS fnFits, bool* pfEnded) {
     bool fAny = false, fOver = false, fEnd = false;
     for (;;) {
         int ch = ReadKey();
-        if (ch < 0) {
-            fEnd = !fAny || fInputLost;  // half a line cut by a failed read is not the answer
+        if (ch < 0 || ch == kKeyBreak) {
+            // Half a line cut by a failed read or by Ctrl+C is not the answer.
+            fEnd = !fAny || fInputLost || ch == kKeyBreak;
             break;
         }
         fAny = true;
@@ -463,6 +489,8 @@ static int ReadRun(char* pb, int cb) {
     for (;;) {
         ssize_t n = read(0, pb, static_cast<size_t>(cb));
         if (n >= 0) return static_cast<int>(n);
+        // Ctrl+C, caught, ends what is read now, not the input.
+        if (errno == EINTR && fCatchingBreak && fBreak) return 0;
         if (errno == EINTR) continue;
         fInputLost = true;
         return 0;
@@ -524,6 +552,39 @@ int DosReadConsole(char* pb, int cb) {
         }
         return n;
     }
+}
+
+// ---- Ctrl+C ------------------------------------------------------------------------
+
+namespace dos {
+
+static void OnBreak(int) {
+    fBreak = 1;
+}
+
+}  // namespace dos
+
+// No SA_RESTART: a read or a wait that Ctrl+C interrupts comes back at once. A
+// program started with Ctrl+C ignored (nohup, a background job) keeps it so.
+void DosCatchBreak(int fOn) {
+    if (fOn && !dos::fCatchingBreak) {
+        struct sigaction sa = {};
+        sa.sa_handler = dos::OnBreak;
+        sa.sa_flags = SA_ONSTACK;
+        sigemptyset(&sa.sa_mask);
+        dos::fBreak = 0;
+        if (sigaction(SIGINT, nullptr, &dos::saOldInt) != 0 || dos::saOldInt.sa_handler == SIG_IGN) return;
+        dos::fCatchingBreak = sigaction(SIGINT, &sa, nullptr) == 0;
+    } else if (!fOn && dos::fCatchingBreak) {
+        sigaction(SIGINT, &dos::saOldInt, nullptr);
+        dos::fCatchingBreak = false;
+    }
+}
+
+int DosTakeBreak() {
+    int fWas = dos::fBreak;
+    dos::fBreak = 0;
+    return fWas ? 1 : 0;
 }
 
 // A program going round without asking anything may be waiting for something

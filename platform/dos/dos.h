@@ -105,6 +105,16 @@ void DosClearScreen();
 void BiosSaveCursor();
 void BiosRestoreCursor();
 
+// ---- Ctrl+C (interrupt 23h) -------------------------------------------------------
+
+// While on, Ctrl+C at the terminal no longer ends the program: it is kept for
+// DosTakeBreak, and a key or a line being awaited ends at once (DosGetKey
+// answers 3, Ctrl+C's code; DosGetLine -1). Off, Ctrl+C ends the program with the
+// terminal given back, as before.
+void DosCatchBreak(int fOn);
+// 1 when Ctrl+C came since the last call, which forgets it; 0 otherwise.
+int DosTakeBreak();
+
 // ---- Files in text mode ----------------------------------------------------------
 
 // A run-time stream in DOS text mode: reading joins CR LF into LF and stops at
@@ -236,6 +246,8 @@ int DosRename(const char* szOld, const char* szNew, int* pnError = nullptr);
 // ---- The command interpreter ----------------------------------------------------------
 
 // Runs a command line through COMSPEC (or command.com beside the running program,
-// then in the current folder, then along PATH) with "/c". -1 when no interpreter could be started, otherwise its
-// exit status. The terminal is in its normal mode meanwhile.
+// then COMMAND.COM found as a DOS command is, in the current directory and along
+// the DOS PATH, then along the host's PATH) with "/c". -1 when no interpreter
+// could be started, otherwise its exit status. The terminal is in its normal
+// mode meanwhile.
 int DosRunCommand(const char* szCommand);

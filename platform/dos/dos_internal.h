@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_replace.h"
@@ -12,6 +13,10 @@
 namespace dos {
 
 void InitConsole();
+// Standard input now names another file (a redirection, a pipe, or the old one
+// back): whether keys come from a terminal is asked again, and nothing read
+// ahead from the old input is kept.
+void ConsoleInputChanged();
 void InitDrives(const char* szArgv0);
 // The host path for a DOS path, each name looked up by DOS's rules (dos.h); a
 // name no entry answers stays as written. False when the path names a drive that
@@ -63,6 +68,9 @@ inline bool InjectedFailure(const char* szService) {
 }
 // The host folder that holds the running program.
 std::string ProgramFolder();
+// A DOS path in full, as DOS showed it: drive, root and every folder, in upper
+// case, "." and ".." resolved ("C:\\QUILL"). False for a drive that is not ready.
+bool FullDosPath(const char* szDosPath, std::string& full);
 // The host folder of a drive letter (A..Z), or nullptr when it is not ready.
 const char* DriveRoot(char chDrive);
 // The current directory of a drive in DOS form without the drive ("\" or "\APPS").
@@ -72,12 +80,46 @@ bool SetDriveCurrentDir(char chDrive, const char* szDosPath);
 // Sets the current drive (A..Z); false when it is not ready.
 bool SetCurrentDrive(char chDrive);
 // The environment entries that hand the drive table and the session (current
-// drive, each drive's current directory) to a child program.
+// drive, each drive's current directory, the DOS environment) to a child program.
 void ExportDrives();
 // The session file a command line's program reports the session back into (a
 // descriptor, -1 when none can be made), and reading that report into ours.
 int NewSessionFile();
 void ReadSessionBack(int fd);
+
+// The DOS environment of the session (environment.cpp): names in upper case,
+// values as written, in the order they were made; at most kEnvironmentSpace
+// bytes of "NAME=value" entries, as DOS's largest environment held.
+const size_t kEnvironmentSpace = 32768;
+// The value of a name, or nullptr when it is not set.
+const char* EnvValue(const std::string& name);
+// Sets a name, or removes it for an empty value. False when the name is empty or
+// holds "=" or a control character, the value a line end, or the environment
+// would grow past its space.
+bool SetEnvValue(const std::string& name, const std::string& value);
+const std::vector<std::pair<std::string, std::string>>& EnvEntries();
+// Reads the table from the host environment's DOSENV_<NAME> entries (at the start).
+void ReadEnvironment();
+// Puts the table into the host environment as DOSENV_<NAME> entries, for a
+// child interpreter (called by ExportDrives).
+void ExportEnvironment();
+// Puts each DOS variable into the host environment under its own name, for a
+// program of the host; PATH and the layer's own names stay the host's.
+void ExportEnvironmentToProgram();
+// The table as lines of the session report, and one such line taken back in.
+std::string EnvironmentSessionText();
+void TakeEnvironmentSessionLine(const char* szLine);
+void ClearEnvironment();
+
+// The program a command's first word names, as DOS looked for it
+// (program_search.cpp): a word with a drive or a folder names its file; a bare
+// name is looked for in the current directory, then in each folder of the DOS
+// PATH, all through the drive table. A name without an extension is tried with
+// .COM, .EXE and .BAT in that order, then as written. A .BAT need only be a
+// readable file; any other must be a program of the host. The host path, and in
+// *pDosPath the DOS path it was found under; false when there is none: the
+// host's own PATH is never searched.
+bool SearchProgram(const std::string& word, std::string& host, std::string* pDosPath = nullptr);
 
 // A file that command.com's COPY builds to take a host path's place, on the
 // routine both layers share (file_replace.h): made beside the file the path

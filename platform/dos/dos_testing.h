@@ -21,11 +21,12 @@ void CountIdleWaits(long* pc);
 // Back to standard input and output, nothing pending.
 void ResetConsole();
 
-// Maps exactly these drives (letter, host folder) and makes C current, through
-// the environment, so that programs started from here see the same table.
+// Maps exactly these drives (letter, host folder) and makes C current, with an
+// empty DOS environment, through the host environment, so that programs started
+// from here see the same table.
 void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives);
 // Reads the drive table again from the environment (DOSDRIVE_A..Z, DOSCURDRIVE),
-// every current directory back at its root.
+// every current directory back at its root, and the DOS environment (DOSENV_*).
 void ResetDrives();
 // Makes the n-th next call (1 = the next) of a service fail: "write" (each write
 // to a text stream), "read" (a block read of a text stream), "commit" (DosCommit,

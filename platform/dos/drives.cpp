@@ -131,6 +131,7 @@ static void ReadDrives() {
         else if (i == iCwdDrive && !cwdDir.empty())
             SetDriveCurrentDir(static_cast<char>('A' + i), cwdDir.c_str());
     }
+    ReadEnvironment();
 }
 
 static void MakeFolders(const std::string& path) {
@@ -365,6 +366,19 @@ int DeviceAt(const char* szDosPath, int* pnError) {
     return nDevice;
 }
 
+bool FullDosPath(const char* szDosPath, std::string& full) {
+    char chDrive;
+    std::vector<std::string> parts;
+    if (!Resolve(szDosPath, chDrive, parts)) return false;
+    full = std::string(1, chDrive) + ":";
+    for (const std::string& part : parts) {
+        full += "\\";
+        for (char ch : part) full += common::ToUpperAscii(ch);
+    }
+    if (parts.empty()) full += "\\";
+    return true;
+}
+
 bool SetDriveCurrentDir(char chDrive, const char* szDosPath) {
     std::string full = std::string(1, chDrive) + ":" + szDosPath;
     char chResolved;
@@ -405,26 +419,35 @@ void ExportDrives() {
     }
     char szCur[2] = {chCurDrive, '\0'};
     setenv("DOSCURDRIVE", szCur, 1);
+    ExportEnvironment();
 }
 
-// The session as lines of the environment's form: DOSCURDRIVE=C, DOSCURDIR_C=\APPS.
+// The session as lines of the environment's form: DOSCURDRIVE=C, DOSCURDIR_C=\APPS,
+// then the DOS environment, DOSENV_PATH=C:\DOS.
 static std::string SessionText() {
     std::string text = std::string("DOSCURDRIVE=") + chCurDrive + "\n";
     for (int i = 0; i < 26; i++)
         if (!rgRoot[i].empty()) text += std::string("DOSCURDIR_") + static_cast<char>('A' + i) + "=" + rgCurDir[i] + "\n";
-    return text;
+    return text + EnvironmentSessionText();
 }
 
 int NewSessionFile() {
     return memfd_create(kSessionName, MFD_CLOEXEC);
 }
 
+// A report is the whole session: its environment replaces ours, so a variable
+// the command removed is gone here too. Bound: far more than a session holds (26
+// directories and a full environment), so a report is never read in part.
+static const size_t cbSessionMax = 1 << 20;
+
 void ReadSessionBack(int fd) {
-    static char buf[65536];  // a session's text; more than 26 directories ever need
-    ssize_t cb = pread(fd, buf, sizeof buf - 1, 0);
-    if (cb <= 0) return;
-    buf[cb] = '\0';
-    for (char* p = buf; *p;) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size <= 0 || static_cast<size_t>(st.st_size) > cbSessionMax) return;
+    std::string buf(static_cast<size_t>(st.st_size), '\0');
+    ssize_t cb = pread(fd, buf.data(), buf.size(), 0);
+    if (cb != st.st_size) return;
+    ClearEnvironment();
+    for (char* p = buf.data(); *p;) {
         char* pEnd = std::strchr(p, '\n');
         if (!pEnd) break;  // a line cut short is no state
         *pEnd = '\0';
@@ -433,6 +456,8 @@ void ReadSessionBack(int fd) {
         } else if (std::strncmp(p, "DOSCURDIR_", 10) == 0 && p[10] >= 'A' && p[10] <= 'Z' && p[11] == '=' &&
                    p[12] == '\\') {
             SetDriveCurrentDir(p[10], p + 12);
+        } else {
+            TakeEnvironmentSessionLine(p);
         }
         p = pEnd + 1;
     }
@@ -483,6 +508,8 @@ void ResetDrives() {
 }
 
 void UseOnlyDrives(const std::vector<std::pair<char, std::string>>& drives) {
+    ClearEnvironment();
+    ExportEnvironment();
     for (int i = 0; i < 26; i++) {
         char szVar[] = "DOSDRIVE_A", szDirVar[] = "DOSCURDIR_A";
         szVar[9] = szDirVar[10] = static_cast<char>('A' + i);

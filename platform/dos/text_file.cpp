@@ -156,9 +156,10 @@ static DOSFILE* OpenDevice(int nDevice, const char* szMode) {
 
 DOSFILE* DosOpen(const char* szPath, const char* szMode) {
     const char* szHostMode = nullptr;
-    if (std::strcmp(szMode, "r") == 0) szHostMode = "rb";
-    else if (std::strcmp(szMode, "r+") == 0) szHostMode = "r+b";
-    else if (std::strcmp(szMode, "w") == 0) szHostMode = "wb";
+    // "e": no program started while the stream is open inherits it.
+    if (std::strcmp(szMode, "r") == 0) szHostMode = "rbe";
+    else if (std::strcmp(szMode, "r+") == 0) szHostMode = "r+be";
+    else if (std::strcmp(szMode, "w") == 0) szHostMode = "wbe";
     if (!szHostMode) return nullptr;
     int nDevice = DosDevice(szPath);
     if (nDevice != DOSDEV_NONE) return OpenDevice(nDevice, szMode);

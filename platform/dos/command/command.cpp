@@ -1,5 +1,7 @@
-// command.com: runs one command line ("/c" and the line) with the internal
-// commands of DOS on mapped paths; anything else goes to the host shell as written.
+// command.com: runs one command line ("/c" and the line), or a batch file, with
+// the internal commands of DOS on mapped paths. Here: its start and what it says
+// of itself, and what every command shares (its output, its words, DOS paths on
+// the host).
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -88,217 +90,12 @@ bool IsDir(const std::string& host) {
 
 namespace {
 
-using command::Cd;
-using command::Copy;
-using command::Del;
-using command::fOutToFile;
-using command::Host;
-using command::IsDir;
-using command::IsReadOnly;
-using command::Md;
-using command::Rd;
-using command::Ren;
-using command::Say;
-using command::Type;
-using command::Upper;
-using command::Words;
-
-// ECHO as DOS users write it: "ECHO." a blank line (or the text after the dot),
-// "ECHO OFF" and "ECHO ON" nothing, "ECHO" alone the state, anything else the text.
-int Echo(const std::string& args, bool fDot) {
-    std::string word = Upper(Words(args).empty() ? "" : Words(args)[0]);
-    if (fDot) {
-        Say(args + "\n");
-    } else if (Words(args).empty()) {
-        Say("ECHO is on\n");
-    } else if (Words(args).size() == 1 && (word == "ON" || word == "OFF")) {
-        // A single command line has no echo to turn off.
-    } else {
-        Say(args + "\n");
-    }
-    return 0;
-}
-
-// ---- Programs and the host shell ------------------------------------------------------
-
-bool IsProgram(const std::string& host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
-}
-
-// The program a first word names: a DOS path through the drive table; a bare
-// name in the current directory, then in the folders of PATH (the host's).
-std::string FindProgram(const std::string& word) {
-    std::string host;
-    if (Host(word, host) && IsProgram(host)) return host;
-    if (word.find_first_of("\\:/") != std::string::npos) return "";
-    const char* szPath = std::getenv("PATH");
-    std::string path = szPath ? szPath : "";
-    std::string lower = word;
-    for (char& ch : lower) ch = common::ToLowerAscii(ch);
-    for (size_t i = 0; i <= path.size();) {
-        size_t j = path.find(':', i);
-        if (j == std::string::npos) j = path.size();
-        std::string dir = path.substr(i, j - i);
-        if (!dir.empty()) {
-            if (IsProgram(dir + "/" + word)) return dir + "/" + word;
-            if (IsProgram(dir + "/" + lower)) return dir + "/" + lower;
-        }
-        i = j + 1;
-    }
-    return "";
-}
-
-// Starts argv[0] (a host path) with these arguments in the host folder of the
-// current directory, and waits for it. No shell sees the arguments.
-int StartProgram(const std::vector<std::string>& args, bool fShell) {
-    std::string folder;
-    Host(".", folder);
-    DosFlush();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(fShell ? "/bin/sh" : args[0].c_str(), argv.data());
-        _exit(127);
-    }
-    int status;
-    if (pid < 0) return 1;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return 1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
-}
-
-// Whether the host shell knows the word as a command of its own or a program, asked quietly.
-bool ShellKnows(const std::string& word) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fdNull = open("/dev/null", O_RDWR);
-        if (fdNull >= 0) {
-            dup2(fdNull, 1);
-            dup2(fdNull, 2);
-        }
-        execl("/bin/sh", "sh", "-c", "command -v -- \"$1\"", "sh", word.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status;
-    if (pid < 0) return false;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A line that is no internal command: a program we find is run by us with the
-// line's words as its arguments; a line the host shell knows how to start goes
-// to it as written; anything else is a bad command.
-int RunExternal(const std::string& line) {
-    std::vector<std::string> words = Words(line);
-    std::string program = FindProgram(words[0]);
-    if (!program.empty()) {
-        words[0] = program;
-        return StartProgram(words, false);
-    }
-    if (ShellKnows(words[0])) return StartProgram({"sh", "-c", line}, true);
-    Say("Bad command or file name\n");
-    return 127;
-}
-
-// ---- Redirection ----------------------------------------------------------------------
-
-// Takes ">", ">>" and "<" with their file names out of the line, DOS paths
-// through the drive table, and points standard output and input at them.
-// False after a message when a file cannot be used; the line is then not run.
-bool Redirect(std::string& line) {
-    std::string rest, outName, inName;
-    bool fAppend = false;
-    for (size_t i = 0; i < line.size();) {
-        char ch = line[i];
-        if (ch != '>' && ch != '<') {
-            rest += ch;
-            i++;
-            continue;
-        }
-        bool fOut = ch == '>';
-        i++;
-        if (fOut) {
-            fAppend = i < line.size() && line[i] == '>';
-            if (fAppend) i++;
-        }
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
-        std::string name;
-        while (i < line.size() && !std::strchr(" \t<>", line[i])) name += line[i++];
-        if (name.empty()) {
-            Say("Syntax error\n");
-            return false;
-        }
-        (fOut ? outName : inName) = name;
-        rest += ' ';
-    }
-    line = rest;
-    if (!inName.empty()) {
-        int fd = command::OpenRedirection(inName, false, false, nullptr);
-        if (fd == -1) return false;
-        if (fd >= 0) {
-            dup2(fd, 0);
-            close(fd);
-        }
-    }
-    if (!outName.empty()) {
-        bool fFile = false;
-        int fd = command::OpenRedirection(outName, true, fAppend, &fFile);
-        if (fd == -1) return false;
-        if (fd >= 0) {
-            DosFlush();
-            dup2(fd, 1);
-            close(fd);
-            fOutToFile = fFile;
-        }
-    }
-    return true;
-}
-
-// ---- The line -----------------------------------------------------------------------------
-
-int RunLine(std::string line) {
-    if (!Redirect(line)) return 1;
-    size_t iStart = line.find_first_not_of(" \t");
-    if (iStart == std::string::npos) return 0;
-    std::string rest = line.substr(iStart);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-    // The command word is its letters: DOS read "CD\", "CD.." and "COPY/B" as commands too.
-    size_t iEnd = 0;
-    while (iEnd < rest.size() && std::isalpha(static_cast<unsigned char>(rest[iEnd]))) iEnd++;
-    std::string word = Upper(rest.substr(0, iEnd));
-    char chAfter = iEnd < rest.size() ? rest[iEnd] : '\0';
-    if (word.size() == 1 && chAfter == ':' && rest.size() == 2) {
-        if (!dos::SetCurrentDrive(word[0])) {
-            Say("Invalid drive specification\n");
-            return 1;
-        }
-        return 0;
-    }
-    if (chAfter && !std::strchr(" \t\\/.+;,=", chAfter)) word.clear();
-    std::string args = rest.substr(iEnd + (chAfter == ' ' || chAfter == '\t' ? 1 : 0));
-    if (word == "ECHO") return Echo(chAfter == '.' ? args.substr(1) : args, chAfter == '.');
-    if (chAfter == '.' && word != "CD" && word != "CHDIR") word.clear();
-    if (word == "COPY") return Copy(args);
-    if (word == "DEL" || word == "ERASE") return Del(args);
-    if (word == "REN" || word == "RENAME") return Ren(args);
-    if (word == "MD" || word == "MKDIR") return Md(args);
-    if (word == "RD" || word == "RMDIR") return Rd(args);
-    if (word == "CD" || word == "CHDIR") return Cd(args);
-    if (word == "TYPE") return Type(args);
-    if (word == "EXIT") return 0;
-    return RunExternal(rest);
-}
-
 const char kHelp[] =
     "Usage: command.com /c LINE\n"
-    "Runs one command line as the DOS command interpreter did, on drive letters\n"
-    "mapped to host folders. install runs every command line of its scripts here.\n"
+    "       command.com BATCHFILE [PARAMETERS]\n"
+    "Runs one command line, or a batch file, as the DOS command interpreter did, on\n"
+    "drive letters mapped to host folders. install runs every command line of its\n"
+    "scripts here. Command words are DOS's in any case: copy, Copy and COPY are one.\n"
     "\n"
     "Internal commands:\n"
     "  COPY src[+src...] [dest] [/A] [/B] [/V]\n"
@@ -319,9 +116,40 @@ const char kHelp[] =
     "                  one name each; another answers Too many parameters - NAME\n"
     "  TYPE name       the bytes up to the first Ctrl-Z, unchanged into a file or a\n"
     "                  pipe; code page 437 shown in the terminal's encoding on one\n"
-    "  EXIT, and a drive change such as C:\n"
-    "  ECHO text, ECHO. (blank line), ECHO ON and ECHO OFF (print nothing), ECHO\n"
-    "Redirection for every command: > file, >> file, < file, with DOS paths.\n"
+    "  a drive change such as C:\n"
+    "  ECHO text, ECHO. (a blank line), ECHO ON and ECHO OFF (whether a batch\n"
+    "                  file's lines are shown), ECHO alone (which of the two)\n"
+    "  DIR [path] [/W] [/P]\n"
+    "                  the volume lines, Directory of, the names in 8.3 columns (a\n"
+    "                  longer host name after the line too, and one DOS could not\n"
+    "                  have made as it is), <DIR>, sizes, dates and times, totals\n"
+    "                  and bytes free; wildcards, and DIR NAME is NAME.*; /W five\n"
+    "                  names a row, /P a page of 23 lines at a time. Entries in name\n"
+    "                  order: the host keeps no order of its own.\n"
+    "  SET [NAME=[value]]\n"
+    "                  lists, sets or (nothing after the =) removes a variable of the\n"
+    "                  session's DOS environment: the name in upper case without the\n"
+    "                  blanks around it (DOS kept them), the value as written. It is\n"
+    "                  DOS's, apart from the host's: under install it holds for the\n"
+    "                  rest of the run, and a program gets each variable under its\n"
+    "                  own name but PATH, which stays the host's. At most 32,768\n"
+    "                  bytes (Out of environment space). COMSPEC names this program.\n"
+    "  PATH [dirs | ;] shows, sets (in upper case) or clears the DOS PATH: DOS\n"
+    "                  folders, parted by ;, where programs are looked for\n"
+    "  PROMPT [text]   the prompt before a batch file's shown lines: $P drive and\n"
+    "                  folder, $N drive, $G >, $L <, $B |, $Q =, $D date, $T time,\n"
+    "                  $V version, $_ a line end, $E escape, $H backspace, $$ a $.\n"
+    "                  Without it $P$G, as DOS 5's setup set it (DOS had $N$G).\n"
+    "  CLS             clears a terminal's screen (output into a file gets nothing)\n"
+    "  VER, VOL [d:]   the version; the volume lines (the host gives no labels; the\n"
+    "                  serial number is made from the drive's folder)\n"
+    "  DATE, TIME      show the host's date and time, which are the host's to set:\n"
+    "                  a new one is refused, and none is asked for (DOS asked)\n"
+    "  BREAK, VERIFY [ON | OFF]\n"
+    "                  the state, kept for the line or the batch file: Ctrl+C is\n"
+    "                  looked for and copies are written through whatever they say\n"
+    "  REM text        nothing: no pipe or redirection in it is made\n"
+    "  EXIT            ends this interpreter, a batch file's too, with ERRORLEVEL\n"
     "Wildcards: a name splits at its last dot; * fills the rest of its part, ? one\n"
     "character (or none at a part's end); * alone is *. and *.* is every file. A\n"
     "host name longer than 8.3 matches as it is and as its 8.3 form.\n"
@@ -348,20 +176,73 @@ const char kHelp[] =
     "A hidden file of ours that a killed COPY or install left is removed the next\n"
     "time a name is made or listed in its folder.\n"
     "\n"
-    "Other first words: a program named by a DOS path (A:\\SETUP), in the current\n"
-    "directory or along PATH runs with the line's words as its arguments, no shell\n"
-    "between; a command the host shell knows goes to it as written; both start in\n"
-    "the host folder of the current directory. Anything else: Bad command or file name.\n"
+    "Batch files (NAME.BAT, DOS text) run line by line in this same session, so a\n"
+    "CD, a SET or a drive change holds for the next line:\n"
+    "  %0 is the name as typed, %1-%9 the parameters (parted at blanks , ; and =);\n"
+    "  SHIFT moves them down one, bringing a tenth into %9. %NAME% is the\n"
+    "  variable's value (nothing when it is not set), %% one %, and a % nothing\n"
+    "  closes is dropped. On a command line (/c) nothing is put in, as in DOS.\n"
+    "  A line beginning with @ is not shown; with ECHO ON (the start) every other\n"
+    "  line is shown after a blank line and the prompt. A line is cut at 1,023\n"
+    "  characters.\n"
+    "  :LABEL          a label; GOTO LABEL goes on after it (its first 8 letters, in\n"
+    "                  any case); Label not found ends every batch file\n"
+    "  IF [NOT] EXIST name command      a file (wildcards; a folder is none, but its\n"
+    "                  NUL is there: IF EXIST C:\\QUILL\\NUL)\n"
+    "  IF [NOT] ERRORLEVEL n command    the last program's exit status is n or more\n"
+    "                  (internal commands leave it as it was, as in DOS)\n"
+    "  IF [NOT] text==text command      the texts as written, case and all\n"
+    "  FOR %%V IN (set) DO command      once for each word of the set, a wildcard\n"
+    "                  standing for the files it finds, in name order; %%V in the\n"
+    "                  command is the word (on a command line FOR %V). FOR cannot be\n"
+    "                  nested.\n"
+    "  CALL file [params]  runs another batch file to its end, then goes on; one run\n"
+    "                  without CALL takes this one's place, as in DOS. A batch file\n"
+    "                  that is one part of a pipe runs to its end. At most 32 batch\n"
+    "                  files run inside each other.\n"
+    "  PAUSE           Press any key to continue . . . (a key typed, or the input's)\n"
+    "  Ctrl+C between lines, at a key or while a line's program runs asks\n"
+    "  Terminate batch job (Y/N)?: Y ends every batch file, N goes on.\n"
+    "  A GOTO loop that waits for a file holds no processor. A batch file is read\n"
+    "  through the file opened when it started (DOS opened it again for each line).\n"
+    "\n"
+    "Pipes and redirection, for every command, batch files among them: > file,\n"
+    ">> file, < file, with DOS paths and devices; A | B runs A with its output into\n"
+    "a file and B reading that file, as DOS did. The file is in the host's temporary\n"
+    "folder and nameless from the start, so nothing of it is left. (DOS did not\n"
+    "redirect a batch file's output; this one does.)\n"
+    "\n"
+    "Programs: a first word that is no internal command is looked for as DOS did,\n"
+    "through the drive table: where its path says, else in the current directory\n"
+    "and then along the DOS PATH, a name without extension as NAME.COM, NAME.EXE,\n"
+    "NAME.BAT and then NAME. A .COM or .EXE is run only when it is a program of the\n"
+    "host (the host cannot run DOS's own). A program starts with the line's words as\n"
+    "its arguments, no shell between, in the host folder of the current directory.\n"
+    "Nothing else is ever run: a host program is reached by its DOS path on a mapped\n"
+    "drive, never by its host name or along the host's PATH. Anything else says Bad\n"
+    "command or file name, on standard error.\n"
     "\n"
     "Drives: DOSDRIVE_A ... DOSDRIVE_Z name each drive's host folder (A defaults to\n"
     "this program's folder, C to a per-user folder); DOSCURDRIVE the current drive,\n"
     "DOSCURDIR_A ... DOSCURDIR_Z each drive's current directory. Without them the\n"
     "drive and folder holding the host's current folder are current, else C:\\.\n"
-    "Under install the current drive and directories carry from one line to the next.\n"
+    "DOSENV_NAME hands the DOS variable NAME down. Under install the current drive,\n"
+    "the directories and the DOS environment carry from one line to the next.\n"
     "\n"
-    "Exit status: 0, or 1 when the command failed (127 for a bad command).\n";
+    "There is no interactive prompt: a line or a batch file, then the end.\n"
+    "\n"
+    "Exit status: a program's own; 0, or 1 when an internal command failed or a word\n"
+    "named no command; for a batch file ERRORLEVEL when it ends, 1 when it was\n"
+    "stopped (Ctrl+C, Label not found); 2 for a wrong use of command.com itself.\n";
 
 }  // namespace
+
+// "command.com FILE params" runs a batch file as "/c FILE params" would.
+static bool NamesBatchFile(const char* szWord) {
+    std::string host;
+    return szWord[0] != '/' && dos::SearchProgram(szWord, host) && host.size() > 4 &&
+           command::Upper(host.substr(host.size() - 4)) == ".BAT";
+}
 
 int main(int argc, char** argv) {
     DosInit(argv[0]);
@@ -369,18 +250,17 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (argc < 3 || strcasecmp(argv[1], "/c") != 0) {
-        std::fputs("usage: command.com /c LINE (see --help)\n", stderr);
+    int iLine = argc >= 3 && strcasecmp(argv[1], "/c") == 0 ? 2 : 1;
+    if (iLine == 1 && (argc < 2 || !NamesBatchFile(argv[1]))) {
+        std::fputs("usage: command.com /c LINE, or command.com BATCHFILE [PARAMETERS] (see --help)\n", stderr);
         return 2;
     }
+    // DOS's environment always named its interpreter.
+    char szSelf[4096];
+    if (!dos::EnvValue("COMSPEC") && DosProgramPath(szSelf, sizeof szSelf) > 0) dos::SetEnvValue("COMSPEC", szSelf);
     std::string line;
-    for (int i = 2; i < argc; i++) line += (i > 2 ? " " : "") + std::string(argv[i]);
-    int r = RunLine(line);
+    for (int i = iLine; i < argc; i++) line += (i > iLine ? " " : "") + std::string(argv[i]);
+    int r = command::RunLine(line);
     DosFlush();
-    // Output sent to a file that could not take it (a full disk) is no success.
-    if (fOutToFile && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-        std::fputs("Write fault\n", stderr);
-        return r ? r : 1;
-    }
     return r;
 }

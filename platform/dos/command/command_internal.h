@@ -61,4 +61,66 @@ int Rd(const std::string& args);
 int Cd(const std::string& args);
 int Type(const std::string& args);
 
+// ---- The line (command_line.cpp) ----
+// Runs one command line: its pipes, each command's redirections, then the
+// commands; standard input and output are as they were afterwards. Answers the
+// exit status of the last command.
+int RunLine(std::string line);
+// Runs one command whose redirections are in place (what IF and FOR run): a
+// drive change, an internal command or a program.
+int RunCommand(const std::string& text);
+// The command that runs is one part of a pipe.
+extern bool fInPipe;
+
+// ---- Batch files (batch_file.cpp) ----
+// Batch lines are shown, after the prompt, before they run (ECHO ON).
+extern bool fEchoOn;
+// Runs the batch file found under dosPath, args[0] its name as typed and the
+// parameters after it. From the command line, CALLed or as one part of a pipe
+// it runs to its end first; from a line of another batch file it takes that
+// one's place, as DOS chained them. Answers ERRORLEVEL at its end, or 1 when
+// the batch files were stopped.
+int RunBatch(const std::string& dosPath, const std::vector<std::string>& args);
+bool InBatch();
+// Every running batch file stops after the line that runs (Ctrl+C answered Y,
+// a label not found, EXIT), and the run answers status.
+void StopBatchFiles(int status);
+// A GOTO, a chain or a stop moved the batch file on since its line began.
+bool FlowChanged();
+// The prompt PROMPT describes, with its $ codes given.
+std::string PromptText();
+int Goto(const std::string& tail);
+int Shift(const std::string& tail);
+int Call(const std::string& tail);
+
+// ---- IF, FOR and PAUSE (batch_commands.cpp) ----
+int If(const std::string& tail);
+int For(const std::string& tail);
+int Pause(const std::string& tail);
+
+// ---- DIR and VOL (dir_command.cpp) ----
+// A host name that is also a DOS name (one DOS makes as it is: 8 characters, a
+// dot and 3, none that DOS forbids), shown in upper case as DOS showed its names.
+bool IsDosName(const std::string& name);
+int Dir(const std::string& tail);
+int Vol(const std::string& tail);
+
+// ---- The other internal commands (internal_commands.cpp) ----
+// The date, the time and the version as DATE, TIME and VER show them (and the
+// prompt's $D, $T and $V).
+std::string DateText();
+std::string TimeText();
+std::string VersionText();
+// The procedure of an internal command's word (upper case), or nullptr when it
+// is none. Each takes the text after the word, as RunLine cut it.
+typedef int (*COMMANDPROC)(const std::string& args);
+COMMANDPROC FindInternal(const std::string& word);
+
+// ---- Programs (programs.cpp) ----
+// The exit status of the last program run: what IF ERRORLEVEL tests. Internal
+// commands leave it as it is, as in DOS.
+extern int nErrorLevel;
+// A line whose first word is no internal command: the program or batch file it names.
+int RunExternal(const std::string& line);
+
 }  // namespace command

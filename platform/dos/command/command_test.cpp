@@ -1,5 +1,6 @@
 // The built command.com, run as install runs it ("/c" and a line) on two drives.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "dos.h"
@@ -86,8 +91,8 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
         {"exit", "EXIT", 0, ""},
         {"drive change", "A:", 0, ""},
         {"drive that is not ready", "Q:", 1, "Invalid drive specification\n"},
-        {"other commands go to the host shell", "printf host", 0, "host"},
-        {"and keep their status", "false", 1, ""},
+        {"a host program's name is no DOS command", "printf host", 1, "Bad command or file name\n"},
+        {"whatever its case", "FALSE", 1, "Bad command or file name\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.line), c.status) << c.why;
@@ -96,8 +101,8 @@ TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
     EXPECT_EQ(access((root / "c" / "prog").c_str(), X_OK), 0) << "a copied program can still be run";
     std::string all = ReadBytes(root / "c" / "ALL.TXT");
     EXPECT_TRUE(all == "one\r\ntwo\r\n" || all == "two\r\none\r\n") << all;
-    EXPECT_EQ(Run("nosuchcommand"), 127);
-    EXPECT_NE(out.find("Bad command or file name\n"), std::string::npos);
+    EXPECT_EQ(Run("nosuchcommand"), 1);
+    EXPECT_EQ(out, "Bad command or file name\n");
 }
 
 TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
@@ -108,6 +113,14 @@ TEST_F(CommandTest, ExplainsItselfAndRefusesOtherUses) {
     EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
     EXPECT_NE(help.find("command.com /c LINE"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(std::system("'" COMMAND_COM "' 2>/dev/null")), 2);
+    // A batch file may be named without /c; nothing else may.
+    Spit("a/HELLO.BAT", "@ECHO hello %1\r\n");
+    std::string env = "env DOSDRIVE_A='" + (root / "a").string() + "' ";
+    p = popen((env + "'" COMMAND_COM "' A:\\HELLO world 2>&1").c_str(), "r");
+    size_t n = fread(buf, 1, sizeof buf, p);
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
+    EXPECT_EQ(std::string(buf, n), "hello world\n");
+    EXPECT_EQ(WEXITSTATUS(std::system((env + "'" COMMAND_COM "' A:\\PROG 2>/dev/null").c_str())), 2);
 }
 
 // One row per COPY rule: the files before, the line, and afterwards the message,
@@ -250,11 +263,13 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
         {"a program by its DOS path, its arguments as written, no shell between", "A:\\SHOWARGS $HOME;x `id` *",
          "", 0, "[$HOME;x][`id`][*]\n" + cDir},
         {"the name found without regard to case", "a:\\showargs", "", 0, "\n" + cDir},
-        {"a program in the current directory", "SHOWARGS", "", 127, "Bad command or file name\n"},
-        {"an unknown command says only that", "NOSUCHCOMMAND x", "", 127, "Bad command or file name\n"},
-        {"a DOS path that names nothing", "A:\\NONE", "", 127, "Bad command or file name\n"},
-        {"a command the host shell knows goes to it", "printf %s host", "", 0, "host"},
-        {"a shell command starts in the current directory's folder", "command pwd", "", 0, cDir},
+        {"a program in the current directory", "SHOWARGS", "", 1, "Bad command or file name\n"},
+        {"an unknown command says only that", "NOSUCHCOMMAND x", "", 1, "Bad command or file name\n"},
+        {"a DOS path that names nothing", "A:\\NONE", "", 1, "Bad command or file name\n"},
+        {"a word the host's shell knows is no DOS command", "printf %s host", "", 1, "Bad command or file name\n"},
+        {"nor is a word of the shell itself", "command pwd", "", 1, "Bad command or file name\n"},
+        {"and the message is no output: it stays out of a file", "NOSUCH > C:\\BAD.TXT", "", 1,
+         "Bad command or file name\n"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Run(row.line, row.input), row.status) << row.why;
@@ -265,10 +280,347 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
     EXPECT_FALSE(FileExists(root / "c" / "B.BAK")) << "Y deleted the files";
     EXPECT_EQ(ReadBytes(root / "c" / "LOG.TXT"), "first\r\nsecond\r\n") << "redirected output is DOS text";
     EXPECT_EQ(ReadBytes(root / "c" / "OUT.TXT"), "[x]\n" + cDir);
+    EXPECT_EQ(ReadBytes(root / "c" / "BAD.TXT"), "");
     // From drive A the same bare name is the program in the current directory.
     extraEnv = "DOSCURDRIVE=A";
     EXPECT_EQ(Run("SHOWARGS 1"), 0);
     EXPECT_EQ(out, "[1]\n" + aDir);
+}
+
+// A first word is a program only as DOS found one: its own path, else the
+// current directory, then the DOS PATH, each with .COM, .EXE (and .BAT) tried
+// before the name as written; the host's PATH and shell are never asked.
+TEST_F(CommandTest, FindsProgramsAsDosDidAndNoOtherWay) {
+    auto program = [&](const std::string& path, const std::string& says, int mode = 0755) {
+        Spit(path, "#!/bin/sh\necho " + says + "\n");
+        chmod((root / path).c_str(), mode);
+    };
+    fs::create_directories(root / "c" / "BIN");
+    program("a/GO.COM", "go.com");
+    program("a/GO.EXE", "go.exe");
+    program("a/GO", "go");
+    program("a/two.exe", "two.exe");
+    program("a/TWO", "two");
+    program("a/BARE", "bare");
+    program("a/STUCK.COM", "stuck.com", 0644);
+    program("a/STUCK", "stuck");
+    program("c/BIN/TOOL.EXE", "bin-tool");
+    program("c/TOOL.COM", "tool");
+    program("c/BIN/ONLY", "only");
+    program("a/ORDER.EXE", "order.exe");
+    Spit("a/ORDER.BAT", "@ECHO order.bat\r\n");
+    Spit("a/SCRIPT.BAT", "@ECHO script.bat\r\n");
+    program("a/SCRIPT", "script");
+    const struct { const char* why; const char* env; const char* line; int status; const char* out; } rows[] = {
+        {".COM before .EXE before the name as written", "", "A:\\GO", 0, "go.com\n"},
+        {".EXE before the name as written, found in any case", "", "a:\\two", 0, "two.exe\n"},
+        {"the name as written last", "", "A:\\BARE", 0, "bare\n"},
+        {"an extension named is the one taken", "", "A:\\GO.EXE", 0, "go.exe\n"},
+        {"a file the host cannot run is passed over", "", "A:\\STUCK", 0, "stuck\n"},
+        {"and is no program when named", "", "A:\\STUCK.COM", 1, "Bad command or file name\n"},
+        {"a bare name in the current directory", "", "TOOL", 0, "tool\n"},
+        {"the current directory before the DOS PATH", "'DOSENV_PATH=C:\\BIN'", "TOOL", 0, "tool\n"},
+        {"a program along the PATH", "'DOSENV_PATH=C:\\BIN'", "tool.exe", 0, "bin-tool\n"},
+        {"then the DOS PATH, folder by folder", "'DOSENV_PATH=C:\\NONE;C:\\BIN;A:\\'", "ONLY", 0, "only\n"},
+        {"the DOS PATH through the drive table", "'DOSENV_PATH=C:\\NONE;A:'", "GO", 0, "go.com\n"},
+        {"a name with a path does not go along the PATH", "'DOSENV_PATH=C:\\BIN'", "\\NONE\\ONLY", 1,
+         "Bad command or file name\n"},
+        {"the host's PATH is never searched", "", "sh -c 'echo host'", 1, "Bad command or file name\n"},
+        {"a DOS PATH of host folders names DOS folders", "'DOSENV_PATH=/bin;/usr/bin'", "sh", 1,
+         "Bad command or file name\n"},
+        {"wildcards name no program", "", "A:\\G*", 1, "Bad command or file name\n"},
+        {"a .BAT after .COM and .EXE", "", "A:\\ORDER", 0, "order.exe\n"},
+        {"and before the name as written", "", "A:\\SCRIPT", 0, "script.bat\n"},
+    };
+    const std::map<std::string, std::string> before = DriveTree(root);
+    for (const auto& row : rows) {
+        extraEnv = row.env;
+        EXPECT_EQ(Run(row.line), row.status) << row.why;
+        EXPECT_EQ(out, row.out) << row.why;
+        EXPECT_EQ(DriveTree(root), before) << row.why;
+    }
+}
+
+// A | B runs A with its output in a file of its own and B reading that file,
+// for internal commands and programs alike; the file is gone afterwards.
+TEST_F(CommandTest, PipesRunEachCommandOnTheOutputOfTheOneBefore) {
+    using Files = std::map<std::string, std::string>;
+    fs::create_directories(root / "tmp");
+    fs::create_directories(root / "c" / "D");
+    extraEnv = "TMPDIR='" + (root / "tmp").string() + "'";
+    Spit("a/UPPER", "#!/bin/sh\ntr a-z A-Z\n");
+    chmod((root / "a" / "UPPER").c_str(), 0755);
+    Spit("c/IN.TXT", "from a file\r\n");
+    const struct {
+        const char* why;
+        const char* line;
+        int status;
+        const char* out;
+        Files changed;  // files made or changed ("" for a file that went)
+    } rows[] = {
+        {"a No from a pipe keeps the files", "ECHO N| DEL C:\\D\\*.*", 0, "Are you sure (Y/N)?", {}},
+        {"a Y from a pipe answers DEL's question", "echo y| del c:\\d\\*.*", 0, "Are you sure (Y/N)?",
+         {{"c/D/X.TXT", ""}, {"c/D/Y.TXT", ""}}},
+        {"an internal command into a program", "ECHO hello | A:\\UPPER", 0, "HELLO\r\n", {}},
+        {"three commands", "ECHO abc|A:\\UPPER|a:\\upper", 0, "ABC\r\n", {}},
+        {"the last one's output into a file", "ECHO hi | A:\\UPPER > C:\\UP.TXT", 0, "", {{"c/UP.TXT", "HI\r\n"}}},
+        {"a command's own redirection wins over the pipe", "A:\\UPPER < C:\\IN.TXT | A:\\UPPER", 0,
+         "FROM A FILE\r\n", {}},
+        {"the status is the last command's", "ECHO x | NOSUCH", 1, "Bad command or file name\n", {}},
+        {"an empty command is refused", "ECHO x |", 1, "Syntax error\n", {}},
+        {"a remark is not read for pipes or files", "REM x | y > C:\\REM.TXT", 0, "", {}},
+    };
+    for (const auto& row : rows) {
+        for (const char* f : {"c/D/X.TXT", "c/D/Y.TXT"}) Spit(f, "keep\r\n");
+        fs::remove(root / "c" / "UP.TXT");
+        Files after = DriveTree(root);
+        for (const auto& [path, bytes] : row.changed) {
+            if (bytes.empty())
+                after.erase(path);
+            else
+                after[path] = bytes;
+        }
+        EXPECT_EQ(Run(row.line, "n\n"), row.status) << row.why;
+        EXPECT_EQ(out, row.out) << row.why;
+        EXPECT_EQ(DriveTree(root), after) << row.why;
+        EXPECT_TRUE(fs::is_empty(root / "tmp")) << row.why << ": no pipe file is left";
+    }
+}
+
+// The batch files of test_batches, run end to end from drive A onto drive C,
+// one row a behaviour: the line that starts it, the keys it is given, then its
+// output and status and every file of both drives afterwards.
+TEST(BatchFiles, RunLineByLineInTheSameSessionAsDosRanThem) {
+    using Files = std::map<std::string, std::string>;
+    const std::string kCopied = "        1 file(s) copied\n";
+    const struct {
+        const char* why;
+        const char* line;
+        const char* input;
+        const char* env;
+        int status;
+        std::string out;
+        Files changed;  // files made or changed on C ("" for a file that went)
+    } rows[] = {
+        {"parameters, SHIFT and %%", "A:\\ARGS one,two;three=four five six seven eight nine ten", "", "", 0,
+         "[A:\\ARGS] [one] [two] [three] [nine]\n[one] [ten]\n100% [] 50\n", {}},
+        {"echoed lines after the prompt, @, labels, ECHO OFF and ON", "a:\\echoes", "", "", 0,
+         "\nC:\\>REM shown after the prompt\nthe output of a hidden line\n\nC:\\>ECHO OFF\nECHO is off\nECHO is on\n",
+         {}},
+        {"the prompt PROMPT describes", "A:\\ECHOES", "", "'DOSENV_PROMPT=[$n$G]'", 0,
+         "\n[C>]REM shown after the prompt\nthe output of a hidden line\n\n[C>]ECHO OFF\nECHO is off\nECHO is on\n",
+         {}},
+        {"SET and %NAME% in any case", "A:\\VARS", "", "", 0, "C:\\QUILL C:\\QUILL\n[]\n", {}},
+        {"found along the DOS PATH without its extension", "vars", "", "'DOSENV_PATH=A:\\'", 0,
+         "C:\\QUILL C:\\QUILL\n[]\n", {}},
+        {"IF EXIST, ERRORLEVEL and ==, with NOT", "A:\\IFS", "", "", 3,
+         "no parameter\na text file\nno NONE.TXT\nbut its NUL is there\nlevel 3\nbelow 4\nSyntax error\n"
+         "Syntax error\n",
+         {}},
+        {"IF == compares as written", "a:\\ifs X", "", "", 3,
+         "parameter X\na text file\nno NONE.TXT\nbut its NUL is there\nlevel 3\nbelow 4\nSyntax error\n", {}},
+        {"GOTO a label in any case", "A:\\GOTOS one", "", "", 0, "one\nend\n", {}},
+        {"a label's first eight letters", "A:\\GOTOS TWOLONGL", "", "", 0, "two\nend\n", {}},
+        {"a label not found ends the batch file", "A:\\GOTOS nowhere", "", "", 1, "Label not found\n", {}},
+        {"and so does a GOTO without one", "A:\\GOTOS", "", "", 1, "Label not found\n", {}},
+        {"FOR over words and the files a wildcard finds", "A:\\FORS", "", "", 0,
+         "item C:\\A.TXT\nitem C:\\B.TXT\nitem x\nitem y\n" + kCopied + kCopied + "FOR cannot be nested\n",
+         {{"c/SUB/A.TXT", "a\r\n"}, {"c/SUB/b.txt", "b\r\n"}}},
+        {"FOR on a command line takes one %", "FOR %v IN (A b) DO ECHO %V", "", "", 0, "A\nb\n", {}},
+        {"CALL returns (a GOTO in the called file moves only it), a batch file without CALL takes its caller's place",
+         "A:\\CALLS", "", "", 0,
+         "called first\nback, X=set by the called file\njumped 1\njumped 2\nchained second\n", {}},
+        {"PAUSE takes a key from the input", "A:\\PAUSES", "xy", "", 0,
+         "Press any key to continue . . . \nafter the first key\nPress any key to continue . . . \n"
+         "after the second\n",
+         {}},
+        {"and goes on at the input's end", "A:\\PAUSES", "", "", 0,
+         "Press any key to continue . . . \nafter the first key\nPress any key to continue . . . \n"
+         "after the second\n",
+         {}},
+        {"each line's redirection and pipe is its own", "A:\\STREAMS", "", "", 0,
+         "onto the screen\nAre you sure (Y/N)?Bad command or file name\nafter a bad command\nINTO THE FILE\r\n",
+         {{"c/F.TXT", "into the file\r\n"}, {"c/SUB/X.DAT", ""}}},
+        {"a batch file in a pipe", "A:\\VARS | A:\\UPPER", "", "", 0, "C:\\QUILL C:\\QUILL\r\n[]\r\n", {}},
+        {"a batch file's output into a file", "A:\\ARGS x > C:\\OUT.TXT", "", "", 0, "",
+         {{"c/OUT.TXT", "[A:\\ARGS] [x] [] [] []\r\n[x] []\r\n100% [] 50\r\n"}}},
+        {"EXIT ends every batch file, with ERRORLEVEL", "A:\\EXITS", "", "", 3, "exiting\n", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        ScratchFolder scratch("quill-batch");
+        fs::path root = scratch.Path();
+        fs::create_directories(root / "a");
+        fs::create_directories(root / "c" / "SUB");
+        for (const auto& e : fs::directory_iterator(TEST_BATCHES)) fs::copy_file(e.path(), root / "a" / e.path().filename());
+        WriteBytes(root / "a" / "UPPER", "#!/bin/sh\ntr a-z A-Z\n");
+        WriteBytes(root / "a" / "FAIL3", "#!/bin/sh\nexit 3\n");
+        for (const char* program : {"UPPER", "FAIL3"}) chmod((root / "a" / program).c_str(), 0755);
+        WriteBytes(root / "c" / "A.TXT", "a\r\n");
+        WriteBytes(root / "c" / "b.txt", "b\r\n");
+        WriteBytes(root / "c" / "SUB" / "X.DAT", "x\r\n");
+        WriteBytes(root / "input", row.input);
+        Files after = DriveTree(root);
+        for (const auto& [path, bytes] : row.changed) {
+            if (bytes.empty())
+                after.erase(path);
+            else
+                after[path] = bytes;
+        }
+        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() +
+                          "' DOSDRIVE_C='" + (root / "c").string() + "' DOSCURDRIVE=C " + row.env + " '" COMMAND_COM
+                          "' /c '" + row.line + "' < input 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.status);
+        EXPECT_EQ(out, row.out);
+        EXPECT_EQ(DriveTree(root), after);
+    }
+}
+
+// Ctrl+C at the terminal, at a PAUSE or while a program of a line runs, asks
+// whether to stop; N goes on with the next line, Y ends every batch file.
+TEST(BatchFiles, CtrlCAsksWhetherToTerminateTheBatchJob) {
+    ScratchFolder scratch("quill-break");
+    fs::path root = scratch.Path();
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "c");
+    fs::copy_file(fs::path(TEST_BATCHES) / "BREAK.BAT", root / "a" / "BREAK.BAT");
+    WriteBytes(root / "a" / "SLEEPER", "#!/bin/sh\necho sleeping\nsleep 30\n");
+    chmod((root / "a" / "SLEEPER").c_str(), 0755);
+    PtySession s({COMMAND_COM, "/c", "A:\\BREAK"}, root.string(),
+                 {"DOSDRIVE_A=" + (root / "a").string(), "DOSDRIVE_C=" + (root / "c").string(), "DOSCURDRIVE=C"});
+    ASSERT_TRUE(s.WaitFor("Press any key to continue . . . ")) << s.Output();
+    s.Type("\x03");
+    ASSERT_TRUE(s.WaitFor("Terminate batch job (Y/N)? ")) << s.Output();
+    s.Type("xn");  // x is no answer
+    ASSERT_TRUE(s.WaitFor("went on")) << s.Output();
+    ASSERT_TRUE(s.WaitFor("sleeping")) << s.Output();
+    s.Type("\x03");
+    ASSERT_TRUE(s.WaitForCount("Terminate batch job (Y/N)? ", 2)) << s.Output();
+    s.Type("y");
+    EXPECT_EQ(s.Wait(), 1);
+    EXPECT_EQ(s.Output().find("never"), std::string::npos) << s.Output();
+}
+
+// The volume's serial number and the free bytes are the host's: a listing is
+// compared with them in a fixed form, once their own form has been checked.
+static std::string WithFixedVolume(const std::string& out) {
+    static const std::regex serial(" Volume Serial Number is [0-9A-F]{4}-[0-9A-F]{4}\n");
+    static const std::regex free(" {2,}[0-9]{4,} bytes free\n");
+    return std::regex_replace(std::regex_replace(out, serial, " Volume Serial Number is ####-####\n"), free,
+                              "  (free) bytes free\n");
+}
+
+// DIR lists as DOS did (a volume line, "Directory of", 8.3 names in columns,
+// <DIR>, sizes, dates, totals and bytes free), with /W, /P and wildcards; the
+// other internal commands answer in DOS's words.
+TEST_F(CommandTest, DirAndTheOtherInternalCommandsAnswerAsDosDid) {
+    extraEnv = "TZ=UTC";
+    fs::create_directories(root / "c" / "QUILL" / "sub");
+    fs::create_directories(root / "c" / "MANY");
+    Spit("c/QUILL/README.TXT", "abc");
+    Spit("c/QUILL/LongFileName.text", "abcdef");
+    Spit("c/QUILL/.hidden", "");
+    for (int i = 0; i < 30; i++) Spit("c/MANY/F" + std::to_string(i) + ".DAT", "");
+    // 12-31-92 2:05p for every entry of C:\ and C:\QUILL, its "." and ".." among them.
+    struct timespec times[2] = {{725810700, 0}, {725810700, 0}};
+    for (const char* path : {"c", "c/MANY", "c/QUILL", "c/QUILL/sub", "c/QUILL/README.TXT", "c/QUILL/LongFileName.text"})
+        utimensat(AT_FDCWD, (root / path).c_str(), times, 0);
+    const std::string kHead = "\n Volume in drive C has no label\n Volume Serial Number is ####-####\n";
+    const std::string kDots = ".            <DIR>     12-31-92   2:05p\n..           <DIR>     12-31-92   2:05p\n";
+    const std::string kFree = "  (free) bytes free\n";
+    const struct { const char* why; const char* line; int status; std::string out; } rows[] = {
+        {"a folder: 8.3 columns, a longer host name after them, hidden names left out", "DIR C:\\QUILL", 0,
+         kHead + " Directory of C:\\QUILL\n\n" + kDots + "LONGFILE TEX         6 12-31-92   2:05p  LongFileName.text\n" +
+             "README   TXT         3 12-31-92   2:05p\nSUB          <DIR>     12-31-92   2:05p\n" +
+             "        5 file(s)          9 bytes\n" + kFree},
+        {"wildcards, in any case", "dir c:\\quill\\*.txt", 0,
+         kHead + " Directory of C:\\QUILL\n\nREADME   TXT         3 12-31-92   2:05p\n" +
+             "        1 file(s)          3 bytes\n" + kFree},
+        {"a longer name matches by its 8.3 form too", "DIR C:\\QUILL\\*.TEX", 0,
+         kHead + " Directory of C:\\QUILL\n\nLONGFILE TEX         6 12-31-92   2:05p  LongFileName.text\n" +
+             "        1 file(s)          6 bytes\n" + kFree},
+        {"a name without extension stands for every extension", "DIR C:\\QUILL\\README", 0,
+         kHead + " Directory of C:\\QUILL\n\nREADME   TXT         3 12-31-92   2:05p\n" +
+             "        1 file(s)          3 bytes\n" + kFree},
+        {"/W lists the names five a row", "DIR C:\\QUILL /W", 0,
+         kHead + " Directory of C:\\QUILL\n\n[.]             [..]            LongFileName.text README.TXT      [SUB]\n" +
+             "        5 file(s)          9 bytes\n" + kFree},
+        {"the current directory of a drive, its root without dots", "DIR C:", 0,
+         kHead + " Directory of C:\\\n\nMANY         <DIR>     12-31-92   2:05p\n" +
+             "QUILL        <DIR>     12-31-92   2:05p\n        2 file(s)          0 bytes\n" + kFree},
+        {"nothing found", "DIR C:\\NONE\\*.*", 1, kHead + " Directory of C:\\NONE\n\nFile not found\n"},
+        {"a drive that is not ready", "DIR Q:", 1, "Invalid drive specification\n"},
+        {"an unknown switch", "DIR /X", 1, "Invalid switch - /X\n"},
+        {"one name at most", "DIR A B", 1, "Too many parameters - B\n"},
+        {"the volume of a drive", "VOL A:", 0, "\n Volume in drive A has no label\n Volume Serial Number is ####-####\n"},
+        {"the version", "VER", 0, "\nQuill DOS Version 5.00\n"},
+        {"BREAK tells its state", "BREAK", 0, "BREAK is off\n"},
+        {"and takes ON or OFF", "break on", 0, ""},
+        {"and nothing else", "VERIFY maybe", 1, "Must specify ON or OFF\n"},
+        {"CLS into no terminal clears nothing", "CLS", 0, ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Run(row.line), row.status) << row.why;
+        EXPECT_EQ(WithFixedVolume(out), row.out) << row.why;
+    }
+    // A page of DIR /P is the screen's 23 lines; a key goes on.
+    EXPECT_EQ(Run("DIR C:\\MANY /P", "x"), 0);
+    std::string paused = "Press any key to continue . . . \n\n(continuing C:\\MANY)\n";
+    ASSERT_NE(out.find(paused), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.begin() + out.find(paused), '\n'), 23) << out;
+    EXPECT_EQ(out.find(paused, out.find(paused) + 1), std::string::npos) << "one page break for 39 lines";
+    EXPECT_NE(out.find("       32 file(s)          0 bytes\n"), std::string::npos) << out;
+    // DATE and TIME show the host's and set nothing.
+    EXPECT_EQ(Run("DATE"), 0);
+    EXPECT_TRUE(std::regex_match(out, std::regex("Current date is [A-Z][a-z]{2} [0-9]{2}-[0-9]{2}-[0-9]{4}\n"))) << out;
+    EXPECT_EQ(Run("TIME 12:00"), 1);
+    EXPECT_TRUE(std::regex_match(out, std::regex("Current time is [ 1][0-9]:[0-9]{2}:[0-9]{2}\\.[0-9]{2}[ap]\n"
+                                                 "The time is kept by the host system and is not changed here\n")))
+        << out;
+}
+
+// Processor time a process has used, in clock ticks; -1 when it cannot be read.
+static long CpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t i = stat.rfind(')');
+    if (i == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(i + 2));
+    std::string field;
+    long utime = -1, stime = -1;
+    for (int k = 3; k <= 15 && fields >> field; k++) {
+        if (k == 14) utime = std::stol(field);
+        if (k == 15) stime = std::stol(field);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+// A batch file going round with GOTO until a file appears holds no processor.
+TEST(BatchFiles, AWaitingLoopHoldsNoProcessor) {
+    ScratchFolder scratch("quill-wait");
+    fs::path root = scratch.Path();
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "c");
+    fs::copy_file(fs::path(TEST_BATCHES) / "WAITS.BAT", root / "a" / "WAITS.BAT");
+    PtySession s({COMMAND_COM, "/c", "A:\\WAITS"}, root.string(),
+                 {"DOSDRIVE_A=" + (root / "a").string(), "DOSDRIVE_C=" + (root / "c").string(), "DOSCURDRIVE=C"});
+    // Past the rounds that go at full speed, then a wall interval in which a
+    // spinning loop would use the processor all along, and a waiting one hardly.
+    s.WaitFor("\x01never shown", 500);
+    long cBefore = CpuTicks(s.Pid());
+    s.WaitFor("\x01never shown", 2000);
+    long cAfter = CpuTicks(s.Pid());
+    ASSERT_GE(cBefore, 0);
+    EXPECT_LT(cAfter - cBefore, 2 * sysconf(_SC_CLK_TCK) / 4) << "processor time in a 2 s interval";
+    WriteBytes(root / "c" / "FLAG.TXT", "");
+    EXPECT_TRUE(s.WaitFor("The flag is there")) << s.Output();
+    EXPECT_EQ(s.Wait(), 0);
 }
 
 // One DOS session per run: what one command line changes (drive, directory)
@@ -284,10 +636,60 @@ TEST_F(CommandTest, TheCurrentDriveAndDirectoriesCarryFromLineToLine) {
     EXPECT_EQ(DosRunCommand("COPY ONE.TXT C:"), 0);
     EXPECT_EQ(ReadBytes(root / "c" / "apps" / "One.txt"), "one\r\n") << "C:'s current directory held";
     EXPECT_EQ(DosRunCommand("C:"), 0);
-    EXPECT_EQ(DosRunCommand("printenv DOSSESSIONFD > CHILD.TXT"), 1) << "no program started by a line sees it";
-    EXPECT_EQ(ReadBytes(root / "c" / "apps" / "CHILD.TXT"), "");
+    Spit("a/SHOWFD", "#!/bin/sh\nprintf '%s' \"$DOSSESSIONFD\"\n");
+    chmod((root / "a" / "SHOWFD").c_str(), 0755);
+    EXPECT_EQ(DosRunCommand("A:\\SHOWFD > CHILD.TXT"), 0);
+    EXPECT_EQ(ReadBytes(root / "c" / "apps" / "CHILD.TXT"), "") << "no program started by a line sees it";
     EXPECT_EQ(DosRunCommand("CD \\NONE"), 1);
     EXPECT_STREQ(dos::DriveCurrentDir('C'), "\\APPS") << "a failed CD changes nothing";
+    unsetenv("COMSPEC");
+    dos::UseOnlyDrives({});
+}
+
+// SET, PATH and PROMPT work on the session's own DOS environment, which a run
+// of install keeps from one line to the next as it keeps the current drive.
+TEST_F(CommandTest, SetPathAndPromptChangeTheSessionsEnvironment) {
+    extraEnv = "DOSENV_PATH=C:\\\\DOS DOSENV_X=1";
+    const struct { const char* why; std::string line; int status; std::string out; } rows[] = {
+        {"SET lists the variables, COMSPEC naming this interpreter", "SET", 0,
+         "PATH=C:\\DOS\nX=1\nCOMSPEC=" + fs::canonical(COMMAND_COM).string() + "\n"},
+        {"in lower case too", "set", 0,
+         "PATH=C:\\DOS\nX=1\nCOMSPEC=" + fs::canonical(COMMAND_COM).string() + "\n"},
+        {"a name without a value is refused", "SET X", 1, "Syntax error\n"},
+        {"so is an empty name", "SET =1", 1, "Syntax error\n"},
+        {"PATH shows the DOS path", "PATH", 0, "PATH=C:\\DOS\n"},
+        {"the environment has a bound", "SET Y=" + std::string(33000, 'y'), 1, "Out of environment space\n"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Run(row.line), row.status) << row.why;
+        EXPECT_EQ(out, row.out) << row.why;
+    }
+    extraEnv.clear();
+    EXPECT_EQ(Run("PATH"), 0);
+    EXPECT_EQ(out, "No Path\n") << "the host's PATH is no DOS path";
+
+    Spit("a/SHOWENV", "#!/bin/sh\nprintf '%s|%s' \"$DEST\" \"$PATH\"\n");
+    chmod((root / "a" / "SHOWENV").c_str(), 0755);
+    dos::UseOnlyDrives({{'A', (root / "a").string()}, {'C', (root / "c").string()}});
+    setenv("COMSPEC", COMMAND_COM, 1);
+    EXPECT_EQ(DosRunCommand("set dest = c:\\x"), 0);
+    ASSERT_NE(dos::EnvValue("DEST"), nullptr);
+    EXPECT_STREQ(dos::EnvValue("DEST"), " c:\\x") << "the name loses its blanks, the value keeps what was written";
+    EXPECT_EQ(DosRunCommand("SET DEST=C:\\QUILL"), 0);
+    EXPECT_EQ(DosRunCommand("path c:\\dos;a:\\"), 0);
+    EXPECT_STREQ(dos::EnvValue("PATH"), "C:\\DOS;A:\\");
+    EXPECT_EQ(DosRunCommand("PROMPT $N$G"), 0);
+    EXPECT_STREQ(dos::EnvValue("PROMPT"), "$N$G");
+    EXPECT_EQ(DosRunCommand("A:\\SHOWENV > C:\\ENV.TXT"), 0);
+    EXPECT_EQ(ReadBytes(root / "c" / "ENV.TXT"), std::string("C:\\QUILL|") + std::getenv("PATH"))
+        << "a program sees the DOS variables but the host's PATH";
+    EXPECT_EQ(DosRunCommand("SET DEST="), 0);
+    EXPECT_EQ(DosRunCommand("PATH ;"), 0);
+    EXPECT_EQ(DosRunCommand("PROMPT"), 0);
+    EXPECT_EQ(dos::EnvValue("DEST"), nullptr);
+    EXPECT_EQ(dos::EnvValue("PATH"), nullptr);
+    EXPECT_EQ(dos::EnvValue("PROMPT"), nullptr);
+    ASSERT_NE(dos::EnvValue("COMSPEC"), nullptr);
     unsetenv("COMSPEC");
     dos::UseOnlyDrives({});
 }

@@ -1,0 +1,2 @@
+ECHO called %1
+SET X=set by the called file

@@ -1,0 +1,1 @@
+@ECHO chained %1

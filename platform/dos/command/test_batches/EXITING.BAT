@@ -1,0 +1,4 @@
+@ECHO exiting
+A:\FAIL3
+@EXIT
+@ECHO never

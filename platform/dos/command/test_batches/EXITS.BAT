@@ -1,0 +1,3 @@
+@ECHO OFF
+CALL A:\EXITING
+ECHO never: EXIT ends every batch file

@@ -1,0 +1,4 @@
+@ECHO jumped %1
+@GOTO END
+@ECHO never: jumped over
+:END

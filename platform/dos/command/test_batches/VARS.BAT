@@ -1,0 +1,5 @@
+@ECHO OFF
+SET Dest=C:\QUILL
+ECHO %DEST% %dest%
+set dest=
+ECHO [%DEST%]

@@ -1,0 +1,4 @@
+@ECHO OFF
+:WAIT
+IF NOT EXIST C:\FLAG.TXT GOTO WAIT
+ECHO The flag is there
