@@ -1,6 +1,8 @@
-// Any bytes as a help file: the index is read, topics are looked up and listed,
-// and the rebuild either refuses the file, leaving it as it was, or writes an
-// index whose offsets lead to heading lines and which a second rebuild keeps.
+// Any bytes as a help file: the index is read, topics are looked up, listed and
+// searched (the topics found each once, best first, with as many matches as a
+// walk through the topic finds), and the rebuild either refuses the file,
+// leaving it as it was, or writes an index whose offsets lead to heading lines
+// and which a second rebuild keeps.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "help_line.h"
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "test_files.h"
 #include "text_common.h"
+#include "topic_search.h"
 #include "topic_table.h"
 
 // Refusals are expected here; what the fuzzer checks is the file afterwards.
@@ -37,6 +41,38 @@ static void Check(bool fHolds, const char* what) {
     }
 }
 
+// A search for the words the file begins with, and for a word of one letter.
+static void CheckSearch(const char* lpszText) {
+    char szWords[CCHSEARCH];
+    common::CopyBounded(szWords, sizeof szWords, lpszText);
+    for (const char* lpszWords : {static_cast<const char*>(szWords), "e"}) {
+        SEARCHWORDS words;
+        if (ParseSearchWords(lpszWords, &words) == 0) continue;
+        std::vector<SEARCHHIT> hits;
+        int idError;
+        Check(SearchTopics(&ofHelp, &words, &hits, &idError) == 1, "the search could not read the file");
+        std::vector<bool> seen(static_cast<size_t>(nTopics), false);
+        for (size_t k = 0; k < hits.size(); k++) {
+            const SEARCHHIT& hit = hits[k];
+            Check(hit.iTopic >= 0 && hit.iTopic < nTopics && !seen[static_cast<size_t>(hit.iTopic)],
+                  "a topic found twice, or no topic of the table");
+            seen[static_cast<size_t>(hit.iTopic)] = true;
+            Check(k == 0 || hits[k - 1].cTitleWords > hit.cTitleWords ||
+                      (hits[k - 1].cTitleWords == hit.cTitleWords && hits[k - 1].cMatches >= hit.cMatches),
+                  "the topics found are not best first");
+            std::vector<SEARCHMATCH> matches;
+            Check(FindTopicMatches(&ofHelp, hit.iTopic, &words, &matches, &idError) == 1, "the walk could not read");
+            for (const SEARCHMATCH& m : matches)
+                Check(m.iWordFrom >= 0 && m.ichFrom >= 0 && m.ichFrom < CBLINE && m.ichTo > 0 && m.ichTo < CBLINE &&
+                          (m.iWordTo > m.iWordFrom || (m.iWordTo == m.iWordFrom && m.ichTo > m.ichFrom)),
+                      "a match out of its words");
+            if (hit.cTitleWords == 0)
+                Check(static_cast<long>(matches.size()) == hit.cMatches, "the walk and the search count apart");
+        }
+    }
+    ForgetTopicSearch();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetErrorReporter(IgnoreError, NULL);
     const std::string path = HelpPath();
@@ -52,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     common::CopyBounded(szName, sizeof szName, bytes.c_str());   // the name ends at a zero byte
     int16_t n = FindTopic(szName);
     Check(n >= -1 && n < nTopics, "FindTopic gave no topic of the table");
+    CheckSearch(szName);
 
     if (RebuildHelpFile(&ofHelp, NULL)) {
         const std::string rebuilt = ReadBytes(path);

@@ -797,4 +797,49 @@ TEST_F(ViewerWindowTest, AScrolledWindowShowsWhatAFreshPaintShowsWithAndWithoutT
     }
 }
 
+// The search from the index to the topic found, in a real window: typed with
+// xdotool, the topic opened by Enter shows its match inverted, and once the
+// next key has taken the mark away, the part above the search line is what
+// qhltool render paints of that topic.
+TEST_F(ViewerWindowTest, CtrlShiftFFindsAWordOfAnyTopicAndOpensThatTopicWithTheWordMarked) {
+    StartViewer({"quillhlp.qhl"});
+    std::string wid = FindWindow("^QuillHlp: Index$");
+    ASSERT_FALSE(wid.empty()) << "no viewer window";
+    Do("key --window " + wid + " ctrl+shift+f");
+    Do("type --window " + wid + " --delay 60 win.bak");
+    Do("key --window " + wid + " Return");
+    const std::string topic = "Registering in WIN.INI";
+    ASSERT_EQ(TitleBecomes(wid, "QHlp: " + topic), "QHlp: " + topic)
+        << "the one topic that holds the word, listed first, opens";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string marked = Snapshot(wid, "marked");
+    Do("key --window " + wid + " ctrl");   // the next key: the mark goes, as find's does
+    std::string plain = Snapshot(wid, "plain");
+
+    std::string facts = Shell(Bin("qhltool") + " render " + dir_ + "/quillhlp.qhl " + Quote(topic) + " " + dir_ +
+                              "/fresh.png --width " + std::to_string(kClientCx) + " --height " +
+                              std::to_string(kClientCy));
+    int cxChar = 0, cyLine = 0;
+    ASSERT_EQ(std::sscanf(facts.c_str(), "metrics %d %d", &cxChar, &cyLine), 2) << facts;
+    // The client area above the search line, which is a line and a few pixels high.
+    std::string crop = " -crop " + std::to_string(kClientCx) + "x" + std::to_string(kClientCy - (cyLine + 6));
+    auto client = [&](const std::string& shot, int yTop, const std::string& name) {
+        std::string out = dir_ + "/" + name + ".png";
+        Shell("convert " + shot + crop + "+0+" + std::to_string(yTop) + " +repage " + out);
+        return out;
+    };
+    std::string a = client(marked, kMenuHeight, "marked-client"), b = client(plain, kMenuHeight, "plain-client"),
+                fresh = client(dir_ + "/fresh.png", 0, "fresh-client");
+    EXPECT_EQ(Difference(b, fresh), 0) << "without its mark the topic is painted as qhltool paints it";
+    // What the mark changed: the box of one line's height around the match, every pixel of it inverted.
+    std::string box = Shell("convert " + a + " " + b +
+                            " -compose difference -composite -threshold 0 -trim -format '%w %h %X %Y' info:");
+    int w = 0, h = 0, x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d %d %d %d", &w, &h, &x, &y), 4) << box;
+    EXPECT_EQ(h, cyLine) << box;
+    EXPECT_GT(w, 4 * cxChar) << "\"win.bak\" is seven characters: " << box;
+    EXPECT_LT(w, 12 * cxChar) << box;
+    EXPECT_EQ(Difference(a, b), static_cast<long>(w) * h) << "the match is inverted whole";
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "program_run.h"
+#include "search_cases.h"
 
 namespace {
 
@@ -78,6 +80,11 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
              (folder / "a.png").string(), 1, ": the file is binary, not help text"},
         {"an unknown command", "list " + File("x.qhl", example), 2, "usage: qhltool"},
         {"no file", "topics", 2, "usage: qhltool"},
+        {"search without words", "search " + File("w.qhl", example) + " ' '", 2, "usage: qhltool"},
+        {"search for more than the search line holds", "search " + File("w.qhl", example) + " " + std::string(64, 'w'),
+         2, "at most 63 characters"},
+        {"search of a file that does not exist", "search " + (folder / "missing.qhl").string() + " page", 1,
+         "was not found"},
     };
     for (const Case& c : cases) {
         ProgramRun run = Tool(c.args);
@@ -89,11 +96,30 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
     EXPECT_EQ(ReadBytes((folder / "long.qhl").string()).size(), 255u);
 }
 
+// Each of the table's words as a shell word of its own.
+std::string ShellWords(const std::string& words) {
+    std::istringstream in(words);
+    std::string out;
+    for (std::string word; in >> word;) out += " '" + word + "'";
+    return out;
+}
+
+TEST_F(QhltoolTest, SearchPrintsTheTopicsThatHoldEveryWordBestFirst) {
+    std::string path = File("search.qhl", ReadBytes(SourceDir() + "/viewer/document/testdata/search.qhl"));
+    for (const SearchCase& c : kSearchCases) {
+        ProgramRun run = Tool("search " + path + ShellWords(c.lpszWords));
+        EXPECT_EQ(run.out, c.lpszFound) << c.lpszWhy;
+        EXPECT_EQ(run.status, c.lpszFound[0] ? 0 : 1) << c.lpszWhy << ": exit status 1 when no topic holds them";
+        EXPECT_EQ(run.err, "") << c.lpszWhy;
+    }
+}
+
 TEST_F(QhltoolTest, HelpNamesTheCommands) {
     ProgramRun run = Tool("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("topics FILE"), std::string::npos);
     EXPECT_NE(run.out.find("rebuild FILE"), std::string::npos);
+    EXPECT_NE(run.out.find("search FILE WORDS..."), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The commands that read or rewrite a help file through the viewer's own code.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "find_help_file.h"
 #include "qhltool.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "topic_search.h"
 #include "topic_table.h"
 #include "view_state.h"
 
@@ -42,4 +45,32 @@ int RebuildFile(const char* lpszFile) {
     }
     ReportError(fault.idError);
     return EXIT_FAILED;
+}
+
+int SearchFile(const char* lpszFile, int argc, char** argv) {
+    // The words are one search text, as the reader types it into the viewer's line.
+    std::string text;
+    for (int i = 0; i < argc; i++) text += (i ? " " : "") + std::string(argv[i]);
+    if (text.size() >= CCHSEARCH) {
+        fprintf(stderr, "qhltool: the words of a search hold at most %d characters, as the viewer's search line does\n",
+                CCHSEARCH - 1);
+        return EXIT_USAGE;
+    }
+    SEARCHWORDS words;
+    if (ParseSearchWords(text.c_str(), &words) == 0) return EXIT_USAGE;
+    if (!FindToolFile(lpszFile)) return EXIT_FAILED;
+    LoadIndex(&ofHelp);
+    std::vector<SEARCHHIT> hits;
+    int idError;
+    int fDone = SearchTopics(&ofHelp, &words, &hits, &idError);
+    if (!fDone) ReportError(idError);
+    for (const SEARCHHIT& hit : hits) {
+        char szTitle[CCHENTRY];
+        CopyTopicTitle(hit.iTopic, szTitle, sizeof szTitle);
+        printf("%d\t%s\t%ld\n", hit.iTopic, szTitle, hit.cMatches);
+    }
+    ForgetTopicSearch();
+    ResetTopicTable();
+    if (fflush(stdout) != 0 || !fDone) return EXIT_FAILED;
+    return hits.empty() ? EXIT_FAILED : EXIT_DONE;
 }

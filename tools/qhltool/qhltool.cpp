@@ -1,5 +1,6 @@
-// qhltool: lists the topics of a help file, rebuilds its index section, renders
-// a topic to PNG as the viewer paints it, and checks a file for an author.
+// qhltool: lists the topics of a help file, searches them, rebuilds its index
+// section, renders a topic to PNG as the viewer paints it, and checks a file
+// for an author.
 #include "qhltool.h"
 
 #include <cstdio>
@@ -14,6 +15,13 @@ static const char szUsage[] =
     "\n"
     "Commands for a help file (.qhl):\n"
     "  topics FILE    list the topics: number, offset and list entry, tab-separated\n"
+    "  search FILE WORDS...\n"
+    "                 list the topics whose title and text hold every word, as the\n"
+    "                 viewer's search (Ctrl+Shift+F) lists them, best first:\n"
+    "                 number, title and matches, tab-separated; a word matches,\n"
+    "                 whatever its case, where a word of the topic begins with it\n"
+    "                 (tags, picture rows and heading marks are not text); exit\n"
+    "                 status 1 when no topic holds them\n"
     "  rebuild FILE   rewrite the index section from the heading lines of the body,\n"
     "                 as the viewer's hidden command does; the file is left as it\n"
     "                 was when anything fails\n"
@@ -27,8 +35,8 @@ static const char szUsage[] =
     "                 FILE:LINE: message; exit status 1 when there are findings\n"
     "  --help         show this text\n"
     "\n"
-    "Exit status: 0 when done, 1 when the file could not be read or rebuilt,\n"
-    "2 when the command line is not understood.\n";
+    "Exit status: 0 when done, 1 when the file could not be read or rebuilt, or\n"
+    "a search found nothing, 2 when the command line is not understood.\n";
 
 // The tool's words for the errors the viewer's code reports, after "qhltool: FILE: ".
 static const struct {
@@ -63,6 +71,7 @@ static int WriteToolError(int idError, void* lpData) {
 // Runs the command the words name; EXIT_USAGE when they name none.
 static int RunCommand(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "topics") == 0) return ListTopics(argv[2]);
+    if (argc >= 4 && strcmp(argv[1], "search") == 0) return SearchFile(argv[2], argc - 3, argv + 3);
     if (argc == 3 && strcmp(argv[1], "rebuild") == 0) return RebuildFile(argv[2]);
     if (argc == 3 && strcmp(argv[1], "check") == 0) return CheckHelpFile(argv[2]);
     if (argc >= 2 && strcmp(argv[1], "render") == 0) return RenderCommand(argc - 2, argv + 2);

@@ -17,6 +17,10 @@ bool FindToolFile(const char* lpszFile);
 int ListTopics(const char* lpszFile);
 // Rebuilds the index section as the viewer's hidden command does, without asking.
 int RebuildFile(const char* lpszFile);
+// search FILE WORDS...: prints the topics that hold every word, as the viewer's
+// search line lists them, one a line: number, title and matches, separated by
+// tabs; EXIT_FAILED when none does. argv holds the words after the file.
+int SearchFile(const char* lpszFile, int argc, char** argv);
 
 // render FILE TOPIC OUT.png [--width W] [--height H] [--top N]: paints the topic
 // as the viewer paints a client area of W x H scrolled to line N (at most the

@@ -49,7 +49,7 @@ static int SearchFolded(const std::string& hay, const std::string& needle, int i
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
-static int FindLineHeight() {
+int FindLineHeight() {
     HDC hdc = GetDC(hwndMain);
     SelectObject(hdc, GetStockObject(ANSI_VAR_FONT));
     TEXTMETRIC tm;
@@ -79,6 +79,11 @@ static void ScrollToLine(int iLine) {
     ScrollTopicTo(std::max(iLine - cVisible / 3, 0));
 }
 
+void MarkFoundText(TEXTPOS a, TEXTPOS b) {
+    ScrollToLine(LaidWordLine(a.iWord));
+    SetTopicMark(hwndMain, MARK_FIND, a, b);
+}
+
 // Finds and marks the next match in the topic shown: 1, or 0 when there is none.
 static int FindInTopic(int nDirection) {
     LAIDTEXT lt;
@@ -93,8 +98,7 @@ static int FindInTopic(int nDirection) {
     iFoundAt = at;
     iFoundTopic = iCurTopic;
     TEXTPOS a = PosOfTextIndex(lt, at), b = PosOfTextIndex(lt, at + static_cast<int>(needle.size()));
-    ScrollToLine(LaidWordLine(a.iWord));
-    SetTopicMark(hwndMain, MARK_FIND, a, b);
+    MarkFoundText(a, b);
     return 1;
 }
 
@@ -189,25 +193,30 @@ static void OnFindKey(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-static void PaintFindLine(HWND hwnd) {
+void PaintLineLook(HWND hwnd, const char* lpszText, const char* lpszNote) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hwnd, &ps);
     SetBkMode(hdc, TRANSPARENT);
     SelectObject(hdc, GetStockObject(ANSI_VAR_FONT));
-    std::string text = std::string("Find: ") + szFind;
-    TextOut(hdc, CXFINDMARGIN, 2, text.c_str(), static_cast<int>(text.size()));
-    int cxText = LOWORD(GetTextExtent(hdc, text.c_str(), static_cast<int>(text.size())));
+    int cchText = static_cast<int>(strlen(lpszText));
+    TextOut(hdc, CXFINDMARGIN, 2, lpszText, cchText);
+    int cxText = LOWORD(GetTextExtent(hdc, lpszText, cchText));
     RECT rc;
     GetClientRect(hwnd, &rc);
     // The caret: a bar after the text while the line has the keys.
     if (GetFocus() == hwnd) PatBlt(hdc, CXFINDMARGIN + cxText + 1, 2, 1, rc.bottom - 4, BLACKNESS);
-    if (fFindFailed) {
-        static const char szNotFound[] = "not found";
-        int cx = LOWORD(GetTextExtent(hdc, szNotFound, sizeof szNotFound - 1));
+    if (lpszNote && *lpszNote) {
+        int cchNote = static_cast<int>(strlen(lpszNote));
+        int cx = LOWORD(GetTextExtent(hdc, lpszNote, cchNote));
         TextOut(hdc, std::max(CXFINDMARGIN + cxText + 3 * CXFINDMARGIN, static_cast<int>(rc.right) - cx - CXFINDMARGIN), 2,
-                szNotFound, sizeof szNotFound - 1);
+                lpszNote, cchNote);
     }
     EndPaint(hwnd, &ps);
+}
+
+static void PaintFindLine(HWND hwnd) {
+    std::string text = std::string("Find: ") + szFind;
+    PaintLineLook(hwnd, text.c_str(), fFindFailed ? "not found" : NULL);
 }
 
 LRESULT FindLineProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@
 //   Escape        closes the line
 #pragma once
 
+#include "laid_text.h"
 #include "windows.h"
 
 #define CCHFIND 64           // szFind: 63 characters and the terminator
@@ -28,5 +29,16 @@ void FindAgain(HWND hwndParent, int nDirection);
 // WM_SIZE of the main window: the line stays along its bottom.
 void PlaceFindLine(HWND hwndParent);
 LRESULT FindLineProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// What the search line (search_line.h) shares of the find line: its look, and
+// its way of showing a match.
+// The height of the line along the bottom of the main window.
+int FindLineHeight();
+// WM_PAINT of a line in this look: the text (its prompt and what was typed),
+// the caret after it while the line has the keys, and a note at the right.
+void PaintLineLook(HWND hwnd, const char* lpszText, const char* lpszNote);
+// Marks a match in the topic shown as find does (inverted until the next key)
+// and scrolls it into view above the line.
+void MarkFoundText(TEXTPOS a, TEXTPOS b);
 
 void ResetFindLine();

@@ -12,6 +12,7 @@
 #include "reader_keys.h"
 #include "rebuild_index.h"
 #include "report_error.h"
+#include "search_line.h"
 #include "show_topic.h"
 #include "startup.h"
 #include "topic_display.h"
@@ -26,6 +27,11 @@ int16_t iListSel = -1;
 static void SelectTopic(HWND hwnd, int n) {
     iCurTopic = static_cast<int16_t>(n);
     ShowTopic(hwnd, iCurTopic);
+}
+
+// Opens list entry i: topic i, or the topic found that a search lists there.
+static void OpenListEntry(HWND hwnd, int i) {
+    if (!OpenSearchEntry(i)) SelectTopic(hwnd, i);
 }
 
 void RebuildIndex(HWND hwnd) {
@@ -57,6 +63,7 @@ static void OnSize(HWND hwnd, WPARAM wParam, LPARAM) {
     } else {
         SizeTopicList(hwnd);
         PlaceFindLine(hwnd);
+        PlaceSearchLine(hwnd);
     }
 }
 
@@ -76,7 +83,7 @@ static int OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case VK_SHIFT: SendMessage(hwndSensor, WM_KEYDOWN, wParam, lParam); break;
     case VK_RETURN:
         if (iCurTopic < 0)
-            SelectTopic(hwnd, static_cast<int16_t>(SendDlgItemMessage(hwnd, IDLIST, LB_GETCURSEL, 0, 0)));
+            OpenListEntry(hwnd, static_cast<int16_t>(SendDlgItemMessage(hwnd, IDLIST, LB_GETCURSEL, 0, 0)));
         else
             SendMessage(hwndSensor, WM_KEYDOWN, wParam, lParam);   // follows the selected hotspot
         break;
@@ -96,7 +103,7 @@ static void OnListNotify(HWND hwnd, int nCode) {
     if (nCode == LBN_SELCHANGE)
         iListSel = static_cast<int16_t>(SendDlgItemMessage(hwnd, IDLIST, LB_GETCURSEL, 0, 0));
     else if (nCode == LBN_DBLCLK)
-        SelectTopic(hwnd, iListSel);
+        OpenListEntry(hwnd, iListSel);
 }
 
 static void OnPrevious(HWND hwnd) {
@@ -108,7 +115,7 @@ static void OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case IDM_QUIT: PostQuitMessage(0); break;   // the window is not destroyed first
     case IDLIST: OnListNotify(hwnd, static_cast<int16_t>(HIWORD(lParam))); break;
-    case IDM_OPEN: SelectTopic(hwnd, iListSel); break;
+    case IDM_OPEN: OpenListEntry(hwnd, iListSel); break;
     case IDM_INDEX: SelectTopic(hwnd, -1); break;
     case IDM_FORWARD: SelectTopic(hwnd, std::min(iCurTopic + 1, nTopics - 1)); break;
     case IDM_BACKWARD: SelectTopic(hwnd, iCurTopic - 1); break;

@@ -6,6 +6,7 @@
 #include "history.h"
 #include "laid_text.h"
 #include "main_window.h"
+#include "search_line.h"
 #include "show_topic.h"
 #include "topic_table.h"
 #include "view_state.h"
@@ -44,7 +45,14 @@ static void ZoomBy(int nStep) {
 // A key with Ctrl held (and no Alt, which would make it a WM_SYSKEYDOWN).
 static int CtrlKey(HWND hwnd, WPARAM wParam) {
     switch (wParam) {
-    case 'F': OpenFindLine(hwndMain); return 1;
+    case 'F':
+        if (GetKeyState(VK_SHIFT) < 0) {
+            OpenSearchLine(hwndMain);
+        } else {
+            EndSearch();   // one line at a time
+            OpenFindLine(hwndMain);
+        }
+        return 1;
     case 'C': CopyToClipboard(hwnd); return 1;
     case 'W':
     case 'Q': ChooseCommand(IDM_QUIT); return 1;
@@ -65,7 +73,13 @@ int ReaderKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     case WM_KEYDOWN:
         if (CtrlDown()) return CtrlKey(hwnd, wParam);
         if (wParam == VK_F3) {
-            FindAgain(hwndMain, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+            int nDirection = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+            if (!SearchAgain(nDirection)) FindAgain(hwndMain, nDirection);
+            return 1;
+        }
+        // Escape ends a search from the list and from a topic opened from it, as in its line.
+        if (wParam == VK_ESCAPE && hwnd != hwndSearch && IsSearchOpen()) {
+            EndSearch();
             return 1;
         }
         // In the index the list box has the focus and keeps its Backspace.

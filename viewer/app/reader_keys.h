@@ -17,7 +17,9 @@
 // keeps its size on the desktop and the topic reflows.
 //
 // Find and copy: Ctrl+F opens the find line, F3 and Shift+F3 find the next and
-// the previous match (find_line.h); Ctrl+C copies the selection, or the whole
+// the previous match (find_line.h); Ctrl+Shift+F opens the search of every
+// topic, whose line then takes F3 and Shift+F3 (search_line.h), and Escape
+// closes it wherever the keys are; Ctrl+C copies the selection, or the whole
 // topic (copy_text.h).
 //
 // Backspace in the topic index stays the list box's key.

@@ -2,6 +2,7 @@
 #include "topic_list.h"
 
 #include "reader_keys.h"
+#include "search_line.h"
 #include "startup.h"
 #include "topic_table.h"
 #include "view_state.h"
@@ -40,6 +41,7 @@ void FillTopicList(void) {
         SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szEntry));
     }
     SendMessage(hwndList, WM_SETREDRAW, TRUE, 0);
+    SearchListRefilled();
 }
 
 LRESULT TopicListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

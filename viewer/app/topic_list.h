@@ -13,6 +13,7 @@ HWND CreateTopicList(HWND hwndParent, int nLeft, int nTop, int nWidth, int nHeig
 // Moves hwndList to a tenth of the client size from the top left corner, four
 // fifths of the client size large; nothing while it does not exist yet.
 void SizeTopicList(HWND hwnd);
-// Refills hwndList from the topic table, entry k for topic k, drawing once at the end.
+// Refills hwndList from the topic table, entry k for topic k, drawing once at
+// the end; while a search is open, it then lists the topics found anew.
 void FillTopicList(void);
 LRESULT TopicListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

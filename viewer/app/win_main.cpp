@@ -10,6 +10,8 @@
 //                                                  (topic_display.h)
 //     hwndFind   class findline   FindLineProc     the find line along the bottom, made by the first
 //                                                  Ctrl+F (find_line.h)
+//     hwndSearch class searchline SearchLineProc   the search line in its place, made by the first
+//                                                  Ctrl+Shift+F (search_line.h)
 #include <cstring>
 
 #include "copy_text.h"
@@ -21,6 +23,7 @@
 #include "main_window.h"
 #include "report_error.h"
 #include "resources.h"
+#include "search_line.h"
 #include "show_topic.h"
 #include "startup.h"
 #include "topic_display.h"
@@ -33,7 +36,7 @@ char szHelpFile[CCHHELPFILE];
 char szStartTopic[CCHSTARTTOPIC];
 HINSTANCE hInst;
 
-const WNDPROC ViewerWindowProcs[] = {MainWndProc, SensorWndProc, FindLineProc, NULL};
+const WNDPROC ViewerWindowProcs[] = {MainWndProc, SensorWndProc, FindLineProc, SearchLineProc, NULL};
 
 static int RegisterViewerClasses(HINSTANCE hInstance) {
     WNDCLASS wc = {};
@@ -55,7 +58,7 @@ static int RegisterViewerClasses(HINSTANCE hInstance) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = "sensor";
     if (!RegisterClass(&wc)) return 0;
-    return RegisterFindLineClass(hInstance);
+    return RegisterFindLineClass(hInstance) && RegisterSearchLineClass(hInstance);
 }
 
 int OpenHelpFile(LPOFSTRUCT lpof) {
@@ -127,5 +130,6 @@ void ResetViewerApp() {
     ResetViewState();
     ResetLaidText();
     ResetFindLine();
+    ResetSearchLine();
     ResetCopyText();
 }

@@ -80,25 +80,6 @@ static int LayoutFromRecord(HDC hdc, FILE* fp, const TEXTMETRIC& tm) {
 
 void ForgetFarIndexReport() { fFarReported = false; }
 
-static bool IsHeadingOf(const char* line, const char* lpszTitle) {
-    return IsHeadingLine(line) && strstr(line, lpszTitle) != NULL;
-}
-
-int FindHeadingLine(FILE* fp, int16_t n) {
-    if (ValidTopic(n) < 0) {
-        fseek(fp, 0, SEEK_END);   // no such topic: nothing to lay out
-        return 0;
-    }
-    char szTitle[CCHENTRY];
-    CopyTopicTitle(n, szTitle, sizeof szTitle);
-    fseek(fp, lTopicOffset[n], SEEK_SET);
-    for (int iLine = 1; iLine <= CSEEKLINES + 1; iLine++) {
-        if (ReadHelpLine(fp, szLine, CBLINE) == 0) return 0;
-        if (IsHeadingOf(szLine, szTitle)) return iLine;
-    }
-    return CSEEKLINES + 2;
-}
-
 void SeekTopic(FILE* fp, int16_t n) {
     // The end of the file is not reported; 31 lines without the heading leave
     // the layout to start with the 32nd. Every resize and restore paints the

@@ -8,8 +8,6 @@
 
 #include "windows.h"
 
-#define CSEEKLINES 30        // a heading further than this many lines from its offset is reported
-
 // The WM_PAINT handling of the main window while a topic is shown.
 void PaintTopic(HWND hwnd);
 // Positions the stream at the line after topic n's heading line; reports error 1
@@ -22,10 +20,6 @@ void ForgetFarIndexReport();
 // The help file, reopened through the path start-up found in ofHelp, as a read
 // stream; NULL when it can no longer be opened.
 FILE* ReopenHelpFile();
-// Reads from topic n's index offset to its heading line, at most CSEEKLINES + 1
-// lines; returns the lines read, CSEEKLINES + 2 when none was its heading, 0 at
-// the end of the file.
-int FindHeadingLine(FILE* fp, int16_t n);
 
 // Whether paints use the record of the topic's layout (the default) or each
 // lay out the whole topic, the reference the record must match; drops the record.

@@ -5,6 +5,7 @@
 
 #include "history.h"
 #include "report_error.h"
+#include "topic_search.h"
 #include "topic_table.h"
 
 std::vector<int> reportedErrors;
@@ -39,6 +40,7 @@ std::string MakeHelpFile(const ScratchFolder& folder, const std::string& bytes) 
 
 void ResetDocument() {
     ResetTopicTable();
+    ForgetTopicSearch();
     ResetHistory();
     ClearReportedErrors();
     SetErrorReporter(RecordError, NULL);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "help_line.h"
 #include "kernel.h"
@@ -11,6 +12,7 @@
 #define MAXTOPICS 240        // capacity of the topic tables; later index lines are ignored
 #define CCHENTRY 80          // a list entry: "..." and a title of at most 76, and the terminator
 #define CBTITLESTEP 512      // the title block starts with and grows by this much
+#define CSEEKLINES 30        // a heading further than this many lines from its offset is reported
 
 extern OFSTRUCT ofHelp;                    // the help file's full path, through which it is reopened
 extern int16_t nTopics;                    // topics loaded; 0 before the first load
@@ -40,6 +42,12 @@ void CopyTopicTitle(int16_t n, char* buf, int cbBuf);
 // Whether topic n is a main topic ("<P"), not a sub-topic ("<S"); false for a
 // number that is no topic.
 bool IsMainTopic(int16_t n);
+
+// Reads from topic n's index offset to its heading line (a heading line that
+// holds its title), at most CSEEKLINES + 1 lines; returns the lines read,
+// CSEEKLINES + 2 when none was its heading, 0 at the end of the file. The
+// topic's text is what follows, as the viewer shows it and the search reads it.
+int FindHeadingLine(FILE* fp, int16_t n);
 
 // Copies topic n's list entry (the title, with "..." before a sub-topic's)
 // into buf of CCHENTRY bytes.
