@@ -4,8 +4,8 @@
 // result. Topics of 64 KB, 1 MB and 4 MB are made of the kit guide's own text
 // (styles, hotspots, pictures), each ending in a word found nowhere else.
 //
-// The benchmarks run inside the viewer's own message loop, the first time it
-// waits for input: each one hands the window manager its input as the SDL
+// The benchmarks run inside the viewer's own message loop, from a timer set
+// before its start: each one hands the window manager its input as the SDL
 // screen does, then dispatches what follows until the queue is empty and
 // presents, as GetMessage does before it waits again. A topic opened or
 // painted "first" has no layout kept for it: the help file's time is moved on
@@ -127,76 +127,35 @@ void ForgetLayouts() {
     utimensat(AT_FDCWD, helpFile.c_str(), times, 0);
 }
 
-// ---- The screen the viewer runs on -----------------------------------------------------------
+// ---- The viewer's loop ---------------------------------------------------------------------
 
-// The SDL screen with the benchmarks run where the viewer first waits for input.
-class BenchScreen : public win::Screen {
-public:
-    BenchScreen(win::Screen* inner, std::function<void()> steps) : inner_(inner), steps_(std::move(steps)) {}
+// The steps the viewer runs where its loop first takes a timer: a timer of
+// the thread's own, set before WinMain, due as soon as the loop runs.
+std::function<void()> steps;
 
-    DWORD Now() override { return inner_->Now(); }
-    bool WaitForInput(DWORD timeoutMs) override {
-        if (idleUntil_ > 0) {
-            // An idle loop being measured: the real wait, up to the end of the measuring.
-            DWORD now = inner_->Now();
-            if (now >= idleUntil_) return false;
-            return inner_->WaitForInput(std::min(timeoutMs, idleUntil_ - now));
-        }
-        if (ran_) return false;
-        ran_ = true;
-        steps_();
-        return false;   // the viewer's loop ends
-    }
-    void Present() override { inner_->Present(); }
-    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
-        std::fprintf(stderr, "display_bench: a box came up: %s\n", text);
-        std::exit(2);
-        return inner_->MessageBox(owner, text, caption, flags);
-    }
-    void PlaceBox(HWND box, HWND owner) override { inner_->PlaceBox(box, owner); }
-    int AnswerBox(HWND, HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
-        return MessageBox(owner, text, caption, flags);
-    }
-    void WindowCreated(HWND h, win::Surface* s) override { inner_->WindowCreated(h, s); }
-    void WindowDestroyed(HWND h) override { inner_->WindowDestroyed(h); }
-    void WindowShown(HWND h, bool visible) override { inner_->WindowShown(h, visible); }
-    void WindowResized(HWND h, int cx, int cy) override { inner_->WindowResized(h, cx, cy); }
-    void WindowTitleChanged(HWND h, LPCSTR title) override { inner_->WindowTitleChanged(h, title); }
-    void WindowIconic(HWND h, bool iconic) override { inner_->WindowIconic(h, iconic); }
-    void WindowRaised(HWND h) override { inner_->WindowRaised(h); }
-    int Scale() override { return inner_->Scale(); }
-    bool SetScale(int scale) override { return inner_->SetScale(scale); }
-    void CursorChanged(UINT id) override { inner_->CursorChanged(id); }
-    bool DesktopPlacement(HWND h, RECT* rc, bool* positioned) override {
-        return inner_->DesktopPlacement(h, rc, positioned);
-    }
-    bool SetDesktopPlacement(HWND h, const RECT& rc, bool position) override {
-        return inner_->SetDesktopPlacement(h, rc, position);
-    }
-    bool SetClipboardText(const char* text) override { return inner_->SetClipboardText(text); }
-    void Wake() override { inner_->Wake(); }
+void CALLBACK RunSteps(HWND, UINT, UINT idTimer, DWORD) {
+    KillTimer(NULL, idTimer);
+    steps();
+    PostQuitMessage(0);   // the viewer's loop ends
+}
 
-    // Takes what the host has sent (exposures, the desktop's answers), untimed.
-    void TakeHostEvents() { inner_->WaitForInput(0); }
-    // Runs the viewer's own loop (GetMessage) until ms have passed on the clock.
-    void RunLoopFor(DWORD ms) {
-        idleUntil_ = inner_->Now() + ms;
-        MSG msg;
-        while (GetMessage(&msg, NULL, 0, 0)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        idleUntil_ = 0;
+// Takes what the host has sent (exposures, the desktop's answers), untimed.
+void TakeHostEvents() { win::CurrentScreen()->WaitForInput(0); }
+
+void CALLBACK StopLoop(HWND, UINT, UINT, DWORD) {}
+
+// Runs the viewer's own loop (GetMessage, which waits for input and timers)
+// for ms milliseconds.
+void RunLoopFor(UINT ms) {
+    UINT idStop = SetTimer(NULL, 0, ms, StopLoop);
+    MSG msg;
+    while (GetMessage(&msg, NULL, 0, 0)) {
+        if (msg.message == WM_TIMER && msg.hwnd == NULL && msg.wParam == idStop) break;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
     }
-
-private:
-    win::Screen* inner_;
-    std::function<void()> steps_;
-    bool ran_ = false;
-    DWORD idleUntil_ = 0;
-};
-
-BenchScreen* screen;
+    KillTimer(NULL, idStop);
+}
 
 // What the message loop does before it waits: every message, paint and due
 // timer dispatched, then the present.
@@ -206,11 +165,11 @@ void Dispatch() {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    screen->Present();
+    win::CurrentScreen()->Present();
 }
 
 void Settle() {
-    screen->TakeHostEvents();
+    TakeHostEvents();
     Dispatch();
 }
 
@@ -512,10 +471,10 @@ double ProcessCpuSeconds() {
 // waiting, over three seconds after one to settle.
 double IdleCpuPercent() {
     ShowAtTop(0);
-    screen->RunLoopFor(1000);
+    RunLoopFor(1000);
     double cpu = ProcessCpuSeconds();
     auto start = std::chrono::steady_clock::now();
-    screen->RunLoopFor(3000);
+    RunLoopFor(3000);
     return 100.0 * (ProcessCpuSeconds() - cpu) / Seconds(start);
 }
 
@@ -571,23 +530,21 @@ int AbortOnError(int idError, void*) {
     std::exit(2);
 }
 
-// Runs the viewer on the SDL screen with steps run where it first waits for input.
-int RunViewer(const std::function<void()>& steps) {
+// Runs the viewer on the SDL screen with the steps run where its loop first
+// takes a timer; a failure it reports ends the run.
+int RunViewer(const std::function<void()>& fnSteps) {
     std::string error;
     if (!win::sdl::Install(&error)) {
         std::fprintf(stderr, "display_bench: no screen: %s\n", error.c_str());
         return 2;
     }
-    BenchScreen bench(win::CurrentScreen(), [&] {
+    steps = [&] {
         SetErrorReporter(AbortOnError, NULL);
-        steps();
-    });
-    win::Screen* sdl = win::CurrentScreen();
-    screen = &bench;
-    win::SetScreen(&bench);
+        fnSteps();
+    };
+    SetTimer(NULL, 0, 1, RunSteps);
     std::string commandLine = helpFile;
     int result = WinMain(win::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
-    win::SetScreen(sdl);
     win::sdl::Uninstall();
     return result;
 }
