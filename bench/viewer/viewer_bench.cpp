@@ -327,7 +327,7 @@ void BM_Search4MBAgainstScan(benchmark::State& state) {
 BENCHMARK(BM_Search4MBAgainstScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #define FILE_BENCHMARK(fn)                                                                                    \
-    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ComputeStatistics( \
+    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ComputeStatistics( \
         "min", Fastest)->ReportAggregatesOnly(true)
 FILE_BENCHMARK(BM_Rebuild);
 FILE_BENCHMARK(BM_DurableCopy);

@@ -112,7 +112,8 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
             const char* pLf = static_cast<const char*>(memchr(b + i, '\n', iTo - i));
             size_t iLf = pLf ? static_cast<size_t>(pLf - b) : iTo - 1;
             long lFirst = lBlock + static_cast<long>(i) - lLineStart;
-            long lPiece = lLineStart + (lFirst + cbMax - 1) / cbMax * cbMax;   // the first line start from i on
+            // The first line start from i on: i itself, but where a block's scan goes on inside a line.
+            long lPiece = lFirst == 0 ? lLineStart : lLineStart + (lFirst + cbMax - 1) / cbMax * cbMax;
             for (long l = lPiece; l <= lBlock + static_cast<long>(iLf); l += cbMax) {
                 size_t iLine = static_cast<size_t>(l - lBlock);
                 if (b[iLine] != '<') continue;
