@@ -1,9 +1,16 @@
-// Benchmarks of the help document: loading a full index, rebuilding a large
-// help file against copying it, and searching every topic of a 4 MB file
-// against a plain scan of its bytes, each with its baseline measured in the
-// same run.
+// Benchmarks of the help document, each against a baseline measured in the
+// same run on the wall clock: loading an index of 10,000 topics against
+// reading its lines with the C library; searching every topic of a 4 MB file
+// against a plain scan of its bytes; the rebuild of a 50 MB help file of
+// the kit guide's kind of text (tags in the text, a heading every 20 KB)
+// against a durable copy of it in one process (copy, flush, rename, flush of
+// the folder) on the disk, and qhltool rebuild against cp on a memory file
+// system, where the disk no longer hides the work of the processor. Ends with
+// the GOAL lines; exits 1 when one is over.
 #include <benchmark/benchmark.h>
-
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "fastest_runs.h"
 #include "goal_line.h"
+#include "rebuild_index.h"
 #include "report_error.h"
 #include "topic_search.h"
 #include "topic_table.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
 
 // A benchmark of a failing operation would measure nothing: stop at once.
 static int AbortOnError(int idError, void*) {
@@ -29,34 +42,63 @@ static int AbortOnError(int idError, void*) {
 
 namespace {
 
-std::filesystem::path binFolder;   // where this benchmark and qhltool were built
-double rebuildSeconds, cpSyncSeconds;   // the fastest rebuild and its baseline, once they have run
-double searchSeconds, scanSeconds;      // the fastest search of every keystroke and its baseline
+const size_t kRebuildBytes = 50u << 20;
+fs::path binFolder;    // where this benchmark and qhltool were built
+fs::path diskFolder;   // scratch files on the disk the build is on
+fs::path memoryFolder; // scratch files on a memory file system (empty when there is none)
 
-std::filesystem::path BenchFolder() {
-    static std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quill-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+double searchSeconds, scanSeconds;   // the fastest search of every keystroke and its baseline
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A help file of nTopics topics with 79-character headings, whose bodies fill cbBody bytes.
-std::string MakeHelpFile(const std::string& name, int nTopics, size_t cbBody) {
+// The guide's body lines, its headings left out.
+std::vector<std::string> GuideLines() {
+    std::ifstream in(QUILL_KIT_GUIDE, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    bool fBody = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '<') fBody = true;
+        if (fBody && !(line.size() >= 2 && line[0] == '<' && (line[1] == 'P' || line[1] == 'S')))
+            lines.push_back(line + "\n");   // getline kept the CR
+    }
+    if (lines.empty()) std::abort();
+    return lines;
+}
+
+// A help file of about cb bytes in topics of the guide's text, a heading every
+// 20 KB, with an index whose offsets are all 0 (the rebuild makes them exact).
+void MakeGuideLikeFile(const fs::path& path, size_t cb) {
+    std::vector<std::string> guide = GuideLines();
     std::string index, body;
-    for (int i = 0; i < nTopics; i++) {
-        char heading[80];
-        std::snprintf(heading, sizeof heading, "<%c>Topic %03d of the benchmark, with a title that is long enough...",
-                      i % 3 ? 'S' : 'P', i);
+    size_t iLine = 0;
+    for (int iTopic = 0; body.size() < cb; iTopic++) {
+        char heading[48];
+        std::snprintf(heading, sizeof heading, "<%c>Topic %05d of the guide's kind", iTopic % 4 ? 'S' : 'P', iTopic);
         index += "00000000 " + std::string(heading) + "\r\n";
         body += std::string(heading) + "\r\n";
-        while (body.size() < cbBody * (i + 1) / nTopics)
-            body += "A line of body text, as long as the lines of a real topic are.\r\n";
+        size_t cbEnd = body.size() + (20u << 10);
+        while (body.size() < cbEnd) body += guide[iLine++ % guide.size()];
     }
-    std::string path = (BenchFolder() / name).string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << index << body;
-    return path;
+}
+
+// An index of n topics and one line of body each, with exact offsets.
+std::string MakeIndexFile(int n) {
+    fs::path path = diskFolder / ("index" + std::to_string(n) + ".qhl");
+    const size_t cbIndexLine = std::string("00000000 <P>Topic 00000\r\n").size();
+    std::string index, body;
+    for (int i = 0; i < n; i++) {
+        char heading[32], line[64];
+        std::snprintf(heading, sizeof heading, "<%c>Topic %05d", i % 4 ? 'S' : 'P', i);
+        std::snprintf(line, sizeof line, "%08zu %s\r\n", cbIndexLine * n + body.size(), heading);
+        index += line;
+        body += std::string(heading) + "\r\ntext\r\n";
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << index << body;
+    return path.string();
 }
 
 // Reads the index section's lines with the C library alone: the floor under LoadIndex.
@@ -69,81 +111,113 @@ int ReadIndexLines(const std::string& path) {
     return n;
 }
 
-// LoadIndex of a 240-topic file; the counter gives its time over reading the
+// LoadIndex of 10,000 topics; the counter gives its time over reading the
 // same lines with fopen and fgets.
-void BM_LoadIndex240Topics(benchmark::State& state) {
-    std::string path = MakeHelpFile("index.qhl", MAXTOPICS, 64 * 1024);
+void BM_LoadIndex10000Topics(benchmark::State& state) {
+    std::string path = MakeIndexFile(10000);
     OpenFile(path.c_str(), &ofHelp, OF_EXIST);
     double load = 0, baseline = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         LoadIndex(&ofHelp);
+        double seconds = Seconds(start);
         auto middle = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ReadIndexLines(path));
-        auto end = std::chrono::steady_clock::now();
-        double seconds = std::chrono::duration<double>(middle - start).count();
+        baseline += Seconds(middle);
         load += seconds;
-        baseline += std::chrono::duration<double>(end - middle).count();
         state.SetIterationTime(seconds);
     }
-    if (nTopics != MAXTOPICS) state.SkipWithError("the index was not read");
+    if (nTopics != 10000) state.SkipWithError("the index was not read");
     state.counters["vs_fgets"] = baseline > 0 ? load / baseline : 0;
     ResetTopicTable();
 }
-BENCHMARK(BM_LoadIndex240Topics)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadIndex10000Topics)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Wall-clock time of a shell command line, which other processes do; -1 when it failed.
-double SecondsOf(const std::string& command) {
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// qhltool rebuild of a 50 MB help file; the counters give its time over cp of
-// the same file, and over cp followed by sync of the copy (the rebuild forces
-// its new file to the disk before it takes the old one's place).
-void BM_Rebuild50MBAgainstCp(benchmark::State& state) {
-    std::string path = MakeHelpFile("large.qhl", MAXTOPICS, 50u << 20);
-    std::string copy = (BenchFolder() / "copy.qhl").string();
-    std::string qhltool = (binFolder / "qhltool").string();
-    // The fastest run of each: on a shared machine the slower ones measure the neighbours.
-    double rebuild = 1e9, cp = 1e9, cpSync = 1e9;
+// The rebuild of the guide-like file on the disk, as the viewer and qhltool run it.
+void BM_Rebuild(benchmark::State& state) {
+    fs::path path = diskFolder / "large.qhl";
+    MakeGuideLikeFile(path, kRebuildBytes);
+    OFSTRUCT of{};
+    OpenFile(path.c_str(), &of, OF_EXIST);
     for (auto _ : state) {
-        double r = SecondsOf(qhltool + " rebuild " + path);
-        double c = SecondsOf("cp " + path + " " + copy);
-        double s = SecondsOf("cp " + path + " " + copy + " && sync " + copy);
-        if (r < 0 || c < 0 || s < 0) {
-            state.SkipWithError("a command failed");
+        auto start = std::chrono::steady_clock::now();
+        RebuildFault fault{};
+        if (!RebuildHelpFile(&of, &fault)) {
+            state.SkipWithError(fault.lpszFault);
             break;
         }
-        rebuild = std::min(rebuild, r);
-        cp = std::min(cp, c);
-        cpSync = std::min(cpSync, s);
-        state.SetIterationTime(r);
+        state.SetIterationTime(Seconds(start));
     }
-    state.counters["vs_cp"] = cp < 1e9 ? rebuild / cp : 0;
-    state.counters["vs_cp_sync"] = cpSync < 1e9 ? rebuild / cpSync : 0;
-    rebuildSeconds = rebuild < 1e9 ? rebuild : 0;
-    cpSyncSeconds = cpSync < 1e9 ? cpSync : 0;
-    std::filesystem::remove(copy);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(path)));
 }
-BENCHMARK(BM_Rebuild50MBAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The guide's body lines, heading lines left out, to fill topics with.
-std::vector<std::string> GuideLines() {
-    std::ifstream in(QUILL_KIT_GUIDE, std::ios::binary);
-    std::vector<std::string> lines;
-    bool fBody = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '<') fBody = true;
-        if (fBody && !(line.size() >= 2 && line[0] == '<' && (line[1] == 'P' || line[1] == 'S')))
-            lines.push_back(line + "\n");   // getline kept the CR
+// Baseline: a durable copy of the same file in one process, as any careful
+// program replaces a file: the bytes copied into a new file beside it, that
+// file flushed to the disk, renamed over the copy, the folder flushed.
+void BM_DurableCopy(benchmark::State& state) {
+    fs::path from = diskFolder / "large.qhl", tmp = diskFolder / "copy.tmp", to = diskFolder / "copy.qhl";
+    std::vector<char> block(1 << 20);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int in = open(from.c_str(), O_RDONLY);
+        int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        bool fOk = in >= 0 && out >= 0;
+        for (ssize_t n; fOk && (n = read(in, block.data(), block.size())) != 0;)
+            fOk = n > 0 && write(out, block.data(), static_cast<size_t>(n)) == n;
+        fOk = fOk && fsync(out) == 0;
+        if (in >= 0) close(in);
+        if (out >= 0) fOk = close(out) == 0 && fOk;
+        fOk = fOk && rename(tmp.c_str(), to.c_str()) == 0;
+        int dir = open(diskFolder.c_str(), O_RDONLY | O_DIRECTORY);
+        fOk = fOk && dir >= 0 && fsync(dir) == 0;
+        if (dir >= 0) close(dir);
+        if (!fOk) {
+            state.SkipWithError("the durable copy failed");
+            break;
+        }
+        state.SetIterationTime(Seconds(start));
     }
-    if (lines.empty()) {
-        std::fprintf(stderr, "viewer_bench: no guide text in %s\n", QUILL_KIT_GUIDE);
-        std::abort();
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(from)));
+}
+
+// A program run to its end with its arguments (no shell); its wall-clock
+// seconds, -1 when it failed.
+double SecondsOfProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return Seconds(start);
+}
+
+void TimeProgram(benchmark::State& state, const std::vector<std::string>& args) {
+    if (memoryFolder.empty()) {
+        state.SkipWithError("no memory file system (/dev/shm)");
+        return;
     }
-    return lines;
+    for (auto _ : state) {
+        double s = SecondsOfProgram(args);
+        if (s < 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+}
+
+// qhltool rebuild of the guide-like file on a memory file system.
+void BM_QhltoolRebuildInMemory(benchmark::State& state) {
+    if (!memoryFolder.empty()) MakeGuideLikeFile(memoryFolder / "large.qhl", kRebuildBytes);
+    TimeProgram(state, {(binFolder / "qhltool").string(), "rebuild", (memoryFolder / "large.qhl").string()});
+}
+
+// Baseline: cp of the same file there.
+void BM_CpInMemory(benchmark::State& state) {
+    TimeProgram(state, {"cp", (memoryFolder / "large.qhl").string(), (memoryFolder / "copy.qhl").string()});
 }
 
 // A help file of nTopics topics of the guide's text, cbFile bytes in all, with an exact index.
@@ -166,7 +240,7 @@ std::string MakeGuideFile(const std::string& name, int nTopics, size_t cbFile) {
         index += offset + headings[i] + "\r\n";
         text += headings[i] + "\r\n" + bodies[i];
     }
-    std::string path = (BenchFolder() / name).string();
+    std::string path = (diskFolder / name).string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << index << text;
     return path;
 }
@@ -252,17 +326,38 @@ void BM_Search4MBAgainstScan(benchmark::State& state) {
 }
 BENCHMARK(BM_Search4MBAgainstScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+#define FILE_BENCHMARK(fn)                                                                                    \
+    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ComputeStatistics( \
+        "min", Fastest)->ReportAggregatesOnly(true)
+FILE_BENCHMARK(BM_Rebuild);
+FILE_BENCHMARK(BM_DurableCopy);
+FILE_BENCHMARK(BM_QhltoolRebuildInMemory);
+FILE_BENCHMARK(BM_CpInMemory);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     SetErrorReporter(AbortOnError, NULL);
-    binFolder = std::filesystem::absolute(argv[0]).parent_path();
+    binFolder = fs::absolute(argv[0]).parent_path();
+    // Beside the build, which lies on a disk; the temporary folder may be in memory.
+    diskFolder = binFolder.parent_path() / ("bench-files-" + std::to_string(getpid()));
+    fs::create_directories(diskFolder);
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec)) {
+        memoryFolder = fs::path("/dev/shm") / ("quill-bench-" + std::to_string(getpid()));
+        if (!fs::create_directories(memoryFolder, ec)) memoryFolder.clear();
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FastestRunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    fs::remove_all(diskFolder, ec);
+    if (!memoryFolder.empty()) fs::remove_all(memoryFolder, ec);
     std::printf("\n");
-    PrintGoal("rebuild-vs-cp-sync", rebuildSeconds, cpSyncSeconds, 1.2);
-    PrintGoal("search-4mb-vs-scan", searchSeconds, scanSeconds, 3.0);
-    std::filesystem::remove_all(BenchFolder());
-    return 0;
+    bool fOver = false;
+    fOver |= !PrintGoal("rebuild-vs-durable-copy", reporter.Time("BM_Rebuild"), reporter.Time("BM_DurableCopy"), 1.1);
+    fOver |= !PrintGoal("search-4mb-vs-scan", searchSeconds, scanSeconds, 3.0);
+    fOver |= !PrintGoal("rebuild-tmpfs-vs-cp", reporter.Time("BM_QhltoolRebuildInMemory"), reporter.Time("BM_CpInMemory"),
+                        1.5);
+    return fOver ? 1 : 0;
 }

@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFile(path.c_str(), &ofHelp, OF_EXIST);
 
     LoadIndex(&ofHelp);
-    Check(nTopics >= 0 && nTopics <= MAXTOPICS, "topic count out of range");
+    Check(nTopics >= 0 && lTopicOffset.size() == static_cast<size_t>(nTopics) &&
+              offTitle.size() == static_cast<size_t>(nTopics),
+          "the tables do not hold the topic count");
     char szEntry[CCHENTRY];
     for (int16_t i = 0; i < nTopics; i++) CopyTopicEntry(i, szEntry);
     char szName[CCHENTRY] = "";

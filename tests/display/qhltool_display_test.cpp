@@ -210,7 +210,6 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
         {"long_heading.qhl",
          {"1: the heading text is 92 characters long; only 79 are kept",
           "2: the heading text is 92 characters long; the index keeps 79"}},
-        {"many_topics.qhl", {"241: more than 240 topics: this one and those after it are left out"}},
         {"many_spots.qhl", {"2: the topic may need 26 hotspot entries; the viewer keeps 25"}},
         {"long_label.qhl",
          {"3: the word \"" + std::string(21, 'b') + "\" is left out of the hotspot label, which would pass 60 characters",
@@ -257,6 +256,29 @@ TEST_F(QhltoolDisplayTest, CheckFindsWhatAnAuthorShouldMend) {
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_EQ(run.err, "") << c.file;
     }
+}
+
+// Topic numbers are 16-bit: the 32,768th index line is the first the viewer leaves out.
+TEST_F(QhltoolDisplayTest, CheckSaysWhereTheIndexPassesTheMostTopics) {
+    const int nLines = 32768;   // one more than a 16-bit topic number counts
+    std::vector<std::string> headings;
+    size_t cbIndex = 0;
+    for (int i = 0; i < nLines; i++) {
+        headings.push_back("<P>T" + std::to_string(i));
+        cbIndex += 9 + headings.back().size() + 2;
+    }
+    std::string index, body;
+    for (const std::string& heading : headings) {
+        char number[16];
+        snprintf(number, sizeof number, "%08zu ", cbIndex + body.size());
+        index += number + heading + "\r\n";
+        body += heading + "\r\n";
+    }
+    std::string file = File("many_topics.qhl", index + body);
+    ProgramRun run = RunProgram("qhltool", "check " + file);
+    EXPECT_EQ(run.out, file + ":32768: more than 32767 topics: this one and those after it are left out\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
 }
 
 // The viewer scrolls to the end of a topic of any length, so a topic past

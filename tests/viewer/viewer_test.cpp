@@ -329,6 +329,47 @@ TEST_F(MainWindowTest, TheHandOverMessageShowsTheNamedTopic) {
     });
 }
 
+// A help file of n topics "Topic 00000" ... with an exact index, each topic a line of text.
+std::string ManyTopics(int n) {
+    const size_t cbIndexLine = std::string("00000000 <P>Topic 00000\r\n").size();
+    std::string index, body;
+    for (int i = 0; i < n; i++) {
+        char heading[32], line[64];
+        snprintf(heading, sizeof heading, "<P>Topic %05d", i);
+        snprintf(line, sizeof line, "%08zu %s\r\n", cbIndexLine * n + body.size(), heading);
+        index += line;
+        body += std::string(heading) + "\r\ntext of the topic\r\n";
+    }
+    return index + body;
+}
+
+TEST_F(MainWindowTest, TenThousandTopicsAreListedAndEachIsReachedByNumberTitleAndList) {
+    std::string many = HelpFile("many.qhl", ManyTopics(10000));
+    RunViewer(many, [&] {
+        std::vector<std::string> entries = ListEntries();
+        ASSERT_EQ(entries.size(), 10000u);
+        EXPECT_EQ(entries[0], "Topic 00000");
+        EXPECT_EQ(entries[9999], "Topic 09999");
+        headless::Press(VK_END);
+        headless::Press(VK_RETURN);
+        EXPECT_EQ(Caption(), "QHlp: Topic 09999");
+        EXPECT_TRUE(Grayed(IDM_FORWARD));
+        Menu('B');
+        EXPECT_EQ(Caption(), "QHlp: Topic 09998");
+        char szTitle[] = "Topic 05000";
+        SendMessage(hwndMain, HM_SHOWTOPIC, 0, reinterpret_cast<LPARAM>(szTitle));
+        EXPECT_EQ(iCurTopic, 5000);
+        EXPECT_EQ(Caption(), "QHlp: Topic 05000");
+        Menu('I');
+        headless::Press(VK_NEXT);   // a page down the list from where it was
+        EXPECT_GT(SendMessage(hwndList, LB_GETCURSEL, 0, 0), 0);
+    });
+    EXPECT_TRUE(BoxTexts().empty());
+    RunViewer(many + " 9999", [&] { EXPECT_EQ(Caption(), "QHlp: Topic 09999"); });
+    RunViewer(many + " Topic 09990", [&] { EXPECT_EQ(Caption(), "QHlp: Topic 09990"); });
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(MainWindowTest, KeysAndTheScrollBarMoveTheTopLine) {
     // The keys are handed to the window, not typed: the paint that typing
     // pumps would lay the real topic out and hold the top line within it.

@@ -36,10 +36,13 @@ void FillTopicList(void) {
     char szEntry[CCHENTRY];
     SendMessage(hwndList, WM_SETREDRAW, FALSE, 0);
     SendMessage(hwndList, LB_RESETCONTENT, 0, 0);
+    // One lock for the whole fill: each entry's own lock then finds the block in place.
+    GlobalLock(hTitleBlock);
     for (int16_t i = 0; i < nTopics; i++) {
         CopyTopicEntry(i, szEntry);
         SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szEntry));
     }
+    GlobalUnlock(hTitleBlock);
     SendMessage(hwndList, WM_SETREDRAW, TRUE, 0);
     SearchListRefilled();
 }

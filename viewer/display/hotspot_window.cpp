@@ -295,12 +295,7 @@ static int KeyDown(WPARAM vk) {
 // ---- Following ---------------------------------------------------------------------------
 
 int16_t TopicTitled(LPCSTR lpszLabel) {
-    for (int16_t t = 0; t < nTopics; t++) {
-        char szTitle[CCHENTRY];
-        CopyTopicTitle(t, szTitle, sizeof szTitle);
-        if (lstrcmp(lpszLabel, szTitle) == 0) return t;
-    }
-    return -1;
+    return FindTopicTitled(lpszLabel);
 }
 
 void FollowSpot(POINT pt) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "char_class.h"
@@ -24,23 +25,67 @@ static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
 }
 
 #define CBSCANBLOCK (1 << 20)   // the body is scanned for headings in blocks of this size
+#define CBKEPTHEADINGS (16 << 20)   // a scan in one pass keeps at most this much of headings in memory
 
-// First pass: an index line for each heading, its offset counted from the body's
-// start. The lines are those ReadHelpLine gives, by the rules of help_line.h:
-// at most CBLINE - 1 bytes, through the LF, and what precedes the end without a
-// line end is no line (HelpLineLength); so a line begins after each LF, and
-// every CBLINE - 1 bytes after that until the next LF (BeginsHelpLine). Only a
-// line that begins with "<" can be a heading, so the scan goes
-// from one "<" to the next in large blocks, and works out for each whether it
-// begins a line from the last LF before it; the lines between cost nothing.
-static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
+// Where the scan of the body puts what it finds: index lines written to a
+// stream, offsets from the body's start (two passes); or the headings kept in
+// memory, and every byte read copied on to the new file (one pass).
+struct BODYSCAN {
+    FILE* fpIndex;                 // the index lines' stream, or NULL
+    HFILE hCopy;                   // the new file each byte read is copied to, or HFILE_ERROR
+    std::vector<long>* pOffsets;   // each heading's offset from the body's start
+    std::string* pHeadings;        // and its index text, each ended by a zero byte
+    bool fKeptAll;                 // false once the headings would pass CBKEPTHEADINGS
+    UINT cbUnstarted;              // copied since the disk writes were last started
+};
+
+// Copies a block just read on to the new file: 1, or 0 after the fault.
+static int CopyRead(BODYSCAN* pScan, const char* pb, size_t cb, LPCSTR* lplpszFault) {
+    if (pScan->hCopy == HFILE_ERROR || cb == 0) return 1;
+    if (_lwrite(pScan->hCopy, pb, static_cast<UINT>(cb)) != cb) return Fault(lplpszFault, "cannot write the new file");
+    pScan->cbUnstarted += static_cast<UINT>(cb);
+    if (pScan->cbUnstarted >= CBCOPYBLOCKLARGE) {
+        BeginFlushToDisk(pScan->hCopy);
+        pScan->cbUnstarted = 0;
+    }
+    return 1;
+}
+
+// Takes the heading line that begins lLine bytes into the body: 1, or 0 after the fault.
+static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCSTR* lplpszFault) {
+    if (lLine >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
+    if (pScan->fpIndex) {
+        if (fprintf(pScan->fpIndex, "%08ld %s\r\n", lLine, szHeading) < 0)
+            return Fault(lplpszFault, "cannot write the new file");
+        return 1;
+    }
+    if (!pScan->fKeptAll) return 1;
+    size_t cb = strlen(szHeading) + 1;
+    if (pScan->pHeadings->size() + cb + sizeof(long) * (pScan->pOffsets->size() + 1) > CBKEPTHEADINGS) {
+        pScan->fKeptAll = false;   // the scan goes on for the copy; the index is made in two passes
+        return 1;
+    }
+    pScan->pOffsets->push_back(lLine);
+    pScan->pHeadings->append(szHeading, cb);
+    return 1;
+}
+
+// The scan of the body for its headings, each with its offset counted from the
+// body's start. The lines are those ReadHelpLine gives, by the rules of
+// help_line.h: at most CBLINE - 1 bytes, through the LF, and what precedes the
+// end without a line end is no line (HelpLineLength); so a line begins after
+// each LF, and every CBLINE - 1 bytes after that until the next LF
+// (BeginsHelpLine). The scan goes from one LF to the next in large blocks and
+// looks only at the first byte of each line it works out: the tags inside a
+// line, however many, cost nothing.
+static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     const long cbMax = CBLINE - 1;
     std::vector<char> block(CBSCANBLOCK);
     const char* b = block.data();
     long lBlock = 0;       // the body offset of block[0]
     size_t cbHeld = 0;     // bytes of block read from the stream
     bool fEnd = false;     // the stream has given its last byte (or failed)
-    long lScanned = 0;     // every "<" before this offset has been looked at
+    long lScanned = 0;     // every line start before this offset has been looked at
     long lLineStart = 0;   // a line begins here, and no LF lies between it and lScanned
     char line[CBLINE];
     for (;;) {
@@ -53,30 +98,40 @@ static int WriteIndexLines(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
             iFrom = 0;
             while (cbHeld < block.size() && !fEnd) {
                 size_t cb = fread(block.data() + cbHeld, 1, block.size() - cbHeld, src);
+                if (!CopyRead(pScan, block.data() + cbHeld, cb, lplpszFault)) return 0;
                 cbHeld += cb;
                 if (cb == 0) fEnd = true;
             }
         }
         // A line that begins before iTo lies whole in the block, up to its end.
         size_t iTo = fEnd ? cbHeld : cbHeld - static_cast<size_t>(cbMax - 1);
-        for (size_t i = iFrom; i < iTo;) {
-            const char* pLt = static_cast<const char*>(memchr(b + i, '<', iTo - i));
-            size_t iLt = pLt ? static_cast<size_t>(pLt - b) : iTo;
-            if (const void* pLf = memrchr(b + i, '\n', iLt - i))
-                lLineStart = lBlock + (static_cast<const char*>(pLf) - b) + 1;
-            if (!pLt) break;
-            i = iLt + 1;
-            long lLine = lBlock + static_cast<long>(iLt);
-            if (!BeginsHelpLine(lLine - lLineStart)) continue;   // inside a line
-            size_t cb = HelpLineLength(pLt, cbHeld - iLt, static_cast<size_t>(cbMax));
-            if (cb == 0) break;   // the end of the file without a line end: no line
-            memcpy(line, pLt, cb);
-            line[cb] = '\0';
-            if (!IsHeadingLine(line)) continue;
-            MakeIndexHeading(line);
-            if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
-            if (lLine >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
-            if (fprintf(dst, "%08ld %s\r\n", lLine, line) < 0) return Fault(lplpszFault, "cannot write the new file");
+        // Line by line: a line begins after each LF and every cbMax bytes after
+        // that until the next LF; only one that begins with "<" can be a heading.
+        bool fNoLine = false;   // the end of the file without a line end: no line
+        for (size_t i = iFrom; i < iTo && !fNoLine;) {
+            const char* pLf = static_cast<const char*>(memchr(b + i, '\n', iTo - i));
+            size_t iLf = pLf ? static_cast<size_t>(pLf - b) : iTo - 1;
+            long lFirst = lBlock + static_cast<long>(i) - lLineStart;
+            // The first line start from i on: i itself, but where a block's scan goes on inside a line.
+            long lPiece = lFirst == 0 ? lLineStart : lLineStart + (lFirst + cbMax - 1) / cbMax * cbMax;
+            for (long l = lPiece; l <= lBlock + static_cast<long>(iLf); l += cbMax) {
+                size_t iLine = static_cast<size_t>(l - lBlock);
+                if (b[iLine] != '<') continue;
+                size_t cb = HelpLineLength(b + iLine, cbHeld - iLine, static_cast<size_t>(cbMax));
+                if (cb == 0) {
+                    fNoLine = true;
+                    break;
+                }
+                memcpy(line, b + iLine, cb);
+                line[cb] = '\0';
+                if (!IsHeadingLine(line)) continue;
+                MakeIndexHeading(line);
+                if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
+                if (!TakeHeading(pScan, l, line, lplpszFault)) return 0;
+            }
+            if (!pLf) break;
+            lLineStart = lBlock + static_cast<long>(iLf) + 1;
+            i = iLf + 1;
         }
         lScanned = lBlock + static_cast<long>(iTo);
         if (fEnd) break;
@@ -130,7 +185,8 @@ static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
 }
 
 int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
-    if (!WriteIndexLines(src, dst, lplpszFault)) return 0;
+    BODYSCAN scan = {dst, HFILE_ERROR, NULL, NULL, false, 0};
+    if (!ScanBody(src, &scan, lplpszFault)) return 0;
     long L = ftell(dst);
     if (L < 0) return Fault(lplpszFault, "cannot write the new file");
     if (!RaiseIndexOffsets(dst, L, lplpszFault)) return 0;
@@ -189,14 +245,58 @@ static long FindBodyStart(FILE* fp) {
     return -1;
 }
 
-// Writes the new index and the old body into the temporary file.
+// Writes the index of the kept headings at the start of the new file, their
+// offsets raised by L, the index's length. 1, or 0 after the fault.
+static int WriteKeptIndex(const std::vector<long>& offsets, const std::string& headings, long L, HFILE hTemp,
+                          LPCSTR* lplpszFault) {
+    std::string index;
+    index.reserve(static_cast<size_t>(L));
+    const char* szHeading = headings.c_str();
+    for (long lLine : offsets) {
+        if (lLine + L >= LMAXOFFSET) return Fault(lplpszFault, "an offset would reach 100000000");
+        char szNumber[24];   // eight digits below LMAXOFFSET, but room for any long
+        snprintf(szNumber, sizeof szNumber, "%08ld ", lLine + L);
+        index.append(szNumber).append(szHeading).append("\r\n");
+        szHeading += strlen(szHeading) + 1;
+    }
+    if (_llseek(hTemp, 0, 0) != 0 || _lwrite(hTemp, index.data(), static_cast<UINT>(index.size())) != index.size())
+        return Fault(lplpszFault, "cannot write the new file");
+    return 1;
+}
+
+// The new index and the old body in one pass, as the body's bytes are read
+// once: they are copied into the new file after the old index's length while
+// the headings are looked for, and the index is written before them. That is
+// where the body belongs whenever the headings kept their texts (their offsets
+// may move: every offset has eight digits). When the new index has another
+// length, the body is copied once more to where it belongs; when its headings
+// are too many to keep in memory, the index is made in two passes. 1, or 0
+// after the fault.
 static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp, LPCSTR* lplpszFault) {
+    std::vector<long> offsets;
+    std::string headings;
+    BODYSCAN scan = {NULL, hTemp, &offsets, &headings, true, 0};
     if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
-    if (!WriteIndex(fpHelp, fpTemp, lplpszFault)) return 0;
-    long L = ftell(fpTemp);
-    if (L < 0 || _llseek(hTemp, L, 0) != L) return Fault(lplpszFault, "cannot write the new file");
-    if (_llseek(hHelp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot read the help file");
-    if (!CopyFileBlocks(hHelp, hTemp, lplpszFault)) return 0;
+    if (_llseek(hTemp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot write the new file");
+    if (!ScanBody(fpHelp, &scan, lplpszFault)) return 0;
+    long L = 0;
+    if (scan.fKeptAll) {
+        L = static_cast<long>(headings.size() + offsets.size() * (CCHINDEXNUMBER + 1));   // "%08ld " and CR LF, less the zero
+        if (!WriteKeptIndex(offsets, headings, L, hTemp, lplpszFault)) return 0;
+    } else {
+        if (_llseek(hTemp, 0, 0) != 0 || fseek(fpTemp, 0, SEEK_SET) != 0 || fseek(fpHelp, lBody, SEEK_SET) != 0)
+            return Fault(lplpszFault, "cannot write the new file");
+        if (!WriteIndex(fpHelp, fpTemp, lplpszFault)) return 0;
+        L = ftell(fpTemp);
+        if (L < 0) return Fault(lplpszFault, "cannot write the new file");
+    }
+    if (!scan.fKeptAll || L != lBody) {
+        if (_llseek(hTemp, L, 0) != L) return Fault(lplpszFault, "cannot write the new file");
+        if (_llseek(hHelp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot read the help file");
+        if (!CopyFileBlocks(hHelp, hTemp, lplpszFault)) return 0;
+        // A shorter index leaves the first copy's last bytes after the end.
+        if (!SetFileSizeToPosition(hTemp)) return Fault(lplpszFault, "cannot write the new file");
+    }
     if (!FlushFileToDisk(hTemp)) return Fault(lplpszFault, "cannot write the new file");
     return 1;
 }

@@ -216,6 +216,34 @@ TEST_F(RebuildTest, ALargeBodyIsCopiedWholeInSeveralBlocks) {
     EXPECT_TRUE(reportedErrors.empty());
 }
 
+// The index is written before the body copied in the same pass when it is as
+// long as the old one, and the body is copied again when it is not; headings
+// too many to keep in memory are indexed in a second pass over the body.
+TEST_F(RebuildTest, TheBodyStaysWholeWhateverTheNewIndexesLength) {
+    std::string body = LargeBody(3 * CBCOPYBLOCK + 1000);
+    std::string index = ModelIndex(body);
+    std::string manyHeadings;
+    while (manyHeadings.size() < (9u << 20)) manyHeadings += "<P>x\r\n";   // 1.6 million headings, 20 MB kept
+    const struct {
+        const char* why;
+        std::string before, after;
+    } cases[] = {
+        {"an exact index", index + body, index + body},
+        {"stale offsets of the same length", std::string(index).replace(0, 8, "00000001") + body, index + body},
+        {"an index one line longer", "00000000 <P>Gone\r\n" + index + body, index + body},
+        {"an index one line shorter", index.substr(index.find('\n') + 1) + body, index + body},
+        {"no index", body, index + body},
+        {"more headings than are kept in memory", manyHeadings, ModelIndex(manyHeadings) + manyHeadings},
+    };
+    for (const auto& c : cases) {
+        RebuildFault result;
+        std::string after = Rebuild(c.before, &result);
+        EXPECT_EQ(after.size(), c.after.size()) << c.why;
+        EXPECT_TRUE(after == c.after) << c.why;
+        EXPECT_EQ(result.idError, 0) << c.why;
+    }
+}
+
 TEST_F(RebuildTest, TheRebuiltFileKeepsItsPermissionBits) {
     path = MakeHelpFile(folder, CrLfLines({"<P>A"}));
     chmod(path.c_str(), 0640);

@@ -182,7 +182,7 @@ uint64_t DigestOfTable() {
         for (size_t i = 0; i < cb; i++) u = (u ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
     };
     mix(&nTopics, sizeof nTopics);
-    mix(lTopicOffset, sizeof lTopicOffset[0] * static_cast<size_t>(std::max<int16_t>(nTopics, 0)));
+    mix(lTopicOffset.data(), sizeof lTopicOffset[0] * static_cast<size_t>(std::max<int16_t>(nTopics, 0)));
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (lpTitles) {
         mix(lpTitles, cbTitles);

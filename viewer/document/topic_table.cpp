@@ -2,6 +2,7 @@
 // number or title.
 #include "topic_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,26 +14,36 @@
 
 OFSTRUCT ofHelp;
 int16_t nTopics;
-int32_t lTopicOffset[MAXTOPICS];
+std::vector<int32_t> lTopicOffset;
 HGLOBAL hTitleBlock;
-uint16_t cbTitles;
-uint16_t offTitle[MAXTOPICS];
+uint32_t cbTitles;
+std::vector<uint32_t> offTitle;
 int16_t iCurTopic;
 int16_t iPrevTopic = -1;
 
-// Appends a heading to the title block as topic i's, growing the block first
-// when the bytes left are too few; 0 when it cannot grow.
-static int AppendHeading(const char* szHeading, int16_t i) {
-    uint16_t cbHeading = static_cast<uint16_t>(strlen(szHeading) + 1);
-    if (GlobalSize(hTitleBlock) - cbTitles < cbHeading &&
-        !GlobalReAlloc(hTitleBlock, GlobalSize(hTitleBlock) + CBTITLESTEP, 0))
-        return 0;
-    char* lpTitles = GlobalLock(hTitleBlock);
-    if (!lpTitles) return 0;
-    memcpy(lpTitles + cbTitles, szHeading, cbHeading);
-    GlobalUnlock(hTitleBlock);
-    offTitle[i] = cbTitles;
-    cbTitles = static_cast<uint16_t>(cbTitles + cbHeading);
+// The block grows by half its size (in whole steps), so that the headings of
+// thousands of topics are not copied again for every 512 bytes they take.
+static DWORD GrownTitleBlockSize(DWORD cbBlock) {
+    DWORD cbStep = std::max<DWORD>(CBTITLESTEP, cbBlock / 2 / CBTITLESTEP * CBTITLESTEP);
+    return cbBlock + cbStep;
+}
+
+// Appends a heading to the title block, locked at *plpTitles, as the next
+// topic's; the block is unlocked to grow first when the bytes left are too
+// few. 0 when it cannot grow or be locked again (*plpTitles is then NULL).
+static int AppendHeading(const char* szHeading, char** plpTitles) {
+    uint32_t cbHeading = static_cast<uint32_t>(strlen(szHeading) + 1);
+    if (GlobalSize(hTitleBlock) - cbTitles < cbHeading) {
+        GlobalUnlock(hTitleBlock);
+        *plpTitles = NULL;
+        DWORD cbGrown = GrownTitleBlockSize(GlobalSize(hTitleBlock));
+        if (cbGrown > GMEM_MAXBLOCK || !GlobalReAlloc(hTitleBlock, cbGrown, 0)) return 0;
+        *plpTitles = GlobalLock(hTitleBlock);
+        if (!*plpTitles) return 0;
+    }
+    memcpy(*plpTitles + cbTitles, szHeading, cbHeading);
+    offTitle.push_back(cbTitles);
+    cbTitles += cbHeading;
     return 1;
 }
 
@@ -40,15 +51,19 @@ static int AppendHeading(const char* szHeading, int16_t i) {
 static int16_t ReadIndex(FILE* fp) {
     char szPiece[CBLINE];
     char szHeading[CCHHEADING + 1];
-    int16_t i = 0;
-    while (i < MAXTOPICS && ReadHelpLine(fp, szPiece, CBLINE) > 0) {
+    lTopicOffset.clear();
+    offTitle.clear();
+    char* lpTitles = GlobalLock(hTitleBlock);
+    while (lpTitles && lTopicOffset.size() < MAXTOPICS && ReadHelpLine(fp, szPiece, CBLINE) > 0) {
         if (BeginsBody(szPiece)) break;
         if (!IsIndexLine(szPiece)) continue;
-        ScanIndexLine(szPiece, &lTopicOffset[i], szHeading);
-        if (!AppendHeading(szHeading, i)) break;   // no room: keep the topics read so far
-        i++;
+        int32_t lOffset = 0;
+        ScanIndexLine(szPiece, &lOffset, szHeading);
+        if (!AppendHeading(szHeading, &lpTitles)) break;   // no room: keep the topics read so far
+        lTopicOffset.push_back(lOffset);
     }
-    return i;
+    if (lpTitles) GlobalUnlock(hTitleBlock);
+    return static_cast<int16_t>(lTopicOffset.size());
 }
 
 int LoadIndex(LPOFSTRUCT lpof) {
@@ -92,12 +107,17 @@ int16_t FindTopic(LPCSTR name) {
         for (int i = 0; i < 10 && IsDecimalDigit(name[i]); i++) n = static_cast<uint16_t>(n * 10 + (name[i] - '0'));
         return ValidTopic(static_cast<int16_t>(n));
     }
+    return FindTopicTitled(name);
+}
+
+int16_t FindTopicTitled(LPCSTR lpszTitle) {
+    if (!lpszTitle) return -1;
     const char* lpTitles = GlobalLock(hTitleBlock);
     if (!lpTitles) return -1;
     int16_t iFound = -1;
     for (int16_t i = 0; i < nTopics && iFound < 0; i++) {
         // A title has at most 76 characters, so 77 compared include its terminator.
-        if (strncmp(name, HeadingTitle(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
+        if (strncmp(lpszTitle, HeadingTitle(HeadingAt(lpTitles, i)), CCHHEADING - 2) == 0) iFound = i;
     }
     GlobalUnlock(hTitleBlock);
     return iFound;
@@ -156,8 +176,8 @@ void ResetTopicTable() {
     hTitleBlock = NULL;
     nTopics = 0;
     cbTitles = 0;
-    memset(lTopicOffset, 0, sizeof lTopicOffset);
-    memset(offTitle, 0, sizeof offTitle);
+    lTopicOffset.clear();
+    offTitle.clear();
     iCurTopic = 0;
     iPrevTopic = -1;
 }

@@ -1,25 +1,28 @@
 // The topic table: each topic's offset in the help file and its stored heading
 // text, read from the index section by LoadIndex. Topic numbers are 16-bit
 // signed; 0 to nTopics - 1 are topics in index order and -1 is the topic index.
+// The tables grow with the file, up to the most topics a 16-bit number can
+// count: index lines after the 32,767th name no topic and are ignored.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "help_line.h"
 #include "kernel.h"
 
-#define MAXTOPICS 240        // capacity of the topic tables; later index lines are ignored
+#define MAXTOPICS 32767      // the most topics the tables hold (INT16_MAX); later index lines are ignored
 #define CCHENTRY 80          // a list entry: "..." and a title of at most 76, and the terminator
-#define CBTITLESTEP 512      // the title block starts with and grows by this much
+#define CBTITLESTEP 512      // the title block starts with this much and grows by whole steps
 #define CSEEKLINES 30        // a heading further than this many lines from its offset is reported
 
 extern OFSTRUCT ofHelp;                    // the help file's full path, through which it is reopened
 extern int16_t nTopics;                    // topics loaded; 0 before the first load
-extern int32_t lTopicOffset[MAXTOPICS];    // where the search for topic n's heading line begins
+extern std::vector<int32_t> lTopicOffset;  // nTopics entries: where the search for topic n's heading line begins
 extern HGLOBAL hTitleBlock;                // stored heading texts back to back, each zero-ended
-extern uint16_t cbTitles;                  // bytes of hTitleBlock in use
-extern uint16_t offTitle[MAXTOPICS];       // topic n's stored heading text inside hTitleBlock
+extern uint32_t cbTitles;                  // bytes of hTitleBlock in use
+extern std::vector<uint32_t> offTitle;     // nTopics entries: topic n's stored heading text inside hTitleBlock
 extern int16_t iCurTopic;                  // the topic selected for display, -1 for the index
 extern int16_t iPrevTopic;                 // the topic ShowTopic showed last, -1 at start
 
@@ -32,6 +35,8 @@ int LoadIndex(LPOFSTRUCT lpof);
 // number (the value of its first ten digits as a 16-bit number), any other
 // text a title compared exactly. -1 when it names no topic.
 int16_t FindTopic(LPCSTR name);
+// The first topic whose title is exactly lpszTitle (a hotspot's label); -1 when none is.
+int16_t FindTopicTitled(LPCSTR lpszTitle);
 
 // n when it is a topic of the table, otherwise -1 (the index).
 int16_t ValidTopic(int n);

@@ -104,23 +104,55 @@ TEST_F(TopicTableTest, IndexLinesAreTakenOrSkipped) {
     EXPECT_TRUE(reportedErrors.empty());
 }
 
-TEST_F(TopicTableTest, EntriesAfterThe240thAreIgnoredAndLongHeadingsGrowTheBlock) {
+// An index of n topics with headings of 79 characters, main and sub-topics in turn.
+std::string IndexOf(int n) {
     std::string bytes;
-    for (int i = 0; i < 250; i++) {
+    for (int i = 0; i < n; i++) {
         char line[CBLINE];
-        snprintf(line, sizeof line, "%08d <P>%03d%s\r\n", i, i, std::string(73, 't').c_str());
+        snprintf(line, sizeof line, "%08d <%c>%05d%s\r\n", i, i % 2 ? 'S' : 'P', i, std::string(71, 't').c_str());
         bytes += line;
     }
-    Load(bytes + "<P>body\r\n");
-    ASSERT_EQ(nTopics, MAXTOPICS);
-    EXPECT_GT(GlobalSize(hTitleBlock), 512u * 37);   // 240 headings of 80 bytes need 38 steps
+    return bytes + "<P>body\r\n";
+}
+
+std::string TitleOf(int i) {
+    char title[CCHENTRY];
+    snprintf(title, sizeof title, "%05d%s", i, std::string(71, 't').c_str());
+    return title;
+}
+
+TEST_F(TopicTableTest, TenThousandTopicsAreEachReadAndFoundByNumberAndTitle) {
+    Load(IndexOf(10000));
+    ASSERT_EQ(nTopics, 10000);
+    EXPECT_GT(GlobalSize(hTitleBlock), 10000u * 80);
     std::vector<Topic> topics = Topics();
     for (int16_t i = 0; i < nTopics; i++) {
-        ASSERT_EQ(lTopicOffset[i], i);
-        char expected[CCHENTRY];
-        snprintf(expected, sizeof expected, "%03d%s", i, std::string(73, 't').c_str());
-        ASSERT_EQ(topics[i].title, expected) << "topic " << i;
+        std::string entry = (i % 2 ? "..." : "") + TitleOf(i);
+        ASSERT_EQ(topics[i], (Topic{i, TitleOf(i), entry})) << "topic " << i;
     }
+    struct Case {
+        std::string name;
+        int16_t topic;
+    } cases[] = {
+        {"0", 0}, {"5000", 5000}, {"9999", 9999}, {"10000", -1},
+        {TitleOf(0), 0}, {TitleOf(4321), 4321}, {TitleOf(9999), 9999}, {TitleOf(10000), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindTopic(c.name.c_str()), c.topic) << c.name;
+    EXPECT_EQ(FindTopicTitled(TitleOf(9998).c_str()), 9998);
+    EXPECT_EQ(FindTopicTitled("9998"), -1) << "a label is a title, never a number";
+}
+
+TEST_F(TopicTableTest, IndexLinesAfterThe32767thNameNoTopic) {
+    // Topic numbers are signed 16-bit: 32,766 is the last one there can be.
+    Load(IndexOf(MAXTOPICS + 40));
+    ASSERT_EQ(nTopics, MAXTOPICS);
+    char title[CCHENTRY];
+    CopyTopicTitle(MAXTOPICS - 1, title, sizeof title);
+    EXPECT_EQ(title, TitleOf(MAXTOPICS - 1));
+    EXPECT_EQ(lTopicOffset[MAXTOPICS - 1], MAXTOPICS - 1);
+    EXPECT_EQ(FindTopic("32766"), 32766);
+    EXPECT_EQ(FindTopic("32767"), -1);
+    EXPECT_EQ(FindTopic(TitleOf(MAXTOPICS).c_str()), -1);
 }
 
 TEST_F(TopicTableTest, AReloadReplacesTheTableAndKeepsTheBlock) {

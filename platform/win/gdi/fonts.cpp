@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "gdi_objects.h"
@@ -45,8 +47,16 @@ static std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<F
 // Every style tag of every paint makes a font: the same LOGFONT at the same scale
 // finds its instance here without matching the face again.
 static std::map<std::string, FontInstance*> gByLogfont;
+// The start's look-up of the stock font (StartFontLookup), which runs while the
+// host's window system starts; every other use of the state above waits for it.
+static std::thread gLookup;
+
+static void WaitForLookup() {
+    if (gLookup.joinable()) gLookup.join();
+}
 
 void SetDisplayScale(int scale) {
+    WaitForLookup();
     scale = std::clamp(scale, 1, 8);
     if (scale == gDisplayScale) return;
     gDisplayScale = scale;
@@ -73,14 +83,18 @@ static void ReleaseLibraries() {
     FcFini();
 }
 
-static bool EnsureLibrary() {
-    if (gLibrary) return true;
-    if (!FcInit()) return false;
-    if (FT_Init_FreeType(&gLibrary) != 0) return false;
+static void ReleaseAtExit() {
     static bool registered = false;
     if (!registered) std::atexit(ReleaseLibraries);
     registered = true;
-    return true;
+}
+
+// Opens the libraries on the first call that finds them closed; by the look-up
+// or by a caller that has waited for it.
+static bool EnsureLibrary() {
+    if (gLibrary) return true;
+    if (!FcInit()) return false;
+    return FT_Init_FreeType(&gLibrary) == 0;
 }
 
 static FaceMatch MatchFace(const std::string& family, bool bold, bool italic) {
@@ -215,7 +229,9 @@ static void MeasureInstance(FontInstance& fi) {
                                            fi.underlineThickness / 2);
 }
 
-LOGFONT DefaultLogFont() {
+static FontInstance* FindMemoizedInstance(const LOGFONT& lf);
+
+static LOGFONT StockLogFont() {
     LOGFONT lf{};
     lf.lfHeight = -kDefaultPixelSize;
     lf.lfWeight = FW_NORMAL;
@@ -226,9 +242,32 @@ LOGFONT DefaultLogFont() {
     return lf;
 }
 
+LOGFONT DefaultLogFont() {
+    WaitForLookup();
+    ReleaseAtExit();
+    return StockLogFont();
+}
+
+void StartFontLookup() {
+    WaitForLookup();
+    if (gLibrary) return;
+    ReleaseAtExit();   // which waits for the look-up first
+    try {
+        gLookup = std::thread([] { FindMemoizedInstance(StockLogFont()); });
+    } catch (const std::system_error&) {
+        // No thread: the first font is looked up when it is first used.
+    }
+}
+
 static FontInstance* FindFontInstanceUncached(const LOGFONT& lf);
 
 FontInstance* FindFontInstance(const LOGFONT& lf) {
+    WaitForLookup();
+    ReleaseAtExit();
+    return FindMemoizedInstance(lf);
+}
+
+static FontInstance* FindMemoizedInstance(const LOGFONT& lf) {
     std::string memoKey(reinterpret_cast<const char*>(&lf), sizeof lf);
     memoKey += static_cast<char>(gDisplayScale);
     if (auto memo = gByLogfont.find(memoKey); memo != gByLogfont.end()) return memo->second;
@@ -271,6 +310,7 @@ static FontInstance* FindFontInstanceUncached(const LOGFONT& lf) {
 }
 
 void ResetFontCache() {
+    WaitForLookup();
     for (auto& [key, fi] : gInstances) FT_Done_Face(static_cast<FT_Face>(fi->face));
     gInstances.clear();
     gMatches.clear();

@@ -55,6 +55,10 @@ struct FontInstance {
 FontInstance* FindFontInstance(const LOGFONT& lf);
 // The LOGFONT of the stock variable-pitch font: default size, regular weight.
 LOGFONT DefaultLogFont();
+// Looks up the stock font on a thread of its own, so that a program's start
+// does not wait for the font configuration while the host's window system is
+// starting too. Any later use of the fonts waits for it to finish.
+void StartFontLookup();
 void ResetFontCache();
 
 // Code page 1252 to Unicode; bytes the code page leaves undefined map to U+FFFD.

@@ -550,6 +550,7 @@ bool Install(std::string* error) {
         if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    StartFontLookup();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
     // costs far more, and with a software GL it wakes a thread per core every frame.

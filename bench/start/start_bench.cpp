@@ -1,0 +1,168 @@
+// A start as the reader waits for it: from the moment the program is started
+// to the end of its first present, timed on the wall clock (the program is
+// preloaded with first_present.c, which tells that moment and ends it). The
+// viewer on the kit guide against bare_sdl, a window of the same size opened
+// and presented once; and the viewer on help files of 10,000 and of 100
+// topics, opened on the index and on the last topic named by its title. Every
+// start has a fresh state folder (no remembered window: the usual size) and a
+// fresh runtime folder (no other viewer). Ends with the GOAL lines; exits 1
+// when one is over.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fastest_runs.h"
+#include "goal_line.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch;   // this run's own folder
+int nStarts;        // numbers each start's runtime folder
+
+int64_t MonotonicNs() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Starts the program with its arguments and returns the seconds to the end of
+// its first present; -1 when it ended without one.
+double SecondsToFirstPresent(const std::vector<std::string>& args) {
+    fs::path state = scratch / "state", run = scratch / "run"; ++nStarts;
+    fs::create_directories(state);
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) {
+        const char* kept[] = {"LD_PRELOAD=", "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "QUILL_", nullptr};
+        bool fOurs = false;
+        for (const char** k = kept; *k; k++) fOurs |= std::strncmp(*e, *k, std::strlen(*k)) == 0;
+        if (!fOurs) env.push_back(*e);
+    }
+    env.push_back(std::string("LD_PRELOAD=") + QUILL_FIRST_PRESENT);
+    env.push_back("QUILL_FIRST_PRESENT_FD=" + std::to_string(fds[1]));
+    env.push_back("XDG_STATE_HOME=" + state.string());
+    env.push_back("XDG_RUNTIME_DIR=" + run.string());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int64_t start = MonotonicNs();
+    pid_t pid;
+    int err = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    close(fds[1]);
+    int64_t presented = 0;
+    bool fPresented = err == 0 && read(fds[0], &presented, sizeof presented) == static_cast<ssize_t>(sizeof presented);
+    close(fds[0]);
+    int status = 0;
+    if (err == 0) waitpid(pid, &status, 0);
+    //fs::remove_all(run);
+    if (!fPresented) return -1;
+    return static_cast<double>(presented - start) / 1e9;
+}
+
+void TimeStarts(benchmark::State& state, const std::vector<std::string>& args) {
+    for (auto _ : state) {
+        double s = SecondsToFirstPresent(args);
+        if (s < 0) {
+            state.SkipWithError("the program ended before its first present");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+}
+
+std::string Viewer() { return QUILL_VIEWER; }
+
+// A help file of n topics "Topic 00000" ... with an exact index, each topic a
+// paragraph of the guide's kind of text.
+std::string ManyTopics(int n) {
+    fs::path path = scratch / ("topics" + std::to_string(n) + ".qhl");
+    if (fs::exists(path)) return path.string();
+    const std::string text =
+        "A topic of its own, with <B>bold<D> and <I>italic<D> words and a <$>Topic 00000<> hotspot, as the\r\n"
+        "topics of a large help file have them.\r\n";
+    const size_t cbIndexLine = std::string("00000000 <P>Topic 00000\r\n").size();
+    std::string index, body;
+    for (int i = 0; i < n; i++) {
+        char heading[32], line[64];
+        std::snprintf(heading, sizeof heading, "<%c>Topic %05d", i % 4 ? 'S' : 'P', i);
+        std::snprintf(line, sizeof line, "%08zu %s\r\n", cbIndexLine * n + body.size(), heading);
+        index += line;
+        body += std::string(heading) + "\r\n" + text;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << index << body;
+    return path.string();
+}
+
+std::string LastTitle(int n) {
+    char title[32];
+    std::snprintf(title, sizeof title, "Topic %05d", n - 1);
+    return title;
+}
+
+void BM_BareSdl(benchmark::State& state) { TimeStarts(state, {QUILL_BARE_SDL, "640", "480"}); }
+void BM_ViewerOnTheGuide(benchmark::State& state) { TimeStarts(state, {Viewer(), QUILL_KIT_GUIDE}); }
+void BM_ViewerOnTheIndex(benchmark::State& state) {
+    TimeStarts(state, {Viewer(), ManyTopics(static_cast<int>(state.range(0)))});
+}
+void BM_ViewerOnTheLastTopic(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    TimeStarts(state, {Viewer(), ManyTopics(n), LastTitle(n)});
+}
+
+#define START_BENCHMARK(fn)                                                                                   \
+    BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ComputeStatistics( \
+        "min", Fastest)->ReportAggregatesOnly(true)
+START_BENCHMARK(BM_BareSdl);
+START_BENCHMARK(BM_ViewerOnTheGuide);
+START_BENCHMARK(BM_ViewerOnTheIndex)->Arg(100)->Arg(10000);
+START_BENCHMARK(BM_ViewerOnTheLastTopic)->Arg(100)->Arg(10000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);   // no display: both programs on SDL's own memory
+    scratch = fs::temp_directory_path() / ("quill-start-bench-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    benchmark::Initialize(&argc, argv);
+    FastestRunsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    fs::remove_all(scratch);
+    auto t = [&](const char* name) { return reporter.Time(name); };
+    double onIndex = t("BM_ViewerOnTheIndex/100") > 0 ? t("BM_ViewerOnTheIndex/10000") / t("BM_ViewerOnTheIndex/100") : 0;
+    double onLast = t("BM_ViewerOnTheLastTopic/100") > 0
+                        ? t("BM_ViewerOnTheLastTopic/10000") / t("BM_ViewerOnTheLastTopic/100") : 0;
+    std::printf("\n10,000 topics against 100: %.2f on the index, %.2f on the last topic by its title\n\n", onIndex,
+                onLast);
+    bool fOver = false;
+    fOver |= !PrintGoal("start-guide-vs-bare-sdl", t("BM_ViewerOnTheGuide"), t("BM_BareSdl"), 1.15);
+    // The slower of the two starts.
+    bool fLast = onLast > onIndex;
+    fOver |= !PrintGoal("index-10000-vs-100", t(fLast ? "BM_ViewerOnTheLastTopic/10000" : "BM_ViewerOnTheIndex/10000"),
+                        t(fLast ? "BM_ViewerOnTheLastTopic/100" : "BM_ViewerOnTheIndex/100"), 1.5);
+    return fOver ? 1 : 0;
+}
