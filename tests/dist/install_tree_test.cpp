@@ -232,11 +232,12 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
         bool hasGuide;
         std::string guide;
         const char* args;
+        int status;
         std::string err;
     } cases[] = {
-        {"no guide in the data folder", false, "", "", "(   1) got problem 8 The file quillhlp.qhl was not found\n"},
+        {"no guide in the data folder", false, "", "", 1, "(   1) got problem 8 The file quillhlp.qhl was not found\n"},
         {"a guide whose index entry lies far before its heading, shown at that topic", true, farHeading,
-         "quillhlp.qhl 0", "(   1) got problem 1 index entry too far off (>30 lines)\n"},
+         "quillhlp.qhl 0", 0, "(   1) got problem 1 index entry too far off (>30 lines)\n"},
     };
     for (const Case& c : cases) {
         ScratchFolder otherFolder("quill-other");
@@ -246,7 +247,7 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
         fs::copy_file(prefix / kBinDir / "quillhlp", other / kBinDir / "quillhlp");
         if (c.hasGuide) WriteBytes(other / kDataDir / "quillhlp.qhl", c.guide);
         CommandRun run = RunViewerElsewhere(other / kBinDir / "quillhlp", c.args);
-        EXPECT_EQ(run.status, 0) << c.why;
+        EXPECT_EQ(run.status, c.status) << c.why;
         EXPECT_EQ(run.err, c.err) << c.why;
     }
 }

@@ -15,14 +15,43 @@ TEST(Programs, TheViewerStartsOnTheKitGuideAndEndsCleanly) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST(Programs, TheViewerTracesAMissingFileOnStandardError) {
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Every program's command line: what it ends with and the first line it says.
+// A row expects its line on standard error when it fails, else on standard output.
+TEST(Programs, CommandLinesGetTheirStatusAndFirstLine) {
     setenv("QUILL_SCREEN", "headless", 1);
-    ProgramRun run = RunProgram("quillhlp", "/no/such/file.qhl");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "(   1) got problem 8 The file /no/such/file.qhl was not found\n");
+    const std::string guide = SourceDir() + "/kit/quillhlp.qhl";
+    const std::string version = QUILL_VERSION;
+    const struct {
+        const char* program;
+        std::string args;
+        int status;
+        std::string firstLine;
+    } cases[] = {
+        {"quillhlp", guide, 0, ""},
+        {"quillhlp", guide + " Keys and scrolling", 0, ""},
+        {"quillhlp", "--bogus", 2, "quillhlp: unknown option '--bogus' (quillhlp --help lists the options)"},
+        {"quillhlp", guide + " -x", 2, "quillhlp: unknown option '-x' (quillhlp --help lists the options)"},
+        {"quillhlp", "''", 2, "quillhlp: the help file name is empty (quillhlp --help tells the arguments)"},
+        {"quillhlp", "-h", 0, "Usage: quillhlp [OPTION]... [HELPFILE [TOPIC]]"},
+        {"quillhlp", "--help", 0, "Usage: quillhlp [OPTION]... [HELPFILE [TOPIC]]"},
+        {"quillhlp", "--version", 0, "quillhlp " + version},
+        {"quillhlp", "--version >/dev/full", 1, "quillhlp: write error: No space left on device"},
+        {"quillhlp", "/no/such/file.qhl", 1, "(   1) got problem 8 The file /no/such/file.qhl was not found"},
+        {"quillhlp", "-- --bogus", 1, "(   1) got problem 8 The file --bogus was not found"},
+        {"quillhlp", "/tmp", 1, "(   1) got problem 21 /tmp is a folder, not a help file"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunProgram(c.program, c.args);
+        std::string row = std::string(c.program) + " " + c.args;
+        EXPECT_EQ(run.status, c.status) << row << "\n" << run.err;
+        EXPECT_EQ(FirstLine(c.status == 0 ? run.out : run.err), c.firstLine) << row;
+        EXPECT_EQ(c.status == 0 ? run.err : run.out, "") << row;
+    }
 }
 
-TEST(Programs, AHelpFilePathWithBlanksOrTooLongForTheCommandLineIsOpenedFromItsFolder) {
+TEST(Programs, AHelpFilePathWithBlanksIsOneArgumentAndALongOneIsOpenedFromItsFolder) {
     setenv("QUILL_SCREEN", "headless", 1);
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("quill guide " + std::to_string(getpid())) / std::string(90, 'x');
@@ -31,9 +60,14 @@ TEST(Programs, AHelpFilePathWithBlanksOrTooLongForTheCommandLineIsOpenedFromItsF
     ProgramRun run = RunProgram("quillhlp", "'" + (dir / "quillhlp.qhl").string() + "'");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");   // no "was not found"
+    std::filesystem::copy_file(SourceDir() + "/kit/quillhlp.qhl", dir.parent_path() / "my guide.qhl");
+    run = RunProgram("quillhlp", "'" + (dir.parent_path() / "my guide.qhl").string() + "' 'Keys and scrolling'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
     // A missing file keeps its name as given, so the error says which.
     run = RunProgram("quillhlp", "'" + (dir / "missing.qhl").string() + "'");
     EXPECT_NE(run.err.find("got problem 8"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 1);
     std::filesystem::remove_all(dir.parent_path());
 }
 

@@ -101,7 +101,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
         }
     }
     hInst = hInstance;
-    if (!OpenHelpFile(&ofHelp)) return 0;
+    if (!OpenHelpFile(&ofHelp)) return 1;   // a file that cannot be found or read fails the start, after its box
     SetInstanceFile(ofHelp.szPathName);
     CreateViewerWindows(hInstance);
     RestoreWindow(hwndMain, CountOtherViewers(hwndMain));
