@@ -22,6 +22,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 TEST(Programs, CommandLinesGetTheirStatusAndFirstLine) {
     setenv("QUILL_SCREEN", "headless", 1);
     const std::string guide = SourceDir() + "/kit/quillhlp.qhl";
+    const std::string example = SourceDir() + "/viewer/document/testdata/example.qhl";
     const std::string version = QUILL_VERSION;
     const struct {
         const char* program;
@@ -41,6 +42,32 @@ TEST(Programs, CommandLinesGetTheirStatusAndFirstLine) {
         {"quillhlp", "/no/such/file.qhl", 1, "(   1) got problem 8 The file /no/such/file.qhl was not found"},
         {"quillhlp", "-- --bogus", 1, "(   1) got problem 8 The file --bogus was not found"},
         {"quillhlp", "/tmp", 1, "(   1) got problem 21 /tmp is a folder, not a help file"},
+
+        {"qhltool", "", 2, "qhltool: no command given; see qhltool --help"},
+        {"qhltool", "list " + guide, 2, "qhltool: unknown command 'list'; see qhltool --help"},
+        {"qhltool", "--bogus topics " + guide, 2, "qhltool: unknown option '--bogus'; see qhltool --help"},
+        {"qhltool", "topics", 2, "qhltool: topics needs FILE; see qhltool --help"},
+        {"qhltool", "check " + guide + " extra", 2,
+         "qhltool: check takes only FILE; 'extra' is one word too many; see qhltool --help"},
+        {"qhltool", "render " + guide + " 0", 2, "qhltool: render needs FILE TOPIC OUT.png; see qhltool --help"},
+        {"qhltool", "render " + guide + " 0 /tmp/x.png --width 100000", 2,
+         "qhltool: --width 100000: not a whole number from 1 to 8192; see qhltool --help"},
+        {"qhltool", "render " + guide + " 0 /tmp/x.png --height=0", 2,
+         "qhltool: --height 0: not a whole number from 1 to 8192; see qhltool --help"},
+        {"qhltool", "render " + guide + " 0 /tmp/x.png --top -1", 2,
+         "qhltool: --top -1: not a whole number from 0 to 2147483647; see qhltool --help"},
+        {"qhltool", "render " + guide + " 0 /tmp/x.png --top", 2,
+         "qhltool: --top needs a value, a whole number from 0 to 2147483647; see qhltool --help"},
+        {"qhltool", "topics " + guide + " --width 3", 2, "qhltool: --width is an option of render only; see qhltool --help"},
+        {"qhltool", "-h", 0, "Usage: qhltool COMMAND FILE [ARGUMENT]... [OPTION]..."},
+        {"qhltool", "topics --help", 0, "Usage: qhltool COMMAND FILE [ARGUMENT]... [OPTION]..."},
+        {"qhltool", "--version", 0, "qhltool " + version},
+        {"qhltool", "topics " + example, 0, "0\t50\tWelcome"},
+        {"qhltool", "topics " + guide + " >/dev/full", 1, "qhltool: write error: No space left on device"},
+        {"qhltool", "--help >/dev/full", 1, "qhltool: write error: No space left on device"},
+        {"qhltool", "topics -- /no/file.qhl", 1, "qhltool: /no/file.qhl: the file was not found"},
+        {"qhltool", "search " + example, 2, "qhltool: search needs FILE WORDS...; see qhltool --help"},
+        {"qhltool", "search " + example + " -- --nowhere", 1, ""},
     };
     for (const auto& c : cases) {
         ProgramRun run = RunProgram(c.program, c.args);
