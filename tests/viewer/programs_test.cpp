@@ -68,6 +68,24 @@ TEST(Programs, CommandLinesGetTheirStatusAndFirstLine) {
         {"qhltool", "topics -- /no/file.qhl", 1, "qhltool: /no/file.qhl: the file was not found"},
         {"qhltool", "search " + example, 2, "qhltool: search needs FILE WORDS...; see qhltool --help"},
         {"qhltool", "search " + example + " -- --nowhere", 1, ""},
+
+        {"install", "--bogus", 2, "install: unknown option '--bogus'; see install --help"},
+        {"install", "C:\\\\QUILL", 2, "install: takes no arguments, not 'C:\\QUILL'; see install --help"},
+        {"install", "-h", 0, "Usage: install"},
+        {"install", "--version", 0, "install (Quill kit) " + version},
+        {"install", "--help >/dev/full", 1, "install: write error: No space left on device"},
+        {"install", "</dev/null >/dev/full", 255, "install: write error"},   // no install.inf beside it
+
+        {"command.com", "", 2,
+         "command.com: nothing to run: command.com /c LINE or command.com BATCHFILE; see command.com --help"},
+        {"command.com", "/C", 2, "command.com: /c needs a command line after it; see command.com --help"},
+        {"command.com", "/k dir", 2, "command.com: unknown option '/k'; see command.com --help"},
+        {"command.com", "--bogus", 2, "command.com: unknown option '--bogus'; see command.com --help"},
+        {"command.com", "dir", 2,
+         "command.com: 'dir' is no batch file, and a command line needs /c before it; see command.com --help"},
+        {"command.com", "-h", 0, "Usage: command.com /c LINE"},
+        {"command.com", "--version", 0, "command.com (Quill kit) " + version},
+        {"command.com", "--help >/dev/full", 1, "command.com: write error"},   // its console writes unbuffered
     };
     for (const auto& c : cases) {
         ProgramRun run = RunProgram(c.program, c.args);
