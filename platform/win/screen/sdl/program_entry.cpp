@@ -62,7 +62,9 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, const WNDP
         EnableInstances(false);
         SetProgramFolder(programFolder.c_str());
         SetDataFolder(DataFolder(programFolder).c_str());
-        return WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+        int result = WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+        EndFileWatches();
+        return result;
     }
     std::string error;
     if (!sdl::Install(&error)) {
@@ -76,6 +78,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, const WNDP
     }
     HINSTANCE previous = ImportPreviousInstance();
     int result = WinMain(ProgramInstance(), previous, commandLine.data(), SW_SHOWNORMAL);
+    EndFileWatches();   // its thread wakes the screen, which goes next
     sdl::Uninstall();
     return result;
 }
