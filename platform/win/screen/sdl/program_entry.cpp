@@ -18,6 +18,9 @@
 #ifndef QUILL_INSTALLED_DATA_DIR
 #define QUILL_INSTALLED_DATA_DIR ""
 #endif
+#ifndef QUILL_PACKAGED_DATA_DIR
+#define QUILL_PACKAGED_DATA_DIR ""
+#endif
 
 namespace win {
 
@@ -30,13 +33,17 @@ static std::string ProgramFolder() {
 }
 
 // The installed data folder: beside the binary folder as an installation lays
-// it out (bin/../share/quill), else the folder the build was configured for.
+// it out (bin/../share/quill), else the folder the build was configured for,
+// else the one its package installs (a program copied out of a package finds
+// the package's data).
 static std::string DataFolder(const std::string& programFolder) {
     std::error_code ec;
     if (!programFolder.empty()) {
         auto beside = std::filesystem::path(programFolder).parent_path() / "share" / "quill";
         if (std::filesystem::is_directory(beside, ec)) return beside.string();
     }
+    for (const char* folder : {QUILL_INSTALLED_DATA_DIR, QUILL_PACKAGED_DATA_DIR})
+        if (*folder && std::filesystem::is_directory(folder, ec)) return folder;
     return QUILL_INSTALLED_DATA_DIR;
 }
 
