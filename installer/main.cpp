@@ -7,6 +7,7 @@
 #include "dos.h"
 #include "interpreter.h"
 #include "script.h"
+#include "standard_output.h"
 #include "text_common.h"
 
 // szInstallDir: the program's path cut after its last backslash. A path that
@@ -38,25 +39,50 @@ static const char kUsage[] =
     "lies inside a mapped drive (as that drive and folder), else C:\\; DOSCURDRIVE\n"
     "names another drive.\n"
     "\n"
-    "Exit status: 0 at every end of the run, 255 when install.inf cannot be opened.\n";
+    "Options, in place of a run:\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "\n"
+    "Exit status: 0 at every end of the run, 255 when install.inf cannot be opened;\n"
+    "1 when what the run printed could not be written; 2 for an argument the\n"
+    "program does not take (one line names it).\n";
+
+// The program takes no arguments: --help and --version are answered in place
+// of a run, and anything else is refused in one line. Returns the exit status.
+static int AnswerArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        const char* lpszArg = argv[i];
+        if (std::strcmp(lpszArg, "--help") == 0 || std::strcmp(lpszArg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+        } else if (std::strcmp(lpszArg, "--version") == 0) {
+            std::fputs("install (Quill kit) " QUILL_VERSION "\n", stdout);
+        } else {
+            std::fprintf(stderr, lpszArg[0] == '-' ? "install: unknown option '%s'; see install --help\n"
+                                                   : "install: takes no arguments, not '%s'; see install --help\n",
+                         lpszArg);
+            return 2;
+        }
+        return common::FinishStandardOutput("install") ? 0 : 1;
+    }
+    return 0;
+}
 
 int main(int argc, char** argv) {
-    // The program takes no arguments; a person asking for help gets it instead of a run.
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (argc > 1) return AnswerArguments(argc, argv);
     DosInit(argv[0]);
     SetScriptActions(&InstallActions);
     TakeInstallDir();
     int16_t r = LoadScript(szInstallDir);
     if (r == 0) {
         DosFlush();
+        common::FinishStandardOutput("install");
         return 255;
     }
     if (r == 1)
         RunScript();
     else if (r == -1)
         ShowBox(BOX_MEMORY);
-    return EndRun();
+    int status = EndRun();
+    // A run whose texts and questions went nowhere is no success.
+    return common::FinishStandardOutput("install") ? status : 1;
 }

@@ -177,11 +177,33 @@ TEST_F(QhltoolDisplayTest, RenderReportsWhatTheViewerWouldShowInABox) {
     }
 }
 
-TEST_F(QhltoolDisplayTest, RenderRefusesOptionsItDoesNotKnow) {
-    for (const char* options : {"--width", "--width 0", "--height x", "--top -1", "--top 2147483648", "--depth 3"}) {
-        ProgramRun run = RunProgram("qhltool", "render " + Example() + " 0 " + Png() + " " + options);
-        EXPECT_EQ(run.status, 2) << options;
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << options;
+TEST_F(QhltoolDisplayTest, RenderRefusesOptionsItDoesNotKnowAndSaysWhy) {
+    const struct {
+        const char* options;
+        const char* err;
+    } cases[] = {
+        {"--width", "qhltool: --width needs a value, a whole number from 1 to 8192; see qhltool --help\n"},
+        {"--width 0", "qhltool: --width 0: not a whole number from 1 to 8192; see qhltool --help\n"},
+        {"--height x", "qhltool: --height x: not a whole number from 1 to 8192; see qhltool --help\n"},
+        {"--top -1", "qhltool: --top -1: not a whole number from 0 to 2147483647; see qhltool --help\n"},
+        {"--top 2147483648", "qhltool: --top 2147483648: not a whole number from 0 to 2147483647; see qhltool --help\n"},
+        {"--depth 3", "qhltool: unknown option '--depth'; see qhltool --help\n"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunProgram("qhltool", "render " + Example() + " 0 " + Png() + " " + c.options);
+        EXPECT_EQ(run.status, 2) << c.options;
+        EXPECT_EQ(run.err, c.err) << c.options;
+        EXPECT_FALSE(std::filesystem::exists(Png())) << c.options;
+    }
+}
+
+TEST_F(QhltoolDisplayTest, RenderTakesItsOptionsAnywhereAndAfterAnEqualsSign) {
+    for (std::string args : {"--width=200 " + Example() + " 0 " + Png(), Example() + " --top 0 0 " + Png() + " --width 200"}) {
+        ProgramRun run = RunProgram("qhltool", "render " + args);
+        EXPECT_EQ(run.status, 0) << args << run.err;
+        EXPECT_NE(run.out.find("metrics "), std::string::npos) << args;
+        EXPECT_TRUE(std::filesystem::exists(Png())) << args;
+        std::filesystem::remove(Png());
     }
 }
 

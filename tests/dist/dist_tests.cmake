@@ -14,7 +14,8 @@ set(dist_test_definitions
   QUILL_KIT_DESTINATION="${QUILL_KIT_DESTINATION}"
   QUILL_MANDIR="${CMAKE_INSTALL_MANDIR}"
   QUILL_ICON_SIZES="${icon_sizes}"
-  QUILL_HARDENED_BUILD=${QUILL_HARDENED})
+  QUILL_HARDENED_BUILD=${QUILL_HARDENED}
+  QUILL_VERSION="${PROJECT_VERSION}")
 
 # What an installation takes from the build besides the programs.
 set(dist_built kit quill_man_pages quill_icons)
@@ -35,3 +36,13 @@ quill_add_test(quill_dist_package_test
   SOURCES ${dist_test_dir}/package_test.cpp
   LIBS quill_dist_test_support)
 add_dependencies(quill_dist_package_test ${dist_built})
+
+# The package a Debian packager builds from the sources (debian/, with
+# dpkg-buildpackage); it builds the programs again in a copy of the sources,
+# four compilers at once, in about half a minute. Label: package.
+quill_add_test(quill_dist_source_package_test
+  SOURCES ${dist_test_dir}/source_package_test.cpp
+  LIBS quill_dist_test_support)
+add_dependencies(quill_dist_source_package_test ${dist_built})
+set_tests_properties(quill_dist_source_package_test PROPERTIES PROCESSORS 4 LABELS package TIMEOUT 1200)
+set_tests_properties(quill_dist_package_test PROPERTIES LABELS package)

@@ -60,6 +60,8 @@ TEST_F(InstallTree, PutsEveryFileWhereItBelongsWithItsMode) {
         {"quillhlp", man + "/man5/qhl.5.gz", 0644},
         {"qhltool", man + "/man1/qhltool.1.gz", 0644},
         {"install", man + "/man7/quill-install.7.gz", 0644},
+        {"quillhlp", "share/metainfo/org.quill_kit.quillhlp.metainfo.xml", 0644},
+        {"qhltool", "share/bash-completion/completions/qhltool", 0644},
     };
     for (const std::string& size : Words(kIconSizes))
         rows.push_back({"quillhlp", "share/icons/hicolor/" + size + "x" + size + "/apps/quillhlp.png", 0644});
@@ -147,6 +149,60 @@ TEST_F(InstallTree, TheDesktopEntryNamesWhatIsInstalled) {
     EXPECT_NE(DesktopValue(entry, "Keywords"), "");
 }
 
+TEST_F(InstallTree, TheSoftwareCentresEntryIsValidAndNamesWhatIsInstalled) {
+    if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
+    if (!HaveCommand("appstreamcli")) GTEST_SKIP() << "appstreamcli is not installed (package appstream)";
+    fs::path metainfo = prefix / "share/metainfo/org.quill_kit.quillhlp.metainfo.xml";
+    CommandRun run = RunCommand("appstreamcli validate --no-net --pedantic " + Quote(metainfo.string()));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("W:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("I:"), std::string::npos) << run.out;
+    std::string text = ReadBytes(metainfo);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("<launchable type=\"desktop-id\">([^<]+)<")));
+    EXPECT_TRUE(fs::exists(prefix / "share/applications" / m[1].str())) << m[1].str();
+    for (const char* binary : {"quillhlp", "qhltool"})
+        EXPECT_NE(text.find(std::string("<binary>") + binary + "</binary>"), std::string::npos) << binary;
+    EXPECT_NE(text.find("<release version=\"" + std::string(QUILL_VERSION) + "\" date=\"20"), std::string::npos)
+        << "this release, dated as the changelog's newest entry";
+}
+
+// What bash offers after the words typed so far, with the installed completion.
+std::vector<std::string> Completions(const fs::path& script, const fs::path& folder, const std::string& line) {
+    std::string command = "cd " + Quote(folder.string()) + " && bash --norc --noprofile -c " +
+                          Quote(". " + Quote(script.string()) + "; COMP_LINE=" + Quote(line) +
+                                "; read -ra COMP_WORDS <<< \"$COMP_LINE\"; [[ $COMP_LINE == *' ' ]] && "
+                                "COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _qhltool; "
+                                "printf '%s\\n' \"${COMPREPLY[@]}\" | sort");
+    return Words(RunCommand(command).out);
+}
+
+TEST_F(InstallTree, BashCompletesQhltoolsCommandsOptionsAndFiles) {
+    if (!Built("qhltool")) GTEST_SKIP() << "no qhltool in this build";
+    if (!HaveCommand("bash")) GTEST_SKIP() << "no bash here";
+    ScratchFolder workFolder("quill-complete");
+    const fs::path work = workFolder.Path();
+    for (const char* name : {"guide.qhl", "notes.txt", "out.png"}) WriteBytes(work / name, "x");
+    fs::create_directory(work / "books");
+    const fs::path script = prefix / "share/bash-completion/completions/qhltool";
+    using V = std::vector<std::string>;
+    const struct {
+        std::string line;
+        V offered;
+    } cases[] = {
+        {"qhltool ", V{"check", "rebuild", "render", "topics"}},
+        {"qhltool re", V{"rebuild", "render"}},
+        {"qhltool -", V{"--", "--help", "--version", "-h"}},
+        {"qhltool topics ", V{"books", "guide.qhl"}},
+        {"qhltool topics guide.qhl ", V{}},
+        {"qhltool render guide.qhl 3 ", V{"books", "out.png"}},
+        {"qhltool render guide.qhl --w", V{"--width"}},
+        {"qhltool render --top 4 guide.qhl Title --h", V{"--height", "--help"}},
+        {"qhltool check --w", V{}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Completions(script, work, c.line), c.offered) << c.line;
+}
+
 TEST_F(InstallTree, TheMimeDatabaseKnowsHelpFilesByNameAndByTheirIndexLine) {
     if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
     if (!HaveCommand("update-mime-database")) GTEST_SKIP() << "update-mime-database is not installed (package shared-mime-info)";
@@ -232,11 +288,12 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
         bool hasGuide;
         std::string guide;
         const char* args;
+        int status;
         std::string err;
     } cases[] = {
-        {"no guide in the data folder", false, "", "", "(   1) got problem 8 The file quillhlp.qhl was not found\n"},
+        {"no guide in the data folder", false, "", "", 1, "(   1) got problem 8 The file quillhlp.qhl was not found\n"},
         {"a guide whose index entry lies far before its heading, shown at that topic", true, farHeading,
-         "quillhlp.qhl 0", "(   1) got problem 1 index entry too far off (>30 lines)\n"},
+         "quillhlp.qhl 0", 0, "(   1) got problem 1 index entry too far off (>30 lines)\n"},
     };
     for (const Case& c : cases) {
         ScratchFolder otherFolder("quill-other");
@@ -246,7 +303,7 @@ TEST_F(InstallTree, TheViewerReadsTheGuideOfItsOwnInstallation) {
         fs::copy_file(prefix / kBinDir / "quillhlp", other / kBinDir / "quillhlp");
         if (c.hasGuide) WriteBytes(other / kDataDir / "quillhlp.qhl", c.guide);
         CommandRun run = RunViewerElsewhere(other / kBinDir / "quillhlp", c.args);
-        EXPECT_EQ(run.status, 0) << c.why;
+        EXPECT_EQ(run.status, c.status) << c.why;
         EXPECT_EQ(run.err, c.err) << c.why;
     }
 }

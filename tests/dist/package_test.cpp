@@ -94,6 +94,8 @@ TEST_F(Package, HoldsTheInstallationAndNoInstallerOnThePath) {
         {"quillhlp", "./usr/share/man/man1/quillhlp.1.gz"},
         {"quillhlp", "./usr/share/man/man5/qhl.5.gz"},
         {"install", "./usr/share/man/man7/quill-install.7.gz"},
+        {"quillhlp", "./usr/share/metainfo/org.quill_kit.quillhlp.metainfo.xml"},
+        {"qhltool", "./usr/share/bash-completion/completions/qhltool"},
     };
     for (const auto& [program, path] : expected)
         if (Built(program)) {
@@ -116,6 +118,32 @@ TEST_F(Package, LintianFindsNothingToMend) {
                                 Quote(deb.string()));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "") << "lintian's findings";
+}
+
+TEST_F(Package, ItsSoftwareCentresEntryIsValid) {
+    if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
+    if (!HaveCommand("appstreamcli")) GTEST_SKIP() << "appstreamcli is not installed (scripts/setup installs it)";
+    fs::path root = folder / "metainfo";
+    ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(deb.string()) + " " + Quote(root.string())).status, 0);
+    CommandRun run = RunCommand("appstreamcli validate --no-net --pedantic " +
+                                Quote((root / "usr/share/metainfo/org.quill_kit.quillhlp.metainfo.xml").string()));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(ReadBytes(root / "usr/share/metainfo/org.quill_kit.quillhlp.metainfo.xml")
+                  .find("<release version=\"" + Field("Version") + "\""),
+              std::string::npos)
+        << "the package's own version";
+}
+
+// The package installs under /usr whatever prefix the build was configured
+// for: a viewer copied out of it looks for its guide there too.
+TEST_F(Package, AViewerCopiedOutOfItLooksForTheGuideWhereThePackagePutsIt) {
+    if (!Built("quillhlp")) GTEST_SKIP() << "no viewer in this build";
+    fs::path root = folder / "copied";
+    ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(deb.string()) + " " + Quote(root.string())).status, 0);
+    ASSERT_TRUE(fs::exists(root / "usr" / kDataDir / "quillhlp.qhl"));
+    std::string program = ReadBytes(root / "usr/bin/quillhlp");
+    EXPECT_NE(program.find("/usr/" + std::string(kDataDir) + std::string(1, '\0')), std::string::npos)
+        << "the package's data folder is not among the viewer's";
 }
 
 TEST_F(Package, ItsViewerOpensItsGuide) {

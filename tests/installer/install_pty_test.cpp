@@ -141,6 +141,15 @@ TEST_F(InstallPty, ReadsKeysFromAPipeAndEndsCleanlyAtItsEnd) {
     ExpectModeRestored();
 }
 
+TEST_F(InstallPty, ARunWhoseTextsCannotBeWrittenFailsAndSaysSo) {
+    UseSample();
+    PtySession* s = Start("printf 'ya' | \"$0\" >/dev/full");
+    ASSERT_TRUE(s->WaitFor("[exit 1]")) << s->Output();
+    // The console flushed, and saw the failure, before the end: the reason is gone by then.
+    EXPECT_NE(s->Output().find("install: write error\r\n"), std::string::npos) << s->Output();
+    ExpectModeRestored();
+}
+
 TEST_F(InstallPty, TakesAPipedCrLfAsOneEnterEvenWhenItsLfComesInALaterRead) {
     // Were the late LF an Enter of its own, the options question would take it
     // (an empty answer, which runs on to Done) and never see the A that asks again.

@@ -375,6 +375,60 @@ TEST_F(ViewerWindowTest, ASecondStartHandsItsTopicToTheRunningViewerAndEnds) {
     EXPECT_EQ(VisibleViewers(), 2);
 }
 
+TEST_F(ViewerWindowTest, APathWithBlanksIsOneArgumentAndTheTopicAnother) {
+    fs::create_directories(dir_ + "/a b");
+    fs::copy_file(dir_ + "/quillhlp.qhl", dir_ + "/a b/my guide.qhl");
+    StartViewer({dir_ + "/a b/my guide.qhl", "Keys and scrolling"});
+    EXPECT_FALSE(FindWindow("^QHlp: Keys and scrolling$").empty()) << "the file was not opened on its topic";
+}
+
+// A help file saved, deleted and saved again beside the running viewer, as an
+// author's editor does: what the window shows follows it.
+TEST_F(ViewerWindowTest, TheWindowFollowsTheHelpFileRewrittenAndDeletedUnderIt) {
+    auto save = [this](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        WriteBytes(dir_ + "/live.tmp", text);
+        fs::rename(dir_ + "/live.tmp", dir_ + "/live.qhl");
+    };
+    // A snapshot once it differs from `from`, waited for up to a few seconds.
+    auto changedFrom = [this](const std::string& wid, const std::string& from, const std::string& name) {
+        std::string now;
+        for (int i = 0; i < 50; i++) {
+            now = Snapshot(wid, name);
+            if (Difference(from, now) > 50) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return now;
+    };
+    save({"00000000 <P>One", "00000000 <S>Two", "00000000 <P>Three", "<P>One", "the first", "<S>Two",
+          "the second topic", "<P>Three", "the third"});
+    StartViewer({"live.qhl", "Two"});
+    std::string wid = FindWindow("^QHlp: Two$");
+    ASSERT_FALSE(wid.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string shown = Snapshot(wid, "shown");
+
+    fs::remove(dir_ + "/live.qhl");
+    std::string gone = changedFrom(wid, shown, "gone");
+    EXPECT_GT(Difference(shown, gone), 50) << "the window still shows the topic of a deleted file";
+    // Said in the window: text where the topic's text was, no box.
+    std::string ink = Shell("convert " + gone + " -crop 400x40+0+" + std::to_string(kMenuHeight + 12) +
+                            " +repage -threshold 50% -format '%[fx:mean]' info:");
+    EXPECT_LT(std::atof(ink.c_str()), 0.999) << "the window is blank";
+    EXPECT_TRUE(Shell("xwininfo -root -tree | grep -F '\"QuillHlp\"'").empty()) << "a box was shown";
+
+    save({"00000000 <S>Two", "00000000 <P>One", "00000000 <P>Three", "<S>Two", "the second topic, first now",
+          "<P>One", "the first", "<P>Three", "the third"});
+    changedFrom(wid, gone, "back");
+    EXPECT_EQ(Title(wid), "QHlp: Two");
+    Do("key --window " + wid + " alt+f");   // the next topic of the new index
+    EXPECT_EQ(TitleBecomes(wid, "QHlp: One"), "QHlp: One");
+
+    save({"00000000 <P>Three", "<P>Three", "the third"});
+    EXPECT_EQ(TitleBecomes(wid, "QuillHlp: Index"), "QuillHlp: Index") << "its title is gone: the index";
+}
+
 TEST_F(ViewerWindowTest, OnADenseDisplayEverythingIsLargerAndClicksStillHit) {
     StartViewer({"quillhlp.qhl", "0"}, "2");
     std::string wid = FindWindow("^QHlp: ");

@@ -78,9 +78,10 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
         {"rebuild of an empty file", "rebuild " + File("empty.qhl", ""), 1, ": the file is empty"},
         {"render of a binary file", "render " + File("bin.qhl", std::string("<P>A\r\n\0\r\n", 9)) + " A " +
              (folder / "a.png").string(), 1, ": the file is binary, not help text"},
-        {"an unknown command", "list " + File("x.qhl", example), 2, "usage: qhltool"},
-        {"no file", "topics", 2, "usage: qhltool"},
-        {"search without words", "search " + File("w.qhl", example) + " ' '", 2, "usage: qhltool"},
+        {"an unknown command", "list " + File("x.qhl", example), 2, "unknown command 'list'"},
+        {"no file", "topics", 2, "topics needs FILE"},
+        {"search without words", "search " + File("w.qhl", example) + " ' '", 2, "search needs a word to look for"},
+        {"search without a word at all", "search " + File("w.qhl", example), 2, "search needs FILE WORDS..."},
         {"search for more than the search line holds", "search " + File("w.qhl", example) + " " + std::string(64, 'w'),
          2, "at most 63 characters"},
         {"search of a file that does not exist", "search " + (folder / "missing.qhl").string() + " page", 1,

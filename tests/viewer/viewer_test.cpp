@@ -108,7 +108,7 @@ TEST_F(StartUpTest, AMissingFileIsReportedWithAtMost44CharactersOfItsName) {
     CreateTraceCatcher();
     const std::string name = "/no/such/folder/" + std::string(34, 'n');   // 50 characters
     ASSERT_EQ(name.size(), 50u);
-    EXPECT_EQ(RunViewer(name), 0);
+    EXPECT_EQ(RunViewer(name), 1) << "a start that shows nothing fails";
     const std::string text = "The file " + name.substr(0, 44) + " was not found";
     ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::Boxes()[0].text, text);
@@ -182,7 +182,7 @@ TEST_F(StartUpTest, AFileThatExistsButIsNoPlainHelpTextSaysWhy) {
                       headless::Press(VK_RETURN);
                       EXPECT_EQ(Caption(), "QHlp: One");
                   }),
-                  0);
+                  c.fShown ? 0 : 1) << "a start that shows nothing fails";
         EXPECT_EQ(fRan, c.fShown);
         ASSERT_GE(headless::Boxes().size(), 1u);
         const std::string& text = headless::Boxes()[0].text;

@@ -30,7 +30,7 @@ int ListTopics(const char* lpszFile) {
         printf("%d\t%ld\t%s\n", i, static_cast<long>(lTopicOffset[i]), szEntry);
     }
     ResetTopicTable();
-    return fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
+    return EXIT_DONE;
 }
 
 int RebuildFile(const char* lpszFile) {
@@ -57,7 +57,10 @@ int SearchFile(const char* lpszFile, int argc, char** argv) {
         return EXIT_USAGE;
     }
     SEARCHWORDS words;
-    if (ParseSearchWords(text.c_str(), &words) == 0) return EXIT_USAGE;
+    if (ParseSearchWords(text.c_str(), &words) == 0) {
+        fputs("qhltool: search needs a word to look for; see qhltool --help\n", stderr);
+        return EXIT_USAGE;
+    }
     if (!FindToolFile(lpszFile)) return EXIT_FAILED;
     LoadIndex(&ofHelp);
     std::vector<SEARCHHIT> hits;

@@ -2,10 +2,13 @@
 // named on the command line and returning the tool's exit status.
 #pragma once
 
+#include <cstdint>
+
 #define EXIT_DONE 0      // the command did its work
 #define EXIT_FAILED 1    // a message went to standard error; no file was changed
-                         // (also when an error was reported while the command ran)
-#define EXIT_USAGE 2     // the command line was not understood
+                         // (also when an error was reported while the command ran,
+                         // and when what it printed could not be written)
+#define EXIT_USAGE 2     // the command line was not understood; one line said why
 
 // The help file named on the command line, for the tool's messages.
 extern const char* lpszToolFile;
@@ -23,9 +26,8 @@ int RebuildFile(const char* lpszFile);
 int SearchFile(const char* lpszFile, int argc, char** argv);
 
 // render FILE TOPIC OUT.png [--width W] [--height H] [--top N]: paints the topic
-// as the viewer paints a client area of W x H scrolled to line N (at most the
-// topic's last line), writes the picture and prints the layout facts. argv
-// holds the words after "render".
-int RenderCommand(int argc, char** argv);
+// as the viewer paints a client area of cx x cy scrolled to line iTop (at most
+// the topic's last line), writes the picture and prints the layout facts.
+int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int32_t iTop);
 // check FILE: prints one finding per line as FILE:LINE: message.
 int CheckHelpFile(const char* lpszFile);

@@ -1,9 +1,7 @@
 // qhltool render: paints one topic exactly as the viewer paints its client
 // area, on the headless screen, writes the picture and prints the layout facts.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "display_state.h"
@@ -61,7 +59,7 @@ static void PaintFrom(int32_t iTop) {
     hl::Pump();
 }
 
-static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int32_t iTop) {
+int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng, int cx, int cy, int32_t iTop) {
     hl::Install();
     if (!FindToolFile(lpszFile)) return EXIT_FAILED;
     if (!RegisterTopicClasses(RenderWndProc)) return EXIT_FAILED;
@@ -86,29 +84,5 @@ static int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* 
         fprintf(stderr, "qhltool: %s: cannot write the picture\n", lpszPng);
         return EXIT_FAILED;
     }
-    return fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
-}
-
-// A whole number from lMin to lMax from an option's value; false when it is none.
-static bool ParseCount(const char* lpsz, long lMin, long lMax, int* pn) {
-    char* pEnd;
-    errno = 0;
-    long l = strtol(lpsz, &pEnd, 10);
-    if (*lpsz == '\0' || *pEnd != '\0' || errno == ERANGE || l < lMin || l > lMax) return false;
-    *pn = static_cast<int>(l);
-    return true;
-}
-
-int RenderCommand(int argc, char** argv) {
-    if (argc < 3) return EXIT_USAGE;
-    int cx = 640, cy = 480, iTop = 0;
-    for (int i = 3; i < argc; i += 2) {
-        if (i + 1 >= argc) return EXIT_USAGE;
-        bool ok = strcmp(argv[i], "--width") == 0    ? ParseCount(argv[i + 1], 1, 8192, &cx)
-                  : strcmp(argv[i], "--height") == 0 ? ParseCount(argv[i + 1], 1, 8192, &cy)
-                  : strcmp(argv[i], "--top") == 0    ? ParseCount(argv[i + 1], 0, INT32_MAX, &iTop)
-                                                     : false;
-        if (!ok) return EXIT_USAGE;
-    }
-    return RenderTopic(argv[0], argv[1], argv[2], cx, cy, iTop);
+    return EXIT_DONE;
 }

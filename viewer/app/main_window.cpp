@@ -9,6 +9,7 @@
 #include "find_line.h"
 #include "history.h"
 #include "link_pointer.h"
+#include "live_reload.h"
 #include "reader_keys.h"
 #include "rebuild_index.h"
 #include "report_error.h"
@@ -42,7 +43,10 @@ void RebuildIndex(HWND hwnd) {
             return;   // the file, the table and the display stay as they were
         }
     }
-    if (LoadIndex(&ofHelp)) FillTopicList();
+    if (LoadIndex(&ofHelp)) {
+        FillTopicList();
+        NoteHelpFileLoaded();   // the rewrite is this viewer's own: its notice changes nothing more
+    }
     iCurTopic = -1;
     ShowTopic(hwndMain, -1);
 }
@@ -68,7 +72,9 @@ static void OnSize(HWND hwnd, WPARAM wParam, LPARAM) {
 }
 
 static void OnPaint(HWND hwnd) {
-    if (iCurTopic >= 0) {
+    if (HelpFileGone()) {
+        PaintHelpFileGone(hwnd);
+    } else if (iCurTopic >= 0) {
         PaintTopic(hwnd);
         KeepTopLineInTopic();
     } else {
@@ -174,6 +180,7 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SelectWordAt(hwnd, lParam);
         return 1;
     case HM_SHOWTOPIC: OnShowTopic(hwnd, wParam, lParam); return 1;
+    case HM_FILECHANGED: CheckHelpFile(hwnd); return 1;
     case WM_SETCURSOR:
         if (SetLinkPointer(hwnd, wParam, lParam)) return 1;
         break;

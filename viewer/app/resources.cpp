@@ -2,6 +2,7 @@
 // the icon, a page of help text with a quill across it.
 #include "resources.h"
 
+#include "live_reload.h"
 #include "main_window.h"
 #include "view_state.h"
 
@@ -27,6 +28,8 @@ static const STRINGRESOURCE Strings[] = {
     {23, "%2.44s is not a regular file"},
     {24, "The file %2.44s is empty"},
     {25, "The file %2.44s is binary, not help text"},
+    // Under one of those when the file shown goes away or changes into such a file.
+    {IDS_SHOWNAGAIN, "It is shown again as soon as it can be."},
 };
 
 static const MENUITEMRESOURCE MenuItems[] = {

@@ -20,6 +20,7 @@
 #include "find_line.h"
 #include "laid_text.h"
 #include "history.h"
+#include "live_reload.h"
 #include "main_window.h"
 #include "report_error.h"
 #include "resources.h"
@@ -101,11 +102,12 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
         }
     }
     hInst = hInstance;
-    if (!OpenHelpFile(&ofHelp)) return 0;
+    if (!OpenHelpFile(&ofHelp)) return 1;   // a file that cannot be found or read fails the start, after its box
     SetInstanceFile(ofHelp.szPathName);
     CreateViewerWindows(hInstance);
     RestoreWindow(hwndMain, CountOtherViewers(hwndMain));
     if (LoadIndex(&ofHelp)) FillTopicList();
+    WatchHelpFile(hwndMain);
     iCurTopic = FindTopic(szStartTopic);
     ShowTopic(hwndMain, iCurTopic);
     ShowWindow(hwndMain, nCmdShow);
@@ -132,4 +134,5 @@ void ResetViewerApp() {
     ResetFindLine();
     ResetSearchLine();
     ResetCopyText();
+    ResetLiveReload();
 }

@@ -51,6 +51,15 @@ int TakeForwardStep(int16_t* pn) {
 
 void NoteForwardStep() { cShownAtStep = cShown; }
 
+void RenumberHistory(int16_t (*renumber)(int16_t n, void* lpData), void* lpData) {
+    for (int16_t i = 0; i < nHistory; i++) History[i] = renumber(History[i], lpData);
+    for (int16_t i = 0; i < nForward; i++) Forward[i] = renumber(Forward[i], lpData);
+}
+
+void KeepForwardThroughNextShow() {
+    if (cShown == cShownAtStep) cShownAtStep++;   // the push of that show brings cShown level again
+}
+
 void ResetHistory() {
     memset(History, 0, sizeof History);
     nHistory = 0;

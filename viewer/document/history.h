@@ -28,4 +28,13 @@ int TakeForwardStep(int16_t* pn);
 // After the forward step has shown it: the list stays for the next one.
 void NoteForwardStep();
 
+// After the index has been read again: every entry, back and forward, becomes
+// what renumber answers for it (given the entry and lpData), visited in the same
+// order each time, so a first visit can note each topic's title and a second
+// give each the number of that title in the new table (-1 when it is gone).
+void RenumberHistory(int16_t (*renumber)(int16_t n, void* lpData), void* lpData);
+// The next topic shown is the one shown now, again (its file read anew): the
+// forward list stays as it is through that show.
+void KeepForwardThroughNextShow();
+
 void ResetHistory();

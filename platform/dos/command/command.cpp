@@ -19,6 +19,7 @@
 #include "command_internal.h"
 #include "dos.h"
 #include "dos_internal.h"
+#include "standard_output.h"
 #include "text_common.h"
 
 namespace command {
@@ -231,9 +232,14 @@ const char kHelp[] =
     "\n"
     "There is no interactive prompt: a line or a batch file, then the end.\n"
     "\n"
-    "Exit status: a program's own; 0, or 1 when an internal command failed or a word\n"
-    "named no command; for a batch file ERRORLEVEL when it ends, 1 when it was\n"
-    "stopped (Ctrl+C, Label not found); 2 for a wrong use of command.com itself.\n";
+    "Options, in place of a line or a batch file:\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "\n"
+    "Exit status: a program's own; 0, or 1 when an internal command failed, a word\n"
+    "named no command or what was printed could not be written; for a batch file\n"
+    "ERRORLEVEL when it ends, 1 when it was stopped (Ctrl+C, Label not found); 2\n"
+    "for a wrong use of command.com itself, which one line names.\n";
 
 }  // namespace
 
@@ -244,17 +250,37 @@ static bool NamesBatchFile(const char* szWord) {
            command::Upper(host.substr(host.size() - 4)) == ".BAT";
 }
 
-int main(int argc, char** argv) {
-    DosInit(argv[0]);
-    if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+// Everything but a line or a batch file to run: --help and --version
+// answered, anything else refused in one line that says what was wrong.
+// Returns the exit status.
+static int AnswerArguments(int argc, char** argv) {
+    const char* lpszArg = argc >= 2 ? argv[1] : "";
+    if (std::strcmp(lpszArg, "--help") == 0 || std::strcmp(lpszArg, "-h") == 0) {
         std::fputs(kHelp, stdout);
-        return 0;
-    }
-    int iLine = argc >= 3 && strcasecmp(argv[1], "/c") == 0 ? 2 : 1;
-    if (iLine == 1 && (argc < 2 || !NamesBatchFile(argv[1]))) {
-        std::fputs("usage: command.com /c LINE, or command.com BATCHFILE [PARAMETERS] (see --help)\n", stderr);
+    } else if (std::strcmp(lpszArg, "--version") == 0) {
+        std::fputs("command.com (Quill kit) " QUILL_VERSION "\n", stdout);
+    } else {
+        if (argc < 2)
+            std::fputs("command.com: nothing to run: command.com /c LINE or command.com BATCHFILE; see command.com --help\n",
+                       stderr);
+        else if (strcasecmp(lpszArg, "/c") == 0)
+            std::fputs("command.com: /c needs a command line after it; see command.com --help\n", stderr);
+        else if (lpszArg[0] == '-' || lpszArg[0] == '/')
+            std::fprintf(stderr, "command.com: unknown option '%s'; see command.com --help\n", lpszArg);
+        else
+            std::fprintf(stderr, "command.com: '%s' is no batch file, and a command line needs /c before it; see command.com --help\n",
+                         lpszArg);
         return 2;
     }
+    return common::FinishStandardOutput("command.com") ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    DosInit(argv[0]);
+    // An option is answered before any batch file is looked for.
+    bool fOption = argc >= 2 && argv[1][0] == '-';
+    int iLine = argc >= 3 && strcasecmp(argv[1], "/c") == 0 ? 2 : 1;
+    if (fOption || (iLine == 1 && (argc < 2 || !NamesBatchFile(argv[1])))) return AnswerArguments(argc, argv);
     // DOS's environment always named its interpreter.
     char szSelf[4096];
     if (!dos::EnvValue("COMSPEC") && DosProgramPath(szSelf, sizeof szSelf) > 0) dos::SetEnvValue("COMSPEC", szSelf);
@@ -262,5 +288,8 @@ int main(int argc, char** argv) {
     for (int i = iLine; i < argc; i++) line += (i > iLine ? " " : "") + std::string(argv[i]);
     int r = command::RunLine(line);
     DosFlush();
+    // What went to this program's own output and could not be written there
+    // (a file of the line's own says Write fault by itself).
+    if (!common::FinishStandardOutput("command.com")) return r ? r : 1;
     return r;
 }

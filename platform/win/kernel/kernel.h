@@ -172,6 +172,23 @@ BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb);
 // cbBuf bytes (lpBuf is emptied then).
 int GetUserStatePath(LPCSTR lpszName, LPSTR lpBuf, int cbBuf);
 
+// What tells one state of a file from another, read through symbolic links:
+// the file itself (device and inode), its size, the times of its last write and
+// of its last change of any kind (nanoseconds), and its mode.
+struct FILESTAMP {
+    uint64_t device;
+    uint64_t inode;
+    uint64_t size;
+    int64_t modified;
+    int64_t changed;
+    uint32_t mode;
+};
+// Fills lpStamp for the file lpszPath names; FALSE (and a stamp of zeros) when
+// there is none.
+BOOL GetFileStamp(LPCSTR lpszPath, FILESTAMP* lpStamp);
+// Whether two stamps are of one state of one file.
+BOOL SameFileStamp(const FILESTAMP* a, const FILESTAMP* b);
+
 // The folder where installed data files of the kit live, e.g. /usr/share/quill.
 // Set by the program's entry from its own location; empty when there is none.
 // Both folders are made absolute when set, so a later change of the current
@@ -303,8 +320,24 @@ void SetRemoteFileTester(bool (*tester)(HINSTANCE hInstance, uint64_t device, ui
 int SharedInstanceData(const BYTE** pData);
 // Whether the file this instance shows (SetInstanceFile) has this device and inode.
 bool ShowsFile(uint64_t device, uint64_t inode);
+// Watches of files by name (file_watch.cpp), for the window manager's
+// SetFileWatch. A watch sees the file written, replaced by a rename over it,
+// renamed away, deleted, made again, or its mode changed, also through a
+// symbolic link; the id (> 0), or 0 when the host cannot watch that name.
+int OpenFileWatch(const char* path);
+void CloseFileWatch(int id);
+// Whether the file of watch id may have changed since the last call (reads
+// what the host has reported, without waiting).
+bool TakeFileWatchChange(int id);
+// Called on a thread of the layer's own when a watch has seen a change, so the
+// program's thread, which may be waiting for input, wakes to take it.
+void SetFileWatchWaker(void (*wake)());
+// Closes every watch and ends the thread; a program's entry calls it before it
+// returns, and ResetKernel does.
+void EndFileWatches();
 // Frees every memory block, forgets the program instance (its handle goes
-// stale), its resources, icon and cursor handles and the program and data
-// folders. Open files are the program's and stay open. For tests.
+// stale), its resources, icon and cursor handles, the program and data
+// folders and every file watch. Open files are the program's and stay open.
+// For tests.
 void ResetKernel();
 }  // namespace win

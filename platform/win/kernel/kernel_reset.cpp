@@ -8,6 +8,7 @@ void ResetKernel() {
     ResetResources();
     ResetInstances();
     ResetFileFolders();
+    EndFileWatches();
 }
 
 }  // namespace win

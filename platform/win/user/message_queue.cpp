@@ -105,7 +105,10 @@ static bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
 static bool TakeMessage(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) {
     ServeOtherPrograms();
     DropInputOutsideBox();
-    if (!ModalBox()) DeliverDeferredMessages();
+    if (!ModalBox()) {
+        DeliverDeferredMessages();
+        DeliverFileChanges();
+    }
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
         if (!Matches(*it, hwnd, first, last)) continue;
         *out = *it;

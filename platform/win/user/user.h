@@ -407,6 +407,18 @@ void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rcScroll, LPCRECT rcClip);
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
 
+// ---- Watched files -------------------------------------------------------------------
+// The window hears, as `msg` sent to it with wParam the watch's id and lParam 0,
+// soon after the file lpszPath names may have changed on disk: written,
+// replaced by a rename over it, renamed away, deleted, made again, or its mode
+// changed (a symbolic link's file too). One message may stand for several
+// changes, and one may come for a change the window does not care about: it
+// compares what it needs to (GetFileStamp). The message comes between other
+// messages, never while a message box is up. Returns the watch's id, or 0 when
+// the host cannot watch that name. The window's watches end with it.
+UINT SetFileWatch(HWND hwnd, UINT msg, LPCSTR lpszPath);
+BOOL KillFileWatch(HWND hwnd, UINT id);
+
 // ---- Menus ---------------------------------------------------------------------------
 #define MF_BYCOMMAND 0x0000
 #define MF_BYPOSITION 0x0400

@@ -166,6 +166,9 @@ int SafeBoxAnswer(UINT flags);
 bool IsBoxClass(LPCSTR className);
 // Delivers what other programs sent while a box was up (remote_windows.cpp).
 void DeliverDeferredMessages();
+// Tells each window of the changes its watched files have seen (file_watches.cpp).
+void DeliverFileChanges();
+void KillWindowFileWatches(HWND hwnd);
 // GetKeyState answers for the message being handled, not for the keyboard now:
 // a key message taken from the queue moves that state on, and with no input
 // left in the queue it catches up with the keyboard.
@@ -195,6 +198,7 @@ void ServeOtherPrograms();
 // ---- Resets for tests --------------------------------------------------------
 void ResetWindows();
 void ResetQueue();
+void ResetFileWatches();
 void ResetInput();
 void ResetMenus();
 void ResetMessageBoxes();

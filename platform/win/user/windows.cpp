@@ -255,6 +255,7 @@ BOOL DestroyWindow(HWND hwnd) {
     w = FindWindowRecord(hwnd);
     if (!w) return TRUE;
     KillWindowTimers(hwnd);
+    KillWindowFileWatches(hwnd);
     ForgetWindowInput(hwnd);
     if (w->menu && !w->parent) DestroyMenu(w->menu);
     if (Window* p = FindWindowRecord(w->parent)) {

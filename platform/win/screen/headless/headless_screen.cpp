@@ -162,6 +162,7 @@ void Install() {
     SetScreen(nullptr);
     ResetWindows();
     ResetQueue();
+    ResetFileWatches();
     ResetInput();
     ResetMenus();
     ResetMessageBoxes();

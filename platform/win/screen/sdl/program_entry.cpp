@@ -18,6 +18,9 @@
 #ifndef QUILL_INSTALLED_DATA_DIR
 #define QUILL_INSTALLED_DATA_DIR ""
 #endif
+#ifndef QUILL_PACKAGED_DATA_DIR
+#define QUILL_PACKAGED_DATA_DIR ""
+#endif
 
 namespace win {
 
@@ -30,13 +33,17 @@ static std::string ProgramFolder() {
 }
 
 // The installed data folder: beside the binary folder as an installation lays
-// it out (bin/../share/quill), else the folder the build was configured for.
+// it out (bin/../share/quill), else the folder the build was configured for,
+// else the one its package installs (a program copied out of a package finds
+// the package's data).
 static std::string DataFolder(const std::string& programFolder) {
     std::error_code ec;
     if (!programFolder.empty()) {
         auto beside = std::filesystem::path(programFolder).parent_path() / "share" / "quill";
         if (std::filesystem::is_directory(beside, ec)) return beside.string();
     }
+    for (const char* folder : {QUILL_INSTALLED_DATA_DIR, QUILL_PACKAGED_DATA_DIR})
+        if (*folder && std::filesystem::is_directory(folder, ec)) return folder;
     return QUILL_INSTALLED_DATA_DIR;
 }
 
@@ -62,7 +69,9 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, const WNDP
         EnableInstances(false);
         SetProgramFolder(programFolder.c_str());
         SetDataFolder(DataFolder(programFolder).c_str());
-        return WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+        int result = WinMain(ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+        EndFileWatches();
+        return result;
     }
     std::string error;
     if (!sdl::Install(&error)) {
@@ -76,6 +85,7 @@ int RunWindowsProgram(int argc, char** argv, const char* programName, const WNDP
     }
     HINSTANCE previous = ImportPreviousInstance();
     int result = WinMain(ProgramInstance(), previous, commandLine.data(), SW_SHOWNORMAL);
+    EndFileWatches();   // its thread wakes the screen, which goes next
     sdl::Uninstall();
     return result;
 }
