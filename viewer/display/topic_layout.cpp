@@ -5,7 +5,10 @@
 // drawing of recorded lines, which resumes at a recorded line and tells nothing.
 // The engine reads the topic through the scanner (help_scan.h) and moves the pen
 // alike in every pass; what a pass does with each piece beyond that is the
-// pass's table (LAYOUTPASS), so the engine never asks which pass it runs.
+// pass's table (LAYOUTPASS), so the engine never asks which pass it runs. A
+// word's width is the sum of its characters' advances from the style's table,
+// taken from its font once per pass (GetCharWidth): exactly what GetTextExtent
+// would give, without a call through the handle table for each word.
 #include "topic_layout.h"
 
 #include <algorithm>
@@ -34,6 +37,9 @@ static HFONT hfontBase;     // the plain font of this paint
 static int iStyle;          // the style in force: STYLE_ bits
 static HFONT rghfontStyle[8];   // this paint's font of each style but the plain one, made when first used
 static LOGFONT lfBase;      // the plain font's description, read once per paint
+static int rgcxAdvance[8][256];   // each style's advances in this pass, from its font when first used
+static bool rgfAdvanceKnown[8];
+static const int* pcxAdvance;     // the advances of the style in force
 
 // The pass running is pPass, below its tables. The measuring pass's own:
 static LAYOUTRECORD* pRecord;   // what it fills
@@ -217,9 +223,17 @@ static const LAYOUTPASS* pPass = &WholePass;   // the pass running; the whole la
 
 // ---- The engine -----------------------------------------------------------------------
 
+// As GetTextExtent measures it: the sum of the advances (a word of a line's
+// 255 bytes stays within the low word).
+static int WordWidth(const char* p, int cch) {
+    int cx = 0;
+    for (int i = 0; i < cch; i++) cx += pcxAdvance[static_cast<uint8_t>(p[i])];
+    return LOWORD(cx);
+}
+
 // DrawWord for a word whose length the scan already knows.
 static int DrawWordOf(HDC hdc, int* px, int* py, const char* pWord, int cch) {
-    int cxWord = LOWORD(GetTextExtent(hdc, pWord, cch));
+    int cxWord = WordWidth(pWord, cch);
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
     pPass->Word(hdc, pWord, cch, *px, *py, cxWord);
@@ -258,14 +272,20 @@ static void ApplyStyle(HDC hdc, int style) {
         if (rghfontStyle[style]) hfont = rghfontStyle[style];
     }
     SelectObject(hdc, hfont);
+    // The advances of whichever font the style got, taken once in the pass.
+    if (!rgfAdvanceKnown[style]) {
+        if (!GetCharWidth(hdc, 0, 255, rgcxAdvance[style])) memset(rgcxAdvance[style], 0, sizeof rgcxAdvance[style]);
+        rgfAdvanceKnown[style] = true;
+    }
+    pcxAdvance = rgcxAdvance[style];
 }
 
 static void BeginFonts(HDC hdc) {
     hfontBase = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
     memset(&lfBase, 0, sizeof lfBase);
     GetObject(hfontBase, sizeof lfBase, &lfBase);
-    iStyle = 0;
-    SelectObject(hdc, hfontBase);
+    memset(rgfAdvanceKnown, 0, sizeof rgfAdvanceKnown);
+    ApplyStyle(hdc, 0);
 }
 
 // A style still in force does not carry over to the next pass or paint.
@@ -285,7 +305,7 @@ void EndStyleFonts(HDC hdc) {
 
 // A literal "<" moves the pen by its width and leaves the column as it is.
 static void DrawLiteralLess(HDC hdc, int* px, int* py) {
-    int cx = LOWORD(GetTextExtent(hdc, "<", 1));
+    int cx = WordWidth("<", 1);
     pPass->Less(hdc, "<", 1, *px, *py, cx);
     *px += cx;
 }
