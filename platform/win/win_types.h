@@ -19,6 +19,7 @@ typedef intptr_t LONG_PTR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
+typedef int* LPINT;
 typedef DWORD COLORREF;
 
 #ifndef TRUE

@@ -208,6 +208,11 @@ TEST_F(ViewerDisplayTest, EndScrollsToTwoLinesPastTheLastPageAndTheScrollBoxFoll
         EXPECT_EQ(nMax, nEnd);
         headless::Press(VK_UP);
         EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), nEnd - 1);
+        // The next topic is shown from its top, and so is its scroll box.
+        SendMessage(hwndMain, WM_COMMAND, IDM_FORWARD, 0);
+        headless::Pump();
+        EXPECT_EQ(iTopLine, 0);
+        EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), 0);
     });
 }
 
@@ -341,6 +346,7 @@ TEST_F(ViewerDisplayTest, TabReachesTheHotspotsAtBothEndsOfALongTopic) {
         RunViewer(path + " 0", [&] {
             headless::Resize(hwndMain, 500, 200);
             headless::Pump();
+            MeasureShownTopicToEnd();   // the length, which the first paint measures only as far as its page
             ASSERT_EQ(cTotalLines + 1, cLines) << "the last hotspot is on the last display line";
             const int32_t nEnd = cTotalLines - cLinesPerPage + 2;
             auto tab = [] { headless::Press(VK_TAB); };

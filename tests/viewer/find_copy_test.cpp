@@ -1,5 +1,6 @@
 // Find and copy on the headless screen: what the reader sees found, inverted,
 // scrolled to and copied, with the topic, the history and the caption left alone.
+#include <algorithm>
 #include <cstdio>
 
 #include "copy_text.h"
@@ -220,6 +221,50 @@ TEST_F(FindCopyTest, DraggingSelectsTextThatCtrlCCopies) {
         Ctrl('C');
         EXPECT_EQ(headless::ClipboardText().substr(0, 6), "Plain ");
         EXPECT_EQ(iCurTopic, 0);
+    });
+}
+
+// A topic of 4 MB, of which only the first page is measured when the keys
+// come: find reaches its last word and scrolls to it, Ctrl+C copies every
+// line of it, the last included. Nothing of either stops at a number of words.
+TEST_F(FindCopyTest, FindAndCopyReachTheEndOfAFourMegabyteTopic) {
+    std::vector<std::string> lines;
+    size_t cb = 0;
+    for (int i = 0; cb < (4u << 20); i++) {
+        lines.push_back(i % 4 == 3 ? "" : "line " + std::to_string(i) + " of the long topic");
+        cb += lines.back().size() + 2;
+    }
+    // The last line wraps, so that the match stands above the find line
+    // (which covers the last lines of a page scrolled to the end).
+    lines.push_back("the very last words of the long topic, which run on over the width of the window and wrap "
+                    "onto further display lines before the end");
+    std::string large = HelpFile("large.qhl", IndexedHelp({{"Large", lines}, {"After", {"x"}}}));
+    RunViewer(large + " 0", [&] {
+        Ctrl('F');
+        Type("very last");
+        ASSERT_FALSE(fFindFailed);
+        TEXTPOS a, b;
+        ASSERT_TRUE(GetTopicMark(MARK_FIND, &a, &b));
+        EXPECT_EQ(LaidWordText(a.iWord), "very");
+        EXPECT_GT(iTopLine, 40000) << "scrolled to the end of the topic";
+        EXPECT_TRUE(OnScreen(a.iWord));
+        EXPECT_TRUE(Inverted(a.iWord));
+        int iLastWord = CountLaidWords() - 1;
+        EXPECT_EQ(LaidWordText(iLastWord), "end");
+        int iLastLine = LaidWordLine(iLastWord);
+        EXPECT_GT(iLastLine, LaidWordLine(a.iWord));
+
+        headless::Press(VK_ESCAPE);
+        Ctrl('C');
+        std::string text = headless::ClipboardText();
+        EXPECT_EQ(text.substr(0, 24), "line 0 of the long topic");
+        ASSERT_GE(text.size(), 40u);
+        std::string tail = text.substr(text.size() - 40);
+        std::replace(tail.begin(), tail.end(), '\n', ' ');
+        EXPECT_EQ(tail.substr(tail.size() - 15), "before the end ") << "the last line, wrapped, and its line break";
+        EXPECT_NE(text.find("the very last words of the long topic"), std::string::npos);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), iLastLine + 1) << "one line break a display line";
+        EXPECT_NE(text.find("line 77777 of the long topic"), std::string::npos);
     });
 }
 

@@ -75,6 +75,8 @@ int RenderTopic(const char* lpszFile, const char* lpszTopic, const char* lpszPng
     iCurTopic = n;
     iSpotSel = 0;
     PaintFrom(0);
+    // A paint measures the topic only as far as its page: the facts are the whole topic's.
+    MeasureShownTopicToEnd();
     // Any line of the topic, also past where the viewer's End stops; past the
     // topic's last line nothing more is shown, and the pixel rows of a line
     // far beyond it would not fit the layout's arithmetic.

@@ -2,7 +2,10 @@
 #include "copy_text.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "laid_text.h"
 #include "topic_table.h"
@@ -47,31 +50,24 @@ static bool IsWordChar(unsigned char ch) { return std::isalnum(ch) || ch == '_' 
 
 void SelectWordAt(HWND hwnd, LPARAM lParam) {
     if (!fWordClick || iCurTopic < 0) return;
-    POINT pt = PointOf(lParam);
-    int n = CountLaidWords(), i = 0;
-    for (; i < n; i++) {
-        RECT rc = LaidWordRect(i);
-        if (PtInRect(&rc, pt)) break;
-    }
-    if (i == n) return;   // between words: nothing to pick
     // The pieces of one word drawn in several styles touch; a word ends at a gap or a line's end.
-    int iFirst = i, iLast = i;
-    while (iFirst > 0 && LaidWordLine(iFirst - 1) == LaidWordLine(i) &&
-           LaidWordRect(iFirst - 1).right == LaidWordRect(iFirst).left)
-        iFirst--;
-    while (iLast + 1 < n && LaidWordLine(iLast + 1) == LaidWordLine(i) &&
-           LaidWordRect(iLast + 1).left == LaidWordRect(iLast).right)
-        iLast++;
+    int iFirst = 0;
+    std::vector<std::string> pieces = LaidWordPiecesAt(PointOf(lParam), &iFirst);
+    if (pieces.empty()) return;   // between words: nothing to pick
+    auto length = [&](int iWord) { return static_cast<int>(pieces[static_cast<size_t>(iWord - iFirst)].size()); };
+    auto at = [&](TEXTPOS p) {
+        return static_cast<unsigned char>(pieces[static_cast<size_t>(p.iWord - iFirst)][static_cast<size_t>(p.ich)]);
+    };
+    int iLast = iFirst + static_cast<int>(pieces.size()) - 1;
     // Punctuation around it stays out, unless the word is nothing else.
-    TEXTPOS from{iFirst, 0}, to{iLast, static_cast<int>(LaidWordText(iLast).size())};
+    TEXTPOS from{iFirst, 0}, to{iLast, length(iLast)};
     TEXTPOS a = from, b = to;
-    while (a < b && !IsWordChar(static_cast<unsigned char>(LaidWordText(a.iWord)[static_cast<size_t>(a.ich)]))) {
-        if (++a.ich >= static_cast<int>(LaidWordText(a.iWord).size())) a = TEXTPOS{a.iWord + 1, 0};
+    while (a < b && !IsWordChar(at(a))) {
+        if (++a.ich >= length(a.iWord)) a = TEXTPOS{a.iWord + 1, 0};
     }
     while (a < b) {
-        TEXTPOS c = b.ich > 0 ? TEXTPOS{b.iWord, b.ich - 1}
-                              : TEXTPOS{b.iWord - 1, static_cast<int>(LaidWordText(b.iWord - 1).size()) - 1};
-        if (IsWordChar(static_cast<unsigned char>(LaidWordText(c.iWord)[static_cast<size_t>(c.ich)]))) break;
+        TEXTPOS c = b.ich > 0 ? TEXTPOS{b.iWord, b.ich - 1} : TEXTPOS{b.iWord - 1, length(b.iWord - 1) - 1};
+        if (IsWordChar(at(c))) break;
         b = c;
     }
     if (!(a < b)) {
@@ -102,8 +98,9 @@ std::string CopyText() {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
-    if (CountLaidWords() == 0) return std::string();
-    return LaidTextBetween(TEXTPOS{0, 0}, EndOfLaidText()) + "\n";
+    // Every line of the topic, laid out as the words come: no word is kept.
+    std::string text = LaidTextBetween(TEXTPOS{0, 0}, TEXTPOS{INT_MAX, 0});
+    return text.empty() ? text : text + "\n";
 }
 
 void CopyToClipboard(HWND hwnd) {

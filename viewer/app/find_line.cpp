@@ -19,8 +19,8 @@ HWND hwndFind;
 bool fFindFailed;
 
 // ---- The match shown in a topic ----------------------------------------------------------------
-static int iFoundAt = -1;        // index of the match in the topic's search text, -1 for none
-static int16_t iFoundTopic = -1; // the topic it was found in
+static SEARCHPOS posFound{-1, 0};   // where the match shown begins; a word of -1 for none
+static int16_t iFoundTopic = -1;    // the topic it was found in
 
 // Without regard to case, in the viewer's character set: A-Z and the accented capitals.
 static char FoldCase(char ch) {
@@ -33,20 +33,6 @@ static std::string Folded(const char* text, size_t cch) {
     std::string out(text, cch);
     std::transform(out.begin(), out.end(), out.begin(), FoldCase);
     return out;
-}
-
-// The match of needle in hay from iFrom on (nDirection 0 or 1) or the last
-// one before iFrom (-1), wrapping around; -1 when there is none at all.
-static int SearchFolded(const std::string& hay, const std::string& needle, int iFrom, int nDirection) {
-    size_t at;
-    if (nDirection >= 0) {
-        at = hay.find(needle, static_cast<size_t>(std::clamp(iFrom, 0, static_cast<int>(hay.size()))));
-        if (at == std::string::npos) at = hay.find(needle);
-    } else {
-        at = iFrom > 0 ? hay.rfind(needle, static_cast<size_t>(iFrom - 1)) : std::string::npos;
-        if (at == std::string::npos) at = hay.rfind(needle);
-    }
-    return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
 int FindLineHeight() {
@@ -66,13 +52,6 @@ static int VisibleLines() {
     return std::max(1, cLinesPerPage - cHidden);
 }
 
-// The search text's index of the first word on the first line shown.
-static int TopOfView(const LAIDTEXT& lt) {
-    for (int i = 0; i < CountLaidWords(); i++)
-        if (LaidWordLine(i) >= iTopLine) return TextIndexOfPos(lt, TEXTPOS{i, 0});
-    return 0;
-}
-
 static void ScrollToLine(int iLine) {
     int cVisible = VisibleLines();
     if (iLine >= iTopLine && iLine < iTopLine + cVisible) return;
@@ -85,19 +64,19 @@ void MarkFoundText(TEXTPOS a, TEXTPOS b) {
 }
 
 // Finds and marks the next match in the topic shown: 1, or 0 when there is none.
+// The topic's text is scanned from the match shown, or from the first word on
+// screen; only the match is laid out, to scroll to it.
 static int FindInTopic(int nDirection) {
-    LAIDTEXT lt;
-    BuildLaidText(false, &lt);
-    std::string hay = Folded(lt.text.data(), lt.text.size());
     std::string needle = Folded(szFind, strlen(szFind));
-    if (iFoundTopic != iCurTopic) iFoundAt = -1;
-    int iFrom = iFoundAt < 0 ? TopOfView(lt) : iFoundAt + (nDirection > 0 ? 1 : 0);
-    if (iFoundAt < 0 && nDirection < 0) iFrom = TopOfView(lt);
-    int at = SearchFolded(hay, needle, iFrom, nDirection);
-    if (at < 0) return 0;
-    iFoundAt = at;
+    if (iFoundTopic != iCurTopic) posFound.iWord = -1;
+    SEARCHPOS from = posFound;
+    if (posFound.iWord < 0) from = SEARCHPOS{FirstLaidWordFrom(iTopLine).iWord, 0};
+    else if (nDirection > 0) from.ich++;   // the next match begins after this one's start
+    SEARCHPOS at;
+    TEXTPOS a, b;
+    if (!SearchLaidText(needle, FoldCase, from, nDirection, &at, &a, &b)) return 0;
+    posFound = at;
     iFoundTopic = iCurTopic;
-    TEXTPOS a = PosOfTextIndex(lt, at), b = PosOfTextIndex(lt, at + static_cast<int>(needle.size()));
     MarkFoundText(a, b);
     return 1;
 }
@@ -125,7 +104,7 @@ static int FindInIndex(int nDirection) {
 static void Find(int nDirection) {
     if (szFind[0] == '\0') {
         fFindFailed = false;
-        iFoundAt = -1;
+        posFound.iWord = -1;
         ClearTopicMark(hwndMain, MARK_FIND);
     } else {
         fFindFailed = !(iCurTopic < 0 ? FindInIndex(nDirection) : FindInTopic(nDirection));
@@ -250,6 +229,6 @@ void ResetFindLine() {
     memset(szFind, 0, sizeof szFind);
     hwndFind = NULL;
     fFindFailed = false;
-    iFoundAt = -1;
+    posFound = SEARCHPOS{-1, 0};
     iFoundTopic = -1;
 }

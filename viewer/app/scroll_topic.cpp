@@ -1,5 +1,6 @@
 // Vertical scrolling of a topic by lines, pages and to either end.
 #include "main_window.h"
+#include "topic_paint.h"
 #include "topic_table.h"
 #include "view_state.h"
 
@@ -14,7 +15,10 @@ void ScrollTopic(int nCode, int) {
     case SB_PAGEUP: p = p - cPage; break;
     case SB_PAGEDOWN: p = p + cPage; break;
     case SB_TOP: p = 0; break;
-    case SB_BOTTOM: p = LastTopLine(); break;   // two lines past a full last page
+    case SB_BOTTOM:
+        MeasureShownTopicToEnd();   // the end of a topic measured so far only in part is not known yet
+        p = LastTopLine();          // two lines past a full last page
+        break;
     default: break;   // the thumb codes and SB_ENDSCROLL leave the position
     }
     ScrollTopicTo(p);

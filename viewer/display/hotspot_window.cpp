@@ -11,6 +11,7 @@
 #include "report_error.h"
 #include "show_topic.h"
 #include "topic_layout.h"
+#include "topic_paint.h"
 #include "topic_table.h"
 #include "view_state.h"
 
@@ -286,7 +287,10 @@ static void FollowSelectedSpot() {
 static int KeyDown(WPARAM vk) {
     switch (vk) {
     case VK_SHIFT: fShiftDown = true; return 1;
-    case VK_TAB: MoveSelection(); return 1;
+    case VK_TAB:
+        LearnShownSpots();   // the order is the whole topic's, measured or not
+        MoveSelection();
+        return 1;
     case VK_RETURN: FollowSelectedSpot(); return 1;
     }
     return 0;

@@ -1,11 +1,15 @@
-// The layout of a topic body, in three passes that share one engine: the whole
+// The layout of a topic body, in passes that share one engine: the whole
 // layout, which draws every word and tells the hotspot window as it goes (the
 // reference the others must match); the measuring pass, which draws nothing,
-// tells nothing and records what a paint needs (layout_record.h); and the
-// drawing of recorded lines, which resumes at a recorded line and tells nothing.
-// The engine reads the topic through the scanner (help_scan.h) and moves the pen
-// alike in every pass; what a pass does with each piece beyond that is the
-// pass's table (LAYOUTPASS), so the engine never asks which pass it runs.
+// tells nothing and records what a paint needs (layout_record.h), as far as it
+// is asked to and later on from where it stopped; the drawing of recorded
+// lines, which resumes at a recorded line and tells nothing; and the placing of
+// words for find, copy and the marks, which resumes there too. The engine reads
+// the topic through the scanner (help_scan.h) and moves the pen alike in every
+// pass; what a pass does with each piece beyond that is the pass's table
+// (LAYOUTPASS), so the engine never asks which pass it runs. A word's width is
+// the sum of its characters' advances from the style's table, taken from its
+// font once per pass (GetCharWidth): exactly what GetTextExtent would give.
 #include "topic_layout.h"
 
 #include <algorithm>
@@ -16,7 +20,6 @@
 #include "help_scan.h"
 #include "hotspot_window.h"
 #include "inline_bitmap.h"
-#include "laid_text.h"
 #include "view_state.h"
 
 // A column past every page: the right margin is a 16-bit coordinate, so a pen
@@ -30,18 +33,31 @@
 static int16_t iColumn;     // the pen's column: words' characters and tab stops since the line break, at most MAXCOLUMN
 static int16_t iIndent;     // hanging indentation of the paragraph in columns: 0 or 4
 static int cLinesLaid;      // line breaks made so far in this layout
+static int cWordsLaid;      // words (a literal "<" among them) laid out so far, from the topic's start
+static int cFileLines;      // lines of the file laid out so far
 static HFONT hfontBase;     // the plain font of this paint
 static int iStyle;          // the style in force: STYLE_ bits
 static HFONT rghfontStyle[8];   // this paint's font of each style but the plain one, made when first used
 static LOGFONT lfBase;      // the plain font's description, read once per paint
+static int rgcxAdvance[8][256];   // each style's advances in this pass, from its font when first used
+static bool rgfAdvanceKnown[8];
+static const int* pcxAdvance;     // the advances of the style in force
+static int yReach;          // the lowest row the lines laid out so far can touch, plus one (at iTopLine 0)
 
-// The pass running is pPass, below its tables. The measuring pass's own:
+// The pass running is pPass, below its tables. The measuring pass's own (and
+// the whole layout's, when it keeps the line starts):
 static LAYOUTRECORD* pRecord;   // what it fills
+static MEASUREAIM aimNow;       // how far it goes
+static long offSliceEnd;        // where this slice of it stops, at the latest
 static bool fOpenSeen;      // its view of fSpotOpen: the window's flag as the messages leave it
 static int cchLabelSeen;    // its view of the open hotspot's label length; -1 for one begun before the layout
-static int yReach;          // the lowest row the lines laid out so far can touch, plus one (at iTopLine 0)
+static int cEndsSeen;       // the SM_ENDSPOT messages it has kept
 // The drawing of recorded lines' own.
-static size_t cLinesToDraw;   // lines of the file it has yet to lay out
+static int yDrawBottom;     // it stops at the first line that begins a line's slack below this row
+// The placing of words' own.
+static WORDSINK lpfnWordSink;
+static void* lpWordSinkData;
+static bool fWordsDone;     // the sink has had enough
 
 // ---- The watcher of layouts, if any ------------------------------------------------
 static LAYOUTWATCHER lpfnLayoutWatcher;
@@ -95,8 +111,9 @@ struct LAYOUTPASS {
     // The rows of a tag's picture, read from the scan, from the pen (x, y) down.
     void (*Picture)(HDC hdc, int x, int y, HELPSCAN* scan);
     // A line of the file is laid out, which began in the state start; the pen
-    // is now at y. Whether the pass goes on to the next line.
-    bool (*LineEnd)(const LINESTART& start, int y);
+    // is now at y, and the next line begins at offNext. Whether the pass goes
+    // on to the next line.
+    bool (*LineEnd)(const LINESTART& start, int y, long offNext);
 };
 
 // A word or a literal "<" is drawn, and told to the watcher.
@@ -105,18 +122,8 @@ static void ShowText(HDC hdc, const char* pText, int cch, int x, int y, int cx) 
     TellLayoutWatcher(LAYOUT_WORD, pText, cch, x, y, cx, cyLine);
 }
 
-// Find and copy see the words as the passes over the whole topic place them.
-static void KeepText(HDC, const char* pText, int cch, int x, int y, int cx) {
-    AddLaidWord(pText, cch, x, y, cx, cLinesLaid, iStyle);
-}
-
-static void KeepAndShowText(HDC hdc, const char* pText, int cch, int x, int y, int cx) {
-    KeepText(hdc, pText, cch, x, y, cx);
-    ShowText(hdc, pText, cch, x, y, cx);
-}
-
 // The whole layout tells the hotspot window each word of the open hotspot.
-static void TellKeepAndShowWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
+static void TellAndShowWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
     if (fSpotOpen) {
         // The hotspot window is given the word zero-terminated, valid during the call.
         char szWord[CBLINE];
@@ -124,7 +131,7 @@ static void TellKeepAndShowWord(HDC hdc, const char* pWord, int cch, int x, int 
         szWord[cch] = '\0';
         SendSpotMessage(SM_ADDTEXT, reinterpret_cast<WPARAM>(szWord), x, y);
     }
-    KeepAndShowText(hdc, pWord, cch, x, y, cx);
+    ShowText(hdc, pWord, cch, x, y, cx);
 }
 
 // The whole layout tells the hotspot window where a tag ends the open hotspot
@@ -135,49 +142,59 @@ static void TellTag(const HELPTAG& tag, int x, int y) {
 }
 
 static void IgnoreTag(const HELPTAG&, int, int) {}
+static void IgnoreText(HDC, const char*, int, int, int, int) {}
 
 static void RecordEvent(UINT msg, int x, int y, uint32_t iWord) {
-    // Positions are kept as at the top of the topic, where the pen's y starts at YMARGIN.
-    pRecord->events.push_back(SPOTEVENT{msg, x, y + cyLine * iTopLine, iWord});
+    pRecord->events.push_back(SPOTEVENT{msg, x, y, iWord});
 }
 
 // The measuring pass records what the whole layout would tell, as the hotspot
-// window would take it.
+// window would take it. Its table is full once MAXSPOTS hotspots have ended:
+// after that only the hotspots begun while one is open are kept, whose
+// reports of error 19 every paint repeats.
 static void RecordTag(const HELPTAG& tag, int x, int y) {
     if (fOpenSeen) {
-        RecordEvent(SM_ENDSPOT, x, y + cyLine, 0);
+        if (cEndsSeen < MAXSPOTS) RecordEvent(SM_ENDSPOT, x, y + cyLine, 0);
+        cEndsSeen++;
         fOpenSeen = false;
     }
     for (int i = 0; i < tag.cSpots; i++) {
-        // A hotspot begun while one is open is error 19: its place among the events is kept.
-        if (fOpenSeen) pRecord->iReopens.push_back(static_cast<uint32_t>(pRecord->events.size()));
-        RecordEvent(SM_BEGINSPOT, x, y, 0);
+        if (fOpenSeen) {
+            // A hotspot begun while one is open is error 19: its place among the events is kept.
+            pRecord->iReopens.push_back(static_cast<uint32_t>(pRecord->events.size()));
+            RecordEvent(SM_BEGINSPOT, x, y, 0);
+        } else if (cEndsSeen < MAXSPOTS) {
+            RecordEvent(SM_BEGINSPOT, x, y, 0);
+        }
         fOpenSeen = true;
         cchLabelSeen = 0;
     }
 }
 
-static void RecordAndKeepWord(HDC hdc, const char* pWord, int cch, int x, int y, int cx) {
+static void RecordWord(HDC, const char* pWord, int cch, int x, int y, int) {
     // A label of a hotspot begun in this layout is followed as the hotspot
     // window builds it, so that the words it would refuse are not kept: once a
     // label is full, a long hotspot costs nothing more.
-    if (fOpenSeen && !(cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS)) {
-        if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
-        uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
-        pRecord->words.append(pWord, static_cast<size_t>(cch));
-        pRecord->words.push_back('\0');
-        RecordEvent(SM_ADDTEXT, x, y, iWord);
-    }
-    KeepText(hdc, pWord, cch, x, y, cx);
+    if (!fOpenSeen || cEndsSeen >= MAXSPOTS || (cchLabelSeen > 0 && cchLabelSeen + cch > CCHLABELWORDS)) return;
+    if (cchLabelSeen >= 0 && cch <= CCHLABELWORDS) cchLabelSeen += cch + (cchLabelSeen > 0 ? 1 : 0);
+    uint32_t iWord = static_cast<uint32_t>(pRecord->words.size());
+    pRecord->words.append(pWord, static_cast<size_t>(cch));
+    pRecord->words.push_back('\0');
+    RecordEvent(SM_ADDTEXT, x, y, iWord);
 }
 
-// Something is drawn down to row yBottom - 1 (at the current scroll position).
+// Something is drawn down to row yBottom - 1 (at iTopLine 0).
 static void Reaches(int yBottom) {
-    yReach = std::max(yReach, yBottom + cyLine * iTopLine);
+    yReach = std::max(yReach, yBottom);
 }
 
 static void DrawPicture(HDC hdc, int x, int y, HELPSCAN* scan) {
     DrawBitmap(hdc, x, y, scan);
+}
+
+// The rows read without drawing them.
+static void SkipPicture(HDC, int x, int y, HELPSCAN* scan) {
+    DrawBitmap(NULL, x, y, scan);
 }
 
 // The measuring pass reads the rows without drawing them, for the rows they reach.
@@ -186,43 +203,77 @@ static void MeasurePicture(HDC, int x, int y, HELPSCAN* scan) {
     Reaches(yBitmapEnd);
 }
 
-static bool GoOn(const LINESTART&, int) {
+// Every CLINESCHECKPOINT-th line start is kept, the first among them.
+static void KeepLineStart(const LINESTART& start) {
+    if (cFileLines++ % CLINESCHECKPOINT == 0) pRecord->lines.push_back(start);
+}
+
+static bool KeepWholeLine(const LINESTART& start, int, long) {
+    if (pRecord) KeepLineStart(start);
     return true;
 }
 
-// The measuring pass keeps where each line of the file starts, the state there,
-// and how far down the lines up to it can draw.
-static bool RecordLine(const LINESTART& start, int y) {
+// Whether the measuring has gone as far as it was asked to, standing at the
+// start of a line whose top is at y (iTopLine 0) and which begins at off.
+static bool AimMet(int y, long off) {
+    const MEASUREAIM& aim = aimNow;
+    return !aim.fToEnd && y - cyLine >= aim.yBelow && cWordsLaid > aim.iWordPast && off >= aim.offPast &&
+           !(aim.fSpotClosed && fOpenSeen) && !(aim.fSpotsKnown && cEndsSeen < MAXSPOTS);
+}
+
+// The measuring pass keeps every CLINESCHECKPOINT-th line start, and how far
+// down the lines before it can draw.
+static bool RecordLine(const LINESTART& start, int y, long offNext) {
     // A word's ink may reach past its cell: a whole line's slack below it
-    // (and above it, LinesMeeting).
+    // (and above it, LineStartAbove).
     Reaches(y + 2 * cyLine);
-    LINESTART line = start;
-    line.yReach = yReach;
-    pRecord->lines.push_back(line);
-    return true;
+    KeepLineStart(start);
+    if (aimNow.cbSlice > 0 && offNext >= offSliceEnd) return false;
+    return !AimMet(y, offNext);
 }
 
-static bool CountDrawnLine(const LINESTART&, int) {
-    return --cLinesToDraw > 0;
+static bool DrawUntilBottom(const LINESTART&, int y, long) {
+    return y - cyLine < yDrawBottom;
+}
+
+static void PlaceWord(HDC, const char* pWord, int cch, int x, int y, int cx) {
+    if (fWordsDone) return;
+    PLACEDWORD w{cWordsLaid, pWord, cch, x, y, cx, cLinesLaid, iStyle};
+    if (!lpfnWordSink(w, lpWordSinkData)) fWordsDone = true;
+}
+
+static bool PlaceUntilDone(const LINESTART&, int, long) {
+    return !fWordsDone;
 }
 
 // The whole layout: draws everything and tells the hotspot window as it goes.
-static const LAYOUTPASS WholePass = {TellKeepAndShowWord, KeepAndShowText, TellTag, DrawPicture, GoOn};
+static const LAYOUTPASS WholePass = {TellAndShowWord, ShowText, TellTag, DrawPicture, KeepWholeLine};
 // The measuring pass: draws nothing, tells nothing, records.
-static const LAYOUTPASS MeasurePass = {RecordAndKeepWord, KeepText, RecordTag, MeasurePicture, RecordLine};
+static const LAYOUTPASS MeasurePass = {RecordWord, IgnoreText, RecordTag, MeasurePicture, RecordLine};
 // The drawing of recorded lines: draws them, tells nothing, keeps nothing.
-static const LAYOUTPASS DrawPass = {ShowText, ShowText, IgnoreTag, DrawPicture, CountDrawnLine};
+static const LAYOUTPASS DrawPass = {ShowText, ShowText, IgnoreTag, DrawPicture, DrawUntilBottom};
+// The placing of words: tells its sink of each word and literal "<".
+static const LAYOUTPASS WordsPass = {PlaceWord, PlaceWord, IgnoreTag, SkipPicture, PlaceUntilDone};
 
 static const LAYOUTPASS* pPass = &WholePass;   // the pass running; the whole layout between passes
 
 // ---- The engine -----------------------------------------------------------------------
 
+// As GetTextExtent measures it: the sum of the advances (a word of a line's
+// 255 bytes stays within the low word).
+static int WordWidth(const char* p, int cch) {
+    int cx = 0;
+    for (int i = 0; i < cch; i++) cx += pcxAdvance[static_cast<uint8_t>(p[i])];
+    return LOWORD(cx);
+}
+
 // DrawWord for a word whose length the scan already knows.
 static int DrawWordOf(HDC hdc, int* px, int* py, const char* pWord, int cch) {
-    int cxWord = LOWORD(GetTextExtent(hdc, pWord, cch));
+    int cxWord = WordWidth(pWord, cch);
     // A word wider than the whole line gets a line of its own and overflows.
     if (*px + cxWord > cxClient - XMARGIN) NewLine(px, py);
     pPass->Word(hdc, pWord, cch, *px, *py, cxWord);
+    cWordsLaid++;
     iColumn = static_cast<int16_t>(std::min(iColumn + cch, MAXCOLUMN));
     *px += cxWord;
     return cxWord;
@@ -258,14 +309,20 @@ static void ApplyStyle(HDC hdc, int style) {
         if (rghfontStyle[style]) hfont = rghfontStyle[style];
     }
     SelectObject(hdc, hfont);
+    // The advances of whichever font the style got, taken once in the pass.
+    if (!rgfAdvanceKnown[style]) {
+        if (!GetCharWidth(hdc, 0, 255, rgcxAdvance[style])) memset(rgcxAdvance[style], 0, sizeof rgcxAdvance[style]);
+        rgfAdvanceKnown[style] = true;
+    }
+    pcxAdvance = rgcxAdvance[style];
 }
 
 static void BeginFonts(HDC hdc) {
     hfontBase = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
     memset(&lfBase, 0, sizeof lfBase);
     GetObject(hfontBase, sizeof lfBase, &lfBase);
-    iStyle = 0;
-    SelectObject(hdc, hfontBase);
+    memset(rgfAdvanceKnown, 0, sizeof rgfAdvanceKnown);
+    ApplyStyle(hdc, 0);
 }
 
 // A style still in force does not carry over to the next pass or paint.
@@ -285,8 +342,9 @@ void EndStyleFonts(HDC hdc) {
 
 // A literal "<" moves the pen by its width and leaves the column as it is.
 static void DrawLiteralLess(HDC hdc, int* px, int* py) {
-    int cx = LOWORD(GetTextExtent(hdc, "<", 1));
+    int cx = WordWidth("<", 1);
     pPass->Less(hdc, "<", 1, *px, *py, cx);
+    cWordsLaid++;
     *px += cx;
 }
 
@@ -300,11 +358,19 @@ void DoTag(HDC hdc, const HELPTAG& tag, int* px, int* py, HELPSCAN* scan) {
     ApplyStyle(hdc, tag.style);
 }
 
-// Lays out the next line of the file from the scan: 1, or 0 at the topic's end
-// or when the pass goes no further. A picture may read further lines; the line
-// then goes on in the picture's last.
+// The layout state at the start of the line the scan reads next, the pen at x.
+static LINESTART StateAt(const HELPSCAN& scan, int x) {
+    return LINESTART{scan.offNext, x, cLinesLaid, yReach, cWordsLaid, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
+}
+
+#define LINE_LAID 1          // what LayOutNextLine did: laid out a line, and the pass goes on
+#define LINE_STOP 0          // laid out a line, and the pass goes no further
+#define LINE_TOPIC_END -1    // met the next heading or the end of the file
+
+// Lays out the next line of the file from the scan. A picture may read further
+// lines; the line then goes on in the picture's last.
 static int LayOutNextLine(HDC hdc, int* px, int* py, HELPSCAN* scan) {
-    LINESTART start{scan->offNext, *px, cLinesLaid, 0, iColumn, iIndent, static_cast<uint8_t>(iStyle)};
+    LINESTART start = StateAt(*scan, *px);
     for (;;) {
         switch (NextHelpPiece(scan)) {
         case HP_WORD: DrawWordOf(hdc, px, py, scan->pWord, scan->cchWord); break;
@@ -319,12 +385,12 @@ static int LayOutNextLine(HDC hdc, int* px, int* py, HELPSCAN* scan) {
         case HP_LINE_END:
             // The line end separates the line's last word from the next line's first.
             *px += cxChar;
-            return pPass->LineEnd(start, *py) ? 1 : 0;
+            return pPass->LineEnd(start, *py, scan->offNext) ? LINE_LAID : LINE_STOP;
         case HP_EMPTY_LINE:
             iIndent = 0;
             NewLine(px, py);
-            return pPass->LineEnd(start, *py) ? 1 : 0;
-        default: return 0;   // the next heading or the end of the file
+            return pPass->LineEnd(start, *py, scan->offNext) ? LINE_LAID : LINE_STOP;
+        default: return LINE_TOPIC_END;   // the next heading or the end of the file
         }
     }
 }
@@ -334,65 +400,146 @@ static void BeginLayout(HDC hdc, const LAYOUTPASS* pass) {
     iIndent = 0;
     iColumn = 0;
     cLinesLaid = 0;
+    cWordsLaid = 0;
+    cFileLines = 0;
+    yReach = 0;
     BeginFonts(hdc);
 }
 
+// The engine's state at a recorded line start, the pen's top at y.
+static void ResumeAt(HDC hdc, const LINESTART& start) {
+    cLinesLaid = start.cLines;
+    cWordsLaid = start.iWord;
+    iColumn = start.iColumn;
+    iIndent = start.iIndent;
+    yReach = start.yReach;
+    ApplyStyle(hdc, start.style);
+}
+
 // The lines of the file from the stream's position, a line start, until the
-// topic ends or the pass goes no further.
-static void LayOutLines(HDC hdc, int* px, int* py, FILE* fp) {
+// topic ends (LINE_TOPIC_END) or the pass goes no further (LINE_STOP); *pnext:
+// the state at the line after the last laid out, and at the topic's end
+// *poffEnd where its text ends (the heading line after it, or the unread end
+// of the file).
+static int LayOutLines(HDC hdc, int* px, int* py, FILE* fp, LINESTART* pnext, long* poffEnd = NULL) {
     HELPSCAN scan;
     BeginHelpScan(&scan, fp, szLine);
-    while (LayOutNextLine(hdc, px, py, &scan)) {}
+    int result;
+    while ((result = LayOutNextLine(hdc, px, py, &scan)) == LINE_LAID) {}
+    if (pnext) *pnext = StateAt(scan, *px);
+    if (poffEnd && result == LINE_TOPIC_END) *poffEnd = scan.fAtEnd ? scan.offNext : scan.offLine;
+    return result;
 }
 
 static void EndLayout(HDC hdc) {
     EndFonts(hdc);
     pPass = &WholePass;
+    pRecord = NULL;
 }
 
-int LayoutTopic(HDC hdc, FILE* fp) {
+int LayoutTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
     BeginLayout(hdc, &WholePass);
-    // Find and copy see the words of the whole topic.
-    ResetLaidWords();
+    pRecord = rec;
+    if (rec) {
+        // What find, copy and the marks lay out from; the hotspot window is
+        // told directly, so its messages are not kept.
+        rec->lines.clear();
+        rec->events.clear();
+        rec->iReopens.clear();
+        rec->words.clear();
+    }
     int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
     SendMessage(hwndSensor, SM_RESET, 0, MAKELONG(XMARGIN, cxClient - XMARGIN));
-    if (fp) LayOutLines(hdc, &x, &y, fp);
+    LINESTART next{};
+    long offEnd = 0;
+    if (fp) LayOutLines(hdc, &x, &y, fp, &next, &offEnd);
+    if (rec) {
+        rec->offTopicEnd = offEnd;
+        rec->front = MEASUREFRONT{};
+        rec->front.next = next;
+        rec->front.next.cLines = cLinesLaid;
+        rec->front.fOpenSeen = fSpotOpen;
+        rec->fComplete = true;
+        rec->fSpotsKept = false;
+        rec->fValid = true;
+    }
     EndLayout(hdc);
     return cLinesLaid;
 }
 
-void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec) {
-    BeginLayout(hdc, &MeasurePass);
-    ResetLaidWords();
-    pRecord = rec;
+void BeginRecord(FILE* fp, LAYOUTRECORD* rec) {
     rec->lines.clear();
     rec->events.clear();
     rec->iReopens.clear();
     rec->words.clear();
-    fOpenSeen = fSpotOpen;
-    cchLabelSeen = -1;   // a hotspot left open by the last layout keeps the label it has
-    yReach = 0;
-    int x = XMARGIN, y = YMARGIN - cyLine * iTopLine;
-    LayOutLines(hdc, &x, &y, fp);
-    rec->cLines = cLinesLaid;
-    rec->fSpotOpenAtEnd = fOpenSeen;
+    rec->front = MEASUREFRONT{};
+    rec->front.next = LINESTART{fp ? ftell(fp) : 0, XMARGIN, 0, 0, 0, 0, 0, 0};
+    rec->front.fOpenSeen = fSpotOpen;
+    rec->front.cchLabelSeen = -1;   // a hotspot left open by the last layout keeps the label it has
+    rec->fComplete = fp == NULL;
+    rec->cLinesGuess = INT32_MAX;
+    rec->cEventsTold = 0;
+    rec->fSpotsKept = true;
     rec->fValid = true;
-    pRecord = NULL;
+}
+
+void MeasureRecord(HDC hdc, FILE* fp, LAYOUTRECORD* rec, const MEASUREAIM& aim) {
+    if (rec->fComplete) return;
+    MEASUREFRONT& front = rec->front;
+    BeginLayout(hdc, &MeasurePass);
+    pRecord = rec;
+    aimNow = aim;
+    fOpenSeen = front.fOpenSeen;
+    cchLabelSeen = front.cchLabelSeen;
+    cEndsSeen = front.cEndsSeen;
+    ResumeAt(hdc, front.next);
+    cFileLines = front.cFileLines;
+    bool fGoOn = !AimMet(YMARGIN + cyLine * front.next.cLines, front.next.off);
+    if (fGoOn && fseek(fp, front.next.off, SEEK_SET) != 0) {
+        rec->fComplete = true;   // what cannot be read has nothing more to lay out
+        fGoOn = false;
+    }
+    if (fGoOn) {
+        offSliceEnd = front.next.off + aim.cbSlice;
+        // The measuring lays out as at the top of the topic, whatever the scroll position.
+        int x = front.next.x, y = YMARGIN + cyLine * front.next.cLines;
+        LINESTART next{};
+        if (LayOutLines(hdc, &x, &y, fp, &next, &rec->offTopicEnd) == LINE_TOPIC_END) rec->fComplete = true;
+        front.next = next;
+        front.cFileLines = cFileLines;
+        front.fOpenSeen = fOpenSeen;
+        front.cchLabelSeen = cchLabelSeen;
+        front.cEndsSeen = cEndsSeen;
+    }
     EndLayout(hdc);
 }
 
-// A paint of some of the topic's lines leaves the words find and copy see as they are.
-void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast) {
+// A paint of some of the topic's lines leaves what find and copy see as it is.
+void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, int yTop, int yBottom) {
+    if (rec.lines.empty() || yTop >= yBottom) return;
+    const LINESTART& start = rec.lines[LineStartAbove(rec, iTopLine, yTop)];
     BeginLayout(hdc, &DrawPass);
-    const LINESTART& start = rec.lines[iFirst];
     if (fseek(fp, start.off, SEEK_SET) == 0) {
+        ResumeAt(hdc, start);
+        yDrawBottom = yBottom;
         int x = start.x, y = YMARGIN + cyLine * (start.cLines - iTopLine);
-        cLinesLaid = start.cLines;
-        iColumn = start.iColumn;
-        iIndent = start.iIndent;
-        ApplyStyle(hdc, start.style);
-        cLinesToDraw = iLast - iFirst + 1;
-        LayOutLines(hdc, &x, &y, fp);
+        LayOutLines(hdc, &x, &y, fp, NULL);
     }
     EndLayout(hdc);
+}
+
+int LayOutWordsFrom(HDC hdc, FILE* fp, const LINESTART& start, WORDSINK lpfnSink, void* lpData) {
+    BeginLayout(hdc, &WordsPass);
+    cWordsLaid = start.iWord;
+    if (fseek(fp, start.off, SEEK_SET) == 0) {
+        ResumeAt(hdc, start);
+        lpfnWordSink = lpfnSink;
+        lpWordSinkData = lpData;
+        fWordsDone = false;
+        int x = start.x, y = YMARGIN + cyLine * start.cLines;
+        LayOutLines(hdc, &x, &y, fp, NULL);
+    }
+    int cWords = cWordsLaid;
+    EndLayout(hdc);
+    return cWords;
 }

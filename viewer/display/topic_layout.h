@@ -10,19 +10,56 @@
 #include "windows.h"
 
 struct LAYOUTRECORD;
+struct LINESTART;
 
 // Lays out and draws the lines that follow in the stream, up to the next
 // heading line or the end of the file (a stream of NULL lays out nothing);
-// returns the line breaks it made.
-int LayoutTopic(HDC hdc, FILE* fp);
-// Lays out what LayoutTopic would, drawing nothing and telling the hotspot
-// window nothing, and records in rec where each line of the file starts and
-// what the hotspot window would have been told. The hotspot window's open flag
-// is read as the layout begins.
-void RecordTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec);
-// Draws the recorded lines iFirst .. iLast as LayoutTopic draws them, reading
-// them from the stream; tells the hotspot window nothing.
-void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, size_t iFirst, size_t iLast);
+// returns the line breaks it made. With a record, keeps in it the line starts
+// that find, copy and the marks lay out from (not the hotspot window's messages).
+int LayoutTopic(HDC hdc, FILE* fp, LAYOUTRECORD* rec = NULL);
+
+// How far MeasureRecord goes: on until every aim is met, the topic ends or the
+// slice is used up. An aim left as it is asks for nothing.
+struct MEASUREAIM {
+    int yBelow = 0;            // the next line to measure begins a line's slack below this row (at iTopLine 0)
+    int iWordPast = -1;        // the words measured include this one
+    long offPast = 0;          // the bytes measured reach this stream position
+    bool fSpotClosed = false;  // no hotspot is open where the measuring stops
+    bool fSpotsKnown = false;  // every message that can change the hotspot table is kept
+    bool fToEnd = false;       // the topic's end
+    long cbSlice = 0;          // at most about this many bytes this time; 0 for no limit
+};
+// Begins the record of the topic whose text follows in the stream (at a line
+// start), measured nowhere yet: its key is the caller's. The hotspot window's
+// open flag is read as the layout begins.
+void BeginRecord(FILE* fp, LAYOUTRECORD* rec);
+// Lays out more of the record's topic from where its measuring stands, drawing
+// nothing and telling the hotspot window nothing, and keeps what a paint needs.
+void MeasureRecord(HDC hdc, FILE* fp, LAYOUTRECORD* rec, const MEASUREAIM& aim);
+// Draws the recorded lines that can meet the client rows yTop .. yBottom - 1 as
+// LayoutTopic draws them, reading them from the stream; tells the hotspot
+// window nothing. The record must be measured past yBottom.
+void DrawRecordedLines(HDC hdc, FILE* fp, const LAYOUTRECORD& rec, int yTop, int yBottom);
+
+// A word as a layout places it, for find, copy and the marks.
+struct PLACEDWORD {
+    int iWord;            // its number from the topic's start
+    const char* pText;    // its characters, valid during the call
+    int cch;
+    int x;
+    int y;                // the top of its line at iTopLine 0
+    int cx;
+    int iLine;            // its display line
+    int style;            // STYLE_ bits
+};
+// Told each word in turn; answers whether to go on.
+typedef bool (*WORDSINK)(const PLACEDWORD& word, void* lpData);
+// Lays out the topic's words from a recorded line start on, drawing nothing
+// and telling the hotspot window nothing, until the sink has had enough or
+// the topic ends; returns the number of the word after the last laid out (at
+// the topic's end, the count of its words).
+int LayOutWordsFrom(HDC hdc, FILE* fp, const LINESTART& start, WORDSINK lpfnSink, void* lpData);
+
 // Selects the plain font and deletes the style fonts that the paint's passes
 // made in hdc: once, as the paint ends.
 void EndStyleFonts(HDC hdc);

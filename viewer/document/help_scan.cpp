@@ -3,6 +3,8 @@
 // picture.
 #include "help_scan.h"
 
+#include <cstring>
+
 #include "char_class.h"
 
 void BeginHelpScan(HELPSCAN* scan, FILE* fp, char* line) {
@@ -12,6 +14,8 @@ void BeginHelpScan(HELPSCAN* scan, FILE* fp, char* line) {
     scan->offLine = scan->offNext;
     scan->fLineCut = false;
     scan->fAtEnd = false;
+    scan->ibBlock = scan->cbBlock = 0;
+    scan->fBlockEnd = false;
     scan->pPiece = NULL;
     scan->pWord = NULL;
     scan->cchWord = scan->cBlanks = scan->cbRow = 0;
@@ -25,16 +29,35 @@ void SkipLineRest(HELPSCAN* scan) {
     scan->iState = SCAN_LINE_START;
 }
 
+// Keeps at least cbWanted bytes after the next line's start in the block, or
+// all the stream has left.
+static void FillScanBlock(HELPSCAN* scan, size_t cbWanted) {
+    size_t cbHeld = scan->cbBlock - scan->ibBlock;
+    if (cbHeld >= cbWanted || scan->fBlockEnd) return;
+    memmove(scan->rgbBlock, scan->rgbBlock + scan->ibBlock, cbHeld);
+    size_t cbRoom = CBSCANBLOCK - cbHeld;
+    size_t cbRead = fread(scan->rgbBlock + cbHeld, 1, cbRoom, scan->fp);
+    if (cbRead < cbRoom) scan->fBlockEnd = true;   // the end of the file, or it can be read no further
+    scan->ibBlock = 0;
+    scan->cbBlock = cbHeld + cbRead;
+}
+
 // Reads the next line (cbBuf: the read's limit and the terminator) into the
-// buffer: 1, or 0 at the end of the file.
+// buffer, as ReadHelpLine reads one: 1, or 0 at the end of the file.
 static int ReadScanLine(HELPSCAN* scan, int cbBuf) {
-    int cb = ReadHelpLine(scan->fp, scan->line, cbBuf);
+    size_t cbMax = static_cast<size_t>(cbBuf - 1);
+    FillScanBlock(scan, cbMax);
+    const char* p = scan->rgbBlock + scan->ibBlock;
+    size_t cb = HelpLineLength(p, scan->cbBlock - scan->ibBlock, cbMax);
     if (cb == 0) {
         scan->fAtEnd = true;   // the buffer keeps the line it held
         return 0;
     }
+    memcpy(scan->line, p, cb);
+    scan->line[cb] = '\0';
+    scan->ibBlock += cb;
     scan->offLine = scan->offNext;
-    scan->offNext += cb;
+    scan->offNext += static_cast<long>(cb);
     scan->fLineCut = scan->line[cb - 1] != '\n';
     return 1;
 }

@@ -6,7 +6,10 @@
 // does. It keeps no state but its HELPSCAN, whose only tie to the file is the
 // stream's position: a scan may begin at any line start of a topic, the first
 // after its heading or one that a layout recorded. The lines themselves are
-// read by the rules of help_line.h.
+// read by the rules of help_line.h, from blocks the scan reads from the stream
+// at once, so a line costs no call into the stream: the stream's own position
+// is then past where the scan stands (offNext), and a reader that goes on
+// after a scan seeks first.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #define CBROWBUFFER 256      // the bytes of one picture row
 #define CBROWMAX 127         // bytes kept of one row: a row is one line of the file
 #define CBROWLINE 255        // limit of a row line read: 254 characters and the terminator
+#define CBSCANBLOCK 16384    // bytes a scan reads from the stream at once
 
 #define STYLE_BOLD 1         // the style a tag sets, in bits
 #define STYLE_ITALIC 2
@@ -51,6 +55,12 @@ struct HELPSCAN {
     long offLine;        // where the line in the buffer began
     bool fLineCut;       // that line was cut at the read limit: its rest comes as the next line
     bool fAtEnd;         // a read met the end of the file
+
+    // ---- The bytes read ahead of the lines: the scanner's own ----
+    char rgbBlock[CBSCANBLOCK];
+    size_t ibBlock;      // the next line's first byte in rgbBlock (at offNext)
+    size_t cbBlock;      // bytes held in rgbBlock
+    bool fBlockEnd;      // the stream has nothing after the bytes held
 
     // ---- The piece given last ----
     char* pPiece;        // where it begins in line (HP_WORD, HP_BLANKS, HP_TAB, HP_LESS, HP_TAG)

@@ -186,6 +186,11 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm);
 // Width of the text in the low word, height in the high word. The width is
 // exactly the sum of the advances TextOut uses.
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int cch);
+// The advances of the characters iFirstChar .. iLastChar (at most 255) of the
+// selected font, the very ones GetTextExtent sums and TextOut uses, into
+// lpBuffer (one int each). A caller that measures many words takes the table
+// once and sums it itself, with no call per word.
+BOOL GetCharWidth(HDC hdc, UINT iFirstChar, UINT iLastChar, LPINT lpBuffer);
 // Draws code page 1252 text with its top-left corner at (x, y); in OPAQUE mode
 // the text's cell is filled with the background colour first.
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int cch);

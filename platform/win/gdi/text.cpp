@@ -126,6 +126,14 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int cch) {
     return static_cast<DWORD>(MAKELONG(width, fi->ascent + fi->descent));
 }
 
+BOOL GetCharWidth(HDC hdc, UINT iFirstChar, UINT iLastChar, LPINT lpBuffer) {
+    Dc* dc = LookUpDc(hdc);
+    FontInstance* fi = dc ? dc->fontInstance : nullptr;
+    if (!fi || !lpBuffer || iFirstChar > iLastChar || iLastChar > 0xFF) return FALSE;
+    for (UINT ch = iFirstChar; ch <= iLastChar; ch++) *lpBuffer++ = fi->advances[ch];
+    return TRUE;
+}
+
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int cch) {
     Dc* dc = LookUpDc(hdc);
     FontInstance* fi = dc ? dc->fontInstance : nullptr;

@@ -79,6 +79,31 @@ TEST_F(Text, ExtentIsTheAdvanceTextOutUses) {
         }
 }
 
+// The table of advances is what GetTextExtent sums, character by character, in
+// every style; a bad range or a DC without a font gives nothing.
+TEST_F(Text, TheTableOfAdvancesIsWhatExtentsSum) {
+    for (bool bold : {false, true})
+        for (bool italic : {false, true}) {
+            HFONT font = StyledFont(bold, italic, false);
+            SelectObject(hdc, font);
+            int widths[256];
+            ASSERT_TRUE(GetCharWidth(hdc, 0, 255, widths));
+            for (int ch = 0; ch < 256; ch++) {
+                char c = static_cast<char>(ch);
+                EXPECT_EQ(widths[ch], LOWORD(GetTextExtent(hdc, &c, 1))) << "character " << ch;
+            }
+            int some[3];
+            ASSERT_TRUE(GetCharWidth(hdc, 'a', 'c', some));
+            EXPECT_EQ(some[0] + some[1] + some[2], LOWORD(GetTextExtent(hdc, "abc", 3)));
+            SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+            DeleteObject(font);
+        }
+    int widths[256];
+    EXPECT_FALSE(GetCharWidth(hdc, 0, 256, widths));
+    EXPECT_FALSE(GetCharWidth(hdc, 'b', 'a', widths));
+    EXPECT_FALSE(GetCharWidth(reinterpret_cast<HDC>(static_cast<uintptr_t>(12345)), 0, 255, widths));
+}
+
 TEST_F(Text, BoldItalicAndUnderlineEachLookDifferent) {
     const struct {
         const char* name;
