@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
@@ -37,6 +41,8 @@ struct BODYSCAN {
     std::string* pHeadings;        // and its index text, each ended by a zero byte
     bool fKeptAll;                 // false once the headings would pass CBKEPTHEADINGS
     UINT cbUnstarted;              // copied since the disk writes were last started
+    bool fTextOnly;                // a zero byte ends the scan: the file is no text
+    bool fZeroByte;                // and one was read
 };
 
 // Copies a block just read on to the new file: 1, or 0 after the fault.
@@ -70,6 +76,56 @@ static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCST
     return 1;
 }
 
+// The line feeds of a block in order, found 64 bytes at a time: a line costs a
+// few instructions, not a call of memchr (most lines are short). The block has
+// CBFEEDCHUNK bytes after its end that may be read; bits past iEnd are dropped.
+#define CBFEEDCHUNK 64
+struct LINEFEEDS {
+    const char* b;
+    size_t iChunk;   // the chunk that mask is of
+    size_t iEnd;     // no line feed at or past this is given
+    uint64_t mask;   // one bit for each line feed of the chunk not yet given
+};
+
+// The line feeds among the 64 bytes at p, one bit each (bit 0 for p[0]).
+static inline uint64_t LineFeedMask(const char* p) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto bits = [&](int k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    };
+    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+    uint64_t m = 0;
+    for (int k = 0; k < CBFEEDCHUNK; k++) m |= static_cast<uint64_t>(p[k] == '\n') << k;
+    return m;
+#endif
+}
+
+static inline void LoadFeeds(LINEFEEDS* pFeeds) {
+    pFeeds->mask = LineFeedMask(pFeeds->b + pFeeds->iChunk);
+    size_t cbLeft = pFeeds->iEnd - pFeeds->iChunk;
+    if (cbLeft < CBFEEDCHUNK) pFeeds->mask &= (uint64_t(1) << cbLeft) - 1;
+}
+
+static inline void StartFeeds(LINEFEEDS* pFeeds, const char* b, size_t iFrom, size_t iEnd) {
+    *pFeeds = {b, iFrom, iEnd, 0};
+    if (iFrom < iEnd) LoadFeeds(pFeeds);
+}
+
+// The next line feed's index, or iEnd when there is none.
+static inline size_t NextLineFeed(LINEFEEDS* pFeeds) {
+    while (pFeeds->mask == 0) {
+        pFeeds->iChunk += CBFEEDCHUNK;
+        if (pFeeds->iChunk >= pFeeds->iEnd) return pFeeds->iEnd;
+        LoadFeeds(pFeeds);
+    }
+    size_t i = pFeeds->iChunk + static_cast<size_t>(__builtin_ctzll(pFeeds->mask));
+    pFeeds->mask &= pFeeds->mask - 1;
+    return i;
+}
+
 // The scan of the body for its headings, each with its offset counted from the
 // body's start. The lines are those ReadHelpLine gives, by the rules of
 // help_line.h: at most CBLINE - 1 bytes, through the LF, and what precedes the
@@ -80,7 +136,8 @@ static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCST
 // line, however many, cost nothing.
 static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     const long cbMax = CBLINE - 1;
-    std::vector<char> block(CBSCANBLOCK);
+    std::vector<char> block(CBSCANBLOCK + CBFEEDCHUNK);   // the line feeds' last chunk may read past the block
+    const size_t cbBlock = CBSCANBLOCK;
     const char* b = block.data();
     long lBlock = 0;       // the body offset of block[0]
     size_t cbHeld = 0;     // bytes of block read from the stream
@@ -96,8 +153,12 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
             cbHeld -= iFrom;
             lBlock = lScanned;
             iFrom = 0;
-            while (cbHeld < block.size() && !fEnd) {
-                size_t cb = fread(block.data() + cbHeld, 1, block.size() - cbHeld, src);
+            while (cbHeld < cbBlock && !fEnd) {
+                size_t cb = fread(block.data() + cbHeld, 1, cbBlock - cbHeld, src);
+                if (pScan->fTextOnly && memchr(block.data() + cbHeld, '\0', cb)) {
+                    pScan->fZeroByte = true;
+                    return Fault(lplpszFault, "the help file holds a zero byte");
+                }
                 if (!CopyRead(pScan, block.data() + cbHeld, cb, lplpszFault)) return 0;
                 cbHeld += cb;
                 if (cb == 0) fEnd = true;
@@ -108,9 +169,12 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
         // Line by line: a line begins after each LF and every cbMax bytes after
         // that until the next LF; only one that begins with "<" can be a heading.
         bool fNoLine = false;   // the end of the file without a line end: no line
+        LINEFEEDS feeds;
+        StartFeeds(&feeds, b, iFrom, iTo);
         for (size_t i = iFrom; i < iTo && !fNoLine;) {
-            const char* pLf = static_cast<const char*>(memchr(b + i, '\n', iTo - i));
-            size_t iLf = pLf ? static_cast<size_t>(pLf - b) : iTo - 1;
+            size_t iFound = NextLineFeed(&feeds);
+            bool fLf = iFound < iTo;
+            size_t iLf = fLf ? iFound : iTo - 1;
             long lFirst = lBlock + static_cast<long>(i) - lLineStart;
             // The first line start from i on: i itself, but where a block's scan goes on inside a line.
             long lPiece = lFirst == 0 ? lLineStart : lLineStart + (lFirst + cbMax - 1) / cbMax * cbMax;
@@ -129,7 +193,7 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
                 if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
                 if (!TakeHeading(pScan, l, line, lplpszFault)) return 0;
             }
-            if (!pLf) break;
+            if (!fLf) break;
             lLineStart = lBlock + static_cast<long>(iLf) + 1;
             i = iLf + 1;
         }
@@ -185,7 +249,7 @@ static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
 }
 
 int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
-    BODYSCAN scan = {dst, HFILE_ERROR, NULL, NULL, false, 0};
+    BODYSCAN scan = {dst, HFILE_ERROR, NULL, NULL, false, 0, false, false};
     if (!ScanBody(src, &scan, lplpszFault)) return 0;
     long L = ftell(dst);
     if (L < 0) return Fault(lplpszFault, "cannot write the new file");
@@ -245,6 +309,19 @@ static long FindBodyStart(FILE* fp) {
     return -1;
 }
 
+// Whether the n bytes from the file's start hold a zero byte; -1 when they cannot be read.
+static int HoldsZeroByte(HFILE hFile, long n) {
+    static char rgbChunk[65536];
+    if (_llseek(hFile, 0, 0) != 0) return -1;
+    for (long l = 0; l < n;) {
+        UINT cb = static_cast<UINT>(std::min(n - l, static_cast<long>(sizeof rgbChunk)));
+        if (_lread(hFile, rgbChunk, cb) != cb) return -1;
+        if (memchr(rgbChunk, '\0', cb)) return 1;
+        l += cb;
+    }
+    return 0;
+}
+
 // Writes the index of the kept headings at the start of the new file, their
 // offsets raised by L, the index's length. 1, or 0 after the fault.
 static int WriteKeptIndex(const std::vector<long>& offsets, const std::string& headings, long L, HFILE hTemp,
@@ -272,13 +349,18 @@ static int WriteKeptIndex(const std::vector<long>& offsets, const std::string& h
 // length, the body is copied once more to where it belongs; when its headings
 // are too many to keep in memory, the index is made in two passes. 1, or 0
 // after the fault.
-static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp, LPCSTR* lplpszFault) {
+static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp, bool* pfZeroByte,
+                        LPCSTR* lplpszFault) {
     std::vector<long> offsets;
     std::string headings;
-    BODYSCAN scan = {NULL, hTemp, &offsets, &headings, true, 0};
+    BODYSCAN scan = {NULL, hTemp, &offsets, &headings, true, 0, *pfZeroByte, false};
+    *pfZeroByte = false;
     if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
     if (_llseek(hTemp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot write the new file");
-    if (!ScanBody(fpHelp, &scan, lplpszFault)) return 0;
+    if (!ScanBody(fpHelp, &scan, lplpszFault)) {
+        *pfZeroByte = scan.fZeroByte;
+        return 0;
+    }
     long L = 0;
     if (scan.fKeptAll) {
         L = static_cast<long>(headings.size() + offsets.size() * (CCHINDEXNUMBER + 1));   // "%08ld " and CR LF, less the zero
@@ -329,7 +411,7 @@ static int Finish(const RebuildFault& result, RebuildFault* pFault) {
     return result.idError == 0 ? 1 : 0;
 }
 
-static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
+static int RebuildLocked(LPOFSTRUCT lpof, bool fTextOnly, RebuildFault* pFault) {
     RebuildFault result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
     // The new file comes first: making it deals with what a killed rebuild left
@@ -357,20 +439,29 @@ static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
         }
         return Finish(result, pFault);
     }
+    // The index section, before the body that the scan reads.
+    bool fZeroByte = false;
+    int nZero = fTextOnly ? HoldsZeroByte(hHelp, lBody) : 0;
     FILE* fpTemp = hTemp == HFILE_ERROR ? NULL : fdopen(hTemp, "w+b");
     int fOk;
-    if (!fpTemp) {
+    if (nZero != 0) {
+        if (fpTemp) fclose(fpTemp);
+        else if (hTemp != HFILE_ERROR) _lclose(hTemp);
+        fZeroByte = nZero > 0;
+        fOk = Fault(lplpszFault, fZeroByte ? "the help file holds a zero byte" : "cannot read the help file");
+    } else if (!fpTemp) {
         if (hTemp != HFILE_ERROR) _lclose(hTemp);
         fOk = Fault(lplpszFault, "cannot create a new file beside the help file");
     } else {
-        fOk = WriteNewFile(fpHelp, hHelp, lBody, fpTemp, hTemp, lplpszFault);
+        fZeroByte = fTextOnly;
+        fOk = WriteNewFile(fpHelp, hHelp, lBody, fpTemp, hTemp, &fZeroByte, lplpszFault);
         if (fclose(fpTemp) != 0 && fOk) fOk = Fault(lplpszFault, "cannot write the new file");
     }
     fclose(fpHelp);
     if (fOk && !ReplaceFileWith(lpof->szPathName, szTempName)) fOk = Fault(lplpszFault, "cannot replace the help file");
     if (!fOk) {
         if (hTemp != HFILE_ERROR) DeleteFile(szTempName);
-        result.idError = IDS_CREATEFILE;
+        result.idError = fZeroByte ? IDS_NOTTEXT : IDS_CREATEFILE;
     }
     return Finish(result, pFault);
 }
@@ -378,13 +469,21 @@ static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
 // A second writer of the file (the viewer's rebuild and qhltool's at once) waits
 // for the first: each would read the old body and write its index over the
 // other's rewrite, a mix of both.
-int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+static int RebuildInTurn(LPOFSTRUCT lpof, bool fTextOnly, RebuildFault* pFault) {
     HFILE hLock = LockFolderOf(lpof->szPathName);
     if (hLock == HFILE_ERROR) {
         RebuildFault result = {IDS_CREATEFILE, "another program is still rewriting a file in its folder"};
         return Finish(result, pFault);
     }
-    int fOk = RebuildLocked(lpof, pFault);
+    int fOk = RebuildLocked(lpof, fTextOnly, pFault);
     UnlockFolder(hLock);
     return fOk;
+}
+
+int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+    return RebuildInTurn(lpof, false, pFault);
+}
+
+int RebuildHelpText(LPOFSTRUCT lpof, RebuildFault* pFault) {
+    return RebuildInTurn(lpof, true, pFault);
 }
