@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "byte_scan.h"
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
@@ -76,56 +73,6 @@ static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCST
     return 1;
 }
 
-// The line feeds of a block in order, found 64 bytes at a time: a line costs a
-// few instructions, not a call of memchr (most lines are short). The block has
-// CBFEEDCHUNK bytes after its end that may be read; bits past iEnd are dropped.
-#define CBFEEDCHUNK 64
-struct LINEFEEDS {
-    const char* b;
-    size_t iChunk;   // the chunk that mask is of
-    size_t iEnd;     // no line feed at or past this is given
-    uint64_t mask;   // one bit for each line feed of the chunk not yet given
-};
-
-// The line feeds among the 64 bytes at p, one bit each (bit 0 for p[0]).
-static inline uint64_t LineFeedMask(const char* p) {
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    auto bits = [&](int k) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
-    };
-    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
-#else
-    uint64_t m = 0;
-    for (int k = 0; k < CBFEEDCHUNK; k++) m |= static_cast<uint64_t>(p[k] == '\n') << k;
-    return m;
-#endif
-}
-
-static inline void LoadFeeds(LINEFEEDS* pFeeds) {
-    pFeeds->mask = LineFeedMask(pFeeds->b + pFeeds->iChunk);
-    size_t cbLeft = pFeeds->iEnd - pFeeds->iChunk;
-    if (cbLeft < CBFEEDCHUNK) pFeeds->mask &= (uint64_t(1) << cbLeft) - 1;
-}
-
-static inline void StartFeeds(LINEFEEDS* pFeeds, const char* b, size_t iFrom, size_t iEnd) {
-    *pFeeds = {b, iFrom, iEnd, 0};
-    if (iFrom < iEnd) LoadFeeds(pFeeds);
-}
-
-// The next line feed's index, or iEnd when there is none.
-static inline size_t NextLineFeed(LINEFEEDS* pFeeds) {
-    while (pFeeds->mask == 0) {
-        pFeeds->iChunk += CBFEEDCHUNK;
-        if (pFeeds->iChunk >= pFeeds->iEnd) return pFeeds->iEnd;
-        LoadFeeds(pFeeds);
-    }
-    size_t i = pFeeds->iChunk + static_cast<size_t>(__builtin_ctzll(pFeeds->mask));
-    pFeeds->mask &= pFeeds->mask - 1;
-    return i;
-}
-
 // The scan of the body for its headings, each with its offset counted from the
 // body's start. The lines are those ReadHelpLine gives, by the rules of
 // help_line.h: at most CBLINE - 1 bytes, through the LF, and what precedes the
@@ -136,8 +83,7 @@ static inline size_t NextLineFeed(LINEFEEDS* pFeeds) {
 // line, however many, cost nothing.
 static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     const long cbMax = CBLINE - 1;
-    std::vector<char> block(CBSCANBLOCK + CBFEEDCHUNK);   // the line feeds' last chunk may read past the block
-    const size_t cbBlock = CBSCANBLOCK;
+    std::vector<char> block(CBSCANBLOCK);
     const char* b = block.data();
     long lBlock = 0;       // the body offset of block[0]
     size_t cbHeld = 0;     // bytes of block read from the stream
@@ -153,8 +99,8 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
             cbHeld -= iFrom;
             lBlock = lScanned;
             iFrom = 0;
-            while (cbHeld < cbBlock && !fEnd) {
-                size_t cb = fread(block.data() + cbHeld, 1, cbBlock - cbHeld, src);
+            while (cbHeld < block.size() && !fEnd) {
+                size_t cb = fread(block.data() + cbHeld, 1, block.size() - cbHeld, src);
                 if (pScan->fTextOnly && memchr(block.data() + cbHeld, '\0', cb)) {
                     pScan->fZeroByte = true;
                     return Fault(lplpszFault, "the help file holds a zero byte");
@@ -169,10 +115,9 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
         // Line by line: a line begins after each LF and every cbMax bytes after
         // that until the next LF; only one that begins with "<" can be a heading.
         bool fNoLine = false;   // the end of the file without a line end: no line
-        LINEFEEDS feeds;
-        StartFeeds(&feeds, b, iFrom, iTo);
+        common::ByteFinder feeds(b, iFrom, iTo, '\n');   // a line feed costs a few instructions, not a call
         for (size_t i = iFrom; i < iTo && !fNoLine;) {
-            size_t iFound = NextLineFeed(&feeds);
+            size_t iFound = feeds.Next();
             bool fLf = iFound < iTo;
             size_t iLf = fLf ? iFound : iTo - 1;
             long lFirst = lBlock + static_cast<long>(i) - lLineStart;
