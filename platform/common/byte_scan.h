@@ -1,5 +1,5 @@
 // Finding line ends in text held in memory, for the readers that go through
-// large files line by line (the index rebuild, the DOS text streams). Most lines
+// large files line by line (the DOS text streams). Most lines
 // are short, so a call of memchr per line costs more than the search itself:
 // these look at 16 or 64 bytes at a time inline and never read past the range.
 #pragma once

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_scan.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
@@ -73,6 +76,96 @@ static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCST
     return 1;
 }
 
+// The line feeds and the "<" among the n bytes at p, one bit each (bit k for p[k]).
+static inline void FeedsAndMarks(const char* p, size_t n, uint64_t* pLf, uint64_t* pLt) {
+#ifdef __SSE2__
+    if (n == 64) {
+        const __m128i lf = _mm_set1_epi8('\n'), lt = _mm_set1_epi8('<');
+        uint64_t mLf = 0, mLt = 0;
+        for (int k = 0; k < 4; k++) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            mLf |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << (16 * k);
+            mLt |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)))) << (16 * k);
+        }
+        *pLf = mLf;
+        *pLt = mLt;
+        return;
+    }
+#endif
+    uint64_t mLf = 0, mLt = 0;
+    for (size_t k = 0; k < n; k++) {
+        mLf |= static_cast<uint64_t>(p[k] == '\n') << k;
+        mLt |= static_cast<uint64_t>(p[k] == '<') << k;
+    }
+    *pLf = mLf;
+    *pLt = mLt;
+}
+
+// Looks at every line start in b[iFrom, iTo) whose byte is "<" and takes the
+// heading lines among them, in order. A line begins after each LF and every
+// cbMax bytes after that until the next LF; *plLineStart is where the line
+// that iFrom lies in began, and is moved on past each LF. The bytes go by 64
+// at a time: only the line starts that hold a "<" and the pieces of long lines
+// cost a step of their own. *pfNoLine when the file ends without a line end.
+// 1, or 0 after the fault.
+static int ScanLineStarts(const char* b, size_t cbHeld, size_t iFrom, size_t iTo, long lBlock, long* plLineStart,
+                          BODYSCAN* pScan, bool* pfNoLine, LPCSTR* lplpszFault) {
+    const long cbMax = CBLINE - 1;
+    long lStart = *plLineStart;   // where the current line began
+    long lFirst = lBlock + static_cast<long>(iFrom) - lStart;
+    bool fCarry = lFirst == 0;    // the next chunk's first byte begins a line
+    // The current line's next piece: from iFrom on, and never the line's own start.
+    long lPiece = lStart + (lFirst == 0 ? cbMax : (lFirst + cbMax - 1) / cbMax * cbMax);
+    char line[CBLINE];
+    // Takes the line at iLine when it is a heading: 1, 0 after the fault, -1 at the end without a line end.
+    auto take = [&](size_t iLine) -> int {
+        size_t cb = HelpLineLength(b + iLine, cbHeld - iLine, static_cast<size_t>(cbMax));
+        if (cb == 0) return -1;
+        memcpy(line, b + iLine, cb);
+        line[cb] = '\0';
+        if (!IsHeadingLine(line)) return 1;
+        MakeIndexHeading(line);
+        if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
+        return TakeHeading(pScan, lBlock + static_cast<long>(iLine), line, lplpszFault);
+    };
+    for (size_t c = iFrom; c < iTo; c += 64) {
+        size_t n = std::min<size_t>(64, iTo - c);
+        uint64_t lf, lt;
+        FeedsAndMarks(b + c, n, &lf, &lt);
+        uint64_t starts = (lf << 1) | (fCarry ? 1 : 0);   // the bytes that follow a line feed
+        if (n < 64) starts &= (uint64_t(1) << n) - 1;
+        fCarry = n == 64 && (lf >> 63) != 0;
+        // A piece begins here only before the chunk's first line feed (pieces
+        // are longer than a chunk, so there is at most one), and comes before
+        // every line that a line feed of the chunk begins.
+        long lFirstLf = lBlock + static_cast<long>(c) + __builtin_ctzll(lf | (uint64_t(1) << (n - 1)));
+        if (lPiece <= lFirstLf) {
+            size_t iLine = static_cast<size_t>(lPiece - lBlock);
+            if (b[iLine] == '<') {
+                int n1 = take(iLine);
+                if (n1 <= 0) {
+                    *pfNoLine = n1 < 0;
+                    return n1 < 0 ? 1 : 0;
+                }
+            }
+            lPiece += cbMax;
+        }
+        for (uint64_t cand = starts & lt; cand; cand &= cand - 1) {
+            int n1 = take(c + static_cast<size_t>(__builtin_ctzll(cand)));
+            if (n1 <= 0) {
+                *pfNoLine = n1 < 0;
+                return n1 < 0 ? 1 : 0;
+            }
+        }
+        if (lf) {
+            lStart = lBlock + static_cast<long>(c) + 64 - __builtin_clzll(lf);
+            lPiece = lStart + cbMax;
+        }
+    }
+    *plLineStart = lStart;
+    return 1;
+}
+
 // The scan of the body for its headings, each with its offset counted from the
 // body's start. The lines are those ReadHelpLine gives, by the rules of
 // help_line.h: at most CBLINE - 1 bytes, through the LF, and what precedes the
@@ -90,7 +183,6 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     bool fEnd = false;     // the stream has given its last byte (or failed)
     long lScanned = 0;     // every line start before this offset has been looked at
     long lLineStart = 0;   // a line begins here, and no LF lies between it and lScanned
-    char line[CBLINE];
     for (;;) {
         size_t iFrom = static_cast<size_t>(lScanned - lBlock);
         if (!fEnd && cbHeld - iFrom < static_cast<size_t>(cbMax)) {
@@ -112,36 +204,8 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
         }
         // A line that begins before iTo lies whole in the block, up to its end.
         size_t iTo = fEnd ? cbHeld : cbHeld - static_cast<size_t>(cbMax - 1);
-        // Line by line: a line begins after each LF and every cbMax bytes after
-        // that until the next LF; only one that begins with "<" can be a heading.
         bool fNoLine = false;   // the end of the file without a line end: no line
-        common::ByteFinder feeds(b, iFrom, iTo, '\n');   // a line feed costs a few instructions, not a call
-        for (size_t i = iFrom; i < iTo && !fNoLine;) {
-            size_t iFound = feeds.Next();
-            bool fLf = iFound < iTo;
-            size_t iLf = fLf ? iFound : iTo - 1;
-            long lFirst = lBlock + static_cast<long>(i) - lLineStart;
-            // The first line start from i on: i itself, but where a block's scan goes on inside a line.
-            long lPiece = lFirst == 0 ? lLineStart : lLineStart + (lFirst + cbMax - 1) / cbMax * cbMax;
-            for (long l = lPiece; l <= lBlock + static_cast<long>(iLf); l += cbMax) {
-                size_t iLine = static_cast<size_t>(l - lBlock);
-                if (b[iLine] != '<') continue;
-                size_t cb = HelpLineLength(b + iLine, cbHeld - iLine, static_cast<size_t>(cbMax));
-                if (cb == 0) {
-                    fNoLine = true;
-                    break;
-                }
-                memcpy(line, b + iLine, cb);
-                line[cb] = '\0';
-                if (!IsHeadingLine(line)) continue;
-                MakeIndexHeading(line);
-                if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
-                if (!TakeHeading(pScan, l, line, lplpszFault)) return 0;
-            }
-            if (!fLf) break;
-            lLineStart = lBlock + static_cast<long>(iLf) + 1;
-            i = iLf + 1;
-        }
+        if (!ScanLineStarts(b, cbHeld, iFrom, iTo, lBlock, &lLineStart, pScan, &fNoLine, lplpszFault)) return 0;
         lScanned = lBlock + static_cast<long>(iTo);
         if (fEnd) break;
     }
