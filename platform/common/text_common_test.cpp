@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "byte_scan.h"
+
 namespace {
 
 TEST(AppendUtf8, EncodesEachLengthClass) {
@@ -42,6 +46,43 @@ TEST(AsciiCase, OnlyTheAsciiLettersChange) {
     EXPECT_EQ(common::ToUpperAscii(0xE9), 0xE9) << "a character code above 127 stays";
     EXPECT_EQ(common::ToUpperAscii(-1), -1) << "the end mark stays";
     EXPECT_EQ(common::ToLowerAscii('Q'), 'q');
+}
+
+// Line feeds at every place against the 64-byte chunks and the end of the
+// range: each one given once, in order, none outside the range. The bytes after
+// the range are line feeds too, so a look past its end shows.
+TEST(ByteFinder, GivesEachPlaceInTheRangeOnce) {
+    const std::vector<size_t> places[] = {{}, {0}, {63}, {64}, {0, 1, 2}, {62, 63, 64, 65}, {127, 128}, {199}};
+    for (size_t iFrom : {0, 1, 63, 64, 70}) {
+        for (size_t iEnd : {64, 65, 127, 128, 129, 200}) {
+            if (iFrom > iEnd) continue;
+            for (const std::vector<size_t>& at : places) {
+                std::string text(iEnd, 'x');
+                text += std::string(80, '\n');
+                for (size_t i : at)
+                    if (i < iEnd) text[i] = '\n';
+                std::vector<size_t> want, got;
+                for (size_t i : at)
+                    if (i >= iFrom && i < iEnd) want.push_back(i);
+                common::ByteFinder finder(text.data(), iFrom, iEnd, '\n');
+                for (size_t i; (i = finder.Next()) != iEnd && got.size() <= want.size();) got.push_back(i);
+                EXPECT_EQ(got, want) << "from " << iFrom << " to " << iEnd;
+                EXPECT_EQ(finder.Next(), iEnd) << "and at the end it stays";
+            }
+        }
+    }
+}
+
+TEST(FindCrOrLf, FindsTheFirstOfEitherWithinTheCount) {
+    const struct {
+        std::string text;
+        size_t n, want;
+    } cases[] = {
+        {"", 0, 0}, {"abc", 3, 3}, {"a\rb\n", 4, 1}, {"ab\nc\r", 5, 2},
+        {std::string(16, 'x') + "\n", 17, 16}, {std::string(40, 'x') + "\r", 41, 40},
+        {std::string(31, 'x') + "\n", 31, 31},   // the line feed lies past the count
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::FindCrOrLf(c.text.data(), c.n), c.want) << c.text.size();
 }
 
 }  // namespace

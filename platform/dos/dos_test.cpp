@@ -152,6 +152,20 @@ TEST_F(DosTest, TextFilesJoinCrLfStopAtCtrlZAndKeepBytePositions) {
     EXPECT_STREQ(sz, "tw") << "at most cb - 1 characters";
     DosClose(pf);
 
+    // Past a Ctrl-Z by a seek, the next one in the same block ends the text again.
+    Spit("c/Z.TXT", "a\r\n\x1a" "b\r\nc\x1a" "d\r\n");
+    pf = DosOpen("C:\\z.txt", "r");
+    ASSERT_NE(pf, nullptr);
+    ASSERT_NE(DosGets(sz, sizeof sz, pf), nullptr);
+    EXPECT_EQ(DosGets(sz, sizeof sz, pf), nullptr);
+    EXPECT_EQ(DosSeek(pf, 4), 0);
+    ASSERT_NE(DosGets(sz, sizeof sz, pf), nullptr);
+    EXPECT_STREQ(sz, "b\n");
+    ASSERT_NE(DosGets(sz, sizeof sz, pf), nullptr);
+    EXPECT_STREQ(sz, "c") << "cut by the second Ctrl-Z";
+    EXPECT_EQ(DosGets(sz, sizeof sz, pf), nullptr);
+    DosClose(pf);
+
     pf = DosOpen("C:\\OUT.TXT", "w");
     ASSERT_NE(pf, nullptr);
     EXPECT_EQ(DosPuts("a\nbb\n", pf), 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_scan.h"
 #include "dos.h"
 #include "dos_internal.h"
 #include "file_replace.h"
@@ -189,11 +190,14 @@ char* DosGets(char* szBuf, int cb, DOSFILE* pf) {
             const char* p = pf->block.data() + pf->iNext;
             size_t cbRun = std::min(pf->cbHeld - pf->iNext, static_cast<size_t>(cb - 1 - cch));
             // A line feed ends the run, and so may a carriage return or a
-            // Ctrl-Z: the first of them is found by the C library's scans.
-            size_t i = cbRun;
-            if (const void* pLf = std::memchr(p, '\n', i)) i = static_cast<size_t>(static_cast<const char*>(pLf) - p);
-            if (const void* pCr = std::memchr(p, '\r', i)) i = static_cast<size_t>(static_cast<const char*>(pCr) - p);
-            if (const void* pEof = std::memchr(p, 26, i)) i = static_cast<size_t>(static_cast<const char*>(pEof) - p);
+            // Ctrl-Z. The block's first Ctrl-Z is known; only after a seek past
+            // it is the run looked through for another.
+            if (pf->iNext < pf->iCtrlZ) {
+                cbRun = std::min(cbRun, pf->iCtrlZ - pf->iNext);
+            } else if (const void* pEof = std::memchr(p, 26, cbRun)) {
+                cbRun = static_cast<size_t>(static_cast<const char*>(pEof) - p);
+            }
+            size_t i = common::FindCrOrLf(p, cbRun);
             std::memcpy(szBuf + cch, p, i);
             cch += static_cast<int>(i);
             pf->iNext += i;
@@ -281,38 +285,11 @@ long DosReadLine(DOSFILE* pf, const char** ppText, bool* pfLineEnd) {
     return static_cast<long>(line.size());
 }
 
-int DosWrite(const char* pb, size_t cb, DOSFILE* pf) {
-    PutLines(pf);
-    if (dos::InjectedFailure("write")) pf->fError = true;
-    if (DropBlock(pf) != 0) pf->fError = true;
-    pf->fWritten = true;
-    // Each line feed becomes CR LF; the runs between them go to the stream's
-    // buffer in one call each.
-    for (const char* p = pb, *pEnd = pb + cb; p < pEnd;) {
-        const char* pLf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)));
-        size_t cch = static_cast<size_t>((pLf ? pLf : pEnd) - p);
-        if (cch && fwrite_unlocked(p, 1, cch, pf->pf) != cch) pf->fError = true;
-        pf->cbUnstarted += cch;
-        if (!pLf) break;
-        if (putc_unlocked('\r', pf->pf) == EOF || putc_unlocked('\n', pf->pf) == EOF) pf->fError = true;
-        pf->cbUnstarted += 2;
-        p = pLf + 1;
-    }
-    StartDiskWrites(pf);
-    return pf->fError ? -1 : 0;
-}
-
-int DosPuts(const char* sz, DOSFILE* pf) {
-    return DosWrite(sz, std::strlen(sz), pf);
-}
-
 // Gathers bytes that are already in the file's form (lines with CR LF) in the
 // stream's own block, which goes to the host stream a block at a time: a line
-// costs a copy, not a call of the C library.
-static void GatherBytes(DOSFILE* pf, const char* pb, size_t cb, bool fLineEnd) {
-    if (dos::InjectedFailure("write")) pf->fError = true;
-    if (DropBlock(pf) != 0) pf->fError = true;
-    pf->fWritten = true;
+// costs a copy, not a call of the C library. Written bytes only: the caller
+// has made the stream ready to write (BeginWrite) and starts the disk writes.
+static void AppendBytes(DOSFILE* pf, const char* pb, size_t cb, bool fLineEnd) {
     size_t cbAll = cb + (fLineEnd ? 2 : 0);
     if (pf->lines.empty()) pf->lines.resize(cbWriteBuffer);
     if (pf->cbLines + cbAll > pf->lines.size()) PutLines(pf);
@@ -331,10 +308,46 @@ static void GatherBytes(DOSFILE* pf, const char* pb, size_t cb, bool fLineEnd) {
         pf->cbLines += cbAll;
     }
     pf->cbUnstarted += cbAll;
+}
+
+// Before bytes are written: the bytes read ahead are given back, so that the
+// writes land where the text has reached.
+static void BeginWrite(DOSFILE* pf) {
+    if (dos::InjectedFailure("write")) pf->fError = true;
+    if (DropBlock(pf) != 0) pf->fError = true;
+    pf->fWritten = true;
+}
+
+// After bytes are written to a new file that takes another's place.
+static void EndWrite(DOSFILE* pf) {
     if (pf->pReplacement && pf->cbUnstarted >= cbStartWrites) {
         PutLines(pf);
         StartDiskWrites(pf);
     }
+}
+
+static void GatherBytes(DOSFILE* pf, const char* pb, size_t cb, bool fLineEnd) {
+    BeginWrite(pf);
+    AppendBytes(pf, pb, cb, fLineEnd);
+    EndWrite(pf);
+}
+
+int DosWrite(const char* pb, size_t cb, DOSFILE* pf) {
+    BeginWrite(pf);
+    // Each line feed becomes CR LF; the lines are gathered as the copied lines
+    // are, and go to the host stream a block at a time.
+    common::ByteFinder feeds(pb, 0, cb, '\n');
+    for (size_t i = 0; i < cb;) {
+        size_t iLf = feeds.Next();
+        AppendBytes(pf, pb + i, iLf - i, iLf < cb);
+        i = iLf + 1;
+    }
+    EndWrite(pf);
+    return pf->fError ? -1 : 0;
+}
+
+int DosPuts(const char* sz, DOSFILE* pf) {
+    return DosWrite(sz, std::strlen(sz), pf);
 }
 
 int DosWriteLine(const char* pch, size_t cch, bool fLineEnd, DOSFILE* pf) {
@@ -355,11 +368,12 @@ long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop) {
         const size_t iLimit = std::min(pfFrom->iCtrlZ, pfFrom->cbHeld);
         const char* pBlock = pfFrom->block.data();
         bool fStop = false;
+        common::ByteFinder feeds(pBlock, i, iLimit, '\n');   // a short line costs no call of memchr
         while (i < iLimit) {
             const char* p = pBlock + i;
-            const void* pLf = std::memchr(p, '\n', iLimit - i);
-            if (!pLf) break;
-            size_t cch = static_cast<size_t>(static_cast<const char*>(pLf) - p);
+            size_t iLf = feeds.Next();
+            if (iLf == iLimit) break;
+            size_t cch = iLf - i;
             bool fCr = cch > 0 && p[cch - 1] == '\r';
             if (fnStop(p, fCr ? cch - 1 : cch, true)) {
                 fStop = true;

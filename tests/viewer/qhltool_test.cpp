@@ -61,6 +61,9 @@ TEST_F(QhltoolTest, RebuildLeavesAnExactIndexAloneAndCorrectsAStaleOne) {
 
 TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
     const std::string noBody = "00000050 <P>Welcome\r\n";
+    // Stale offsets, so that a rebuild would change them.
+    const std::string zeroInBody = "00000000 <P>A\r\n<P>A\r\ntext\r\n" + std::string(1, '\0') + "\r\n";
+    const std::string zeroInIndex = "00000000 <P>A" + std::string(1, '\0') + "\r\n<P>A\r\n";
     struct Case {
         const char* why;
         std::string args;
@@ -76,6 +79,10 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
         {"a folder", "topics " + folder.string(), 1, ": a folder, not a help file"},
         {"check of a device", "check /dev/zero", 1, "/dev/zero: not a regular file"},
         {"rebuild of an empty file", "rebuild " + File("empty.qhl", ""), 1, ": the file is empty"},
+        {"rebuild of a zero byte in the body", "rebuild " + File("zerobody.qhl", zeroInBody), 1,
+         ": the file is binary, not help text"},
+        {"rebuild of a zero byte in the index", "rebuild " + File("zeroindex.qhl", zeroInIndex), 1,
+         ": the file is binary, not help text"},
         {"render of a binary file", "render " + File("bin.qhl", std::string("<P>A\r\n\0\r\n", 9)) + " A " +
              (folder / "a.png").string(), 1, ": the file is binary, not help text"},
         {"an unknown command", "list " + File("x.qhl", example), 2, "unknown command 'list'"},
@@ -95,6 +102,8 @@ TEST_F(QhltoolTest, FailuresSayWhyAndChangeNothing) {
     }
     EXPECT_EQ(ReadBytes((folder / "nobody.qhl").string()), noBody);
     EXPECT_EQ(ReadBytes((folder / "long.qhl").string()).size(), 255u);
+    EXPECT_EQ(ReadBytes((folder / "zerobody.qhl").string()), zeroInBody);
+    EXPECT_EQ(ReadBytes((folder / "zeroindex.qhl").string()), zeroInIndex);
 }
 
 // Each of the table's words as a shell word of its own.

@@ -34,9 +34,20 @@ int ListTopics(const char* lpszFile) {
 }
 
 int RebuildFile(const char* lpszFile) {
-    if (!FindToolFile(lpszFile)) return EXIT_FAILED;
+    lpszToolFile = lpszFile;
+    int idError;
+    if (!FindHelpFile(lpszFile, &ofHelp, &idError)) {
+        ReportError(idError);
+        return EXIT_FAILED;
+    }
+    // The rebuild refuses a zero byte as it reads, so a large file is read once.
     RebuildFault fault;
-    if (RebuildHelpFile(&ofHelp, &fault)) return EXIT_DONE;
+    if (RebuildHelpText(&ofHelp, &fault)) return EXIT_DONE;
+    // A file that no command takes (unreadable, empty, binary) is said so, as by the others.
+    if (!CheckHelpText(&ofHelp, &idError)) {
+        ReportError(idError);
+        return EXIT_FAILED;
+    }
     if (fault.idError == IDS_CREATEFILE) {
         // The tool says what the rebuild met, where the viewer's box only says that it failed.
         fprintf(stderr, "qhltool: %s: error creating file: %s; the file is unchanged\n", lpszToolFile,

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
@@ -37,6 +41,8 @@ struct BODYSCAN {
     std::string* pHeadings;        // and its index text, each ended by a zero byte
     bool fKeptAll;                 // false once the headings would pass CBKEPTHEADINGS
     UINT cbUnstarted;              // copied since the disk writes were last started
+    bool fTextOnly;                // a zero byte ends the scan: the file is no text
+    bool fZeroByte;                // and one was read
 };
 
 // Copies a block just read on to the new file: 1, or 0 after the fault.
@@ -70,6 +76,96 @@ static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCST
     return 1;
 }
 
+// The line feeds and the "<" among the n bytes at p, one bit each (bit k for p[k]).
+static inline void FeedsAndMarks(const char* p, size_t n, uint64_t* pLf, uint64_t* pLt) {
+#ifdef __SSE2__
+    if (n == 64) {
+        const __m128i lf = _mm_set1_epi8('\n'), lt = _mm_set1_epi8('<');
+        uint64_t mLf = 0, mLt = 0;
+        for (int k = 0; k < 4; k++) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            mLf |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << (16 * k);
+            mLt |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)))) << (16 * k);
+        }
+        *pLf = mLf;
+        *pLt = mLt;
+        return;
+    }
+#endif
+    uint64_t mLf = 0, mLt = 0;
+    for (size_t k = 0; k < n; k++) {
+        mLf |= static_cast<uint64_t>(p[k] == '\n') << k;
+        mLt |= static_cast<uint64_t>(p[k] == '<') << k;
+    }
+    *pLf = mLf;
+    *pLt = mLt;
+}
+
+// Looks at every line start in b[iFrom, iTo) whose byte is "<" and takes the
+// heading lines among them, in order. A line begins after each LF and every
+// cbMax bytes after that until the next LF; *plLineStart is where the line
+// that iFrom lies in began, and is moved on past each LF. The bytes go by 64
+// at a time: only the line starts that hold a "<" and the pieces of long lines
+// cost a step of their own. *pfNoLine when the file ends without a line end.
+// 1, or 0 after the fault.
+static int ScanLineStarts(const char* b, size_t cbHeld, size_t iFrom, size_t iTo, long lBlock, long* plLineStart,
+                          BODYSCAN* pScan, bool* pfNoLine, LPCSTR* lplpszFault) {
+    const long cbMax = CBLINE - 1;
+    long lStart = *plLineStart;   // where the current line began
+    long lFirst = lBlock + static_cast<long>(iFrom) - lStart;
+    bool fCarry = lFirst == 0;    // the next chunk's first byte begins a line
+    // The current line's next piece: from iFrom on, and never the line's own start.
+    long lPiece = lStart + (lFirst == 0 ? cbMax : (lFirst + cbMax - 1) / cbMax * cbMax);
+    char line[CBLINE];
+    // Takes the line at iLine when it is a heading: 1, 0 after the fault, -1 at the end without a line end.
+    auto take = [&](size_t iLine) -> int {
+        size_t cb = HelpLineLength(b + iLine, cbHeld - iLine, static_cast<size_t>(cbMax));
+        if (cb == 0) return -1;
+        memcpy(line, b + iLine, cb);
+        line[cb] = '\0';
+        if (!IsHeadingLine(line)) return 1;
+        MakeIndexHeading(line);
+        if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
+        return TakeHeading(pScan, lBlock + static_cast<long>(iLine), line, lplpszFault);
+    };
+    for (size_t c = iFrom; c < iTo; c += 64) {
+        size_t n = std::min<size_t>(64, iTo - c);
+        uint64_t lf, lt;
+        FeedsAndMarks(b + c, n, &lf, &lt);
+        uint64_t starts = (lf << 1) | (fCarry ? 1 : 0);   // the bytes that follow a line feed
+        if (n < 64) starts &= (uint64_t(1) << n) - 1;
+        fCarry = n == 64 && (lf >> 63) != 0;
+        // A piece begins here only before the chunk's first line feed (pieces
+        // are longer than a chunk, so there is at most one), and comes before
+        // every line that a line feed of the chunk begins.
+        long lFirstLf = lBlock + static_cast<long>(c) + __builtin_ctzll(lf | (uint64_t(1) << (n - 1)));
+        if (lPiece <= lFirstLf) {
+            size_t iLine = static_cast<size_t>(lPiece - lBlock);
+            if (b[iLine] == '<') {
+                int n1 = take(iLine);
+                if (n1 <= 0) {
+                    *pfNoLine = n1 < 0;
+                    return n1 < 0 ? 1 : 0;
+                }
+            }
+            lPiece += cbMax;
+        }
+        for (uint64_t cand = starts & lt; cand; cand &= cand - 1) {
+            int n1 = take(c + static_cast<size_t>(__builtin_ctzll(cand)));
+            if (n1 <= 0) {
+                *pfNoLine = n1 < 0;
+                return n1 < 0 ? 1 : 0;
+            }
+        }
+        if (lf) {
+            lStart = lBlock + static_cast<long>(c) + 64 - __builtin_clzll(lf);
+            lPiece = lStart + cbMax;
+        }
+    }
+    *plLineStart = lStart;
+    return 1;
+}
+
 // The scan of the body for its headings, each with its offset counted from the
 // body's start. The lines are those ReadHelpLine gives, by the rules of
 // help_line.h: at most CBLINE - 1 bytes, through the LF, and what precedes the
@@ -87,7 +183,6 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     bool fEnd = false;     // the stream has given its last byte (or failed)
     long lScanned = 0;     // every line start before this offset has been looked at
     long lLineStart = 0;   // a line begins here, and no LF lies between it and lScanned
-    char line[CBLINE];
     for (;;) {
         size_t iFrom = static_cast<size_t>(lScanned - lBlock);
         if (!fEnd && cbHeld - iFrom < static_cast<size_t>(cbMax)) {
@@ -98,6 +193,10 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
             iFrom = 0;
             while (cbHeld < block.size() && !fEnd) {
                 size_t cb = fread(block.data() + cbHeld, 1, block.size() - cbHeld, src);
+                if (pScan->fTextOnly && memchr(block.data() + cbHeld, '\0', cb)) {
+                    pScan->fZeroByte = true;
+                    return Fault(lplpszFault, "the help file holds a zero byte");
+                }
                 if (!CopyRead(pScan, block.data() + cbHeld, cb, lplpszFault)) return 0;
                 cbHeld += cb;
                 if (cb == 0) fEnd = true;
@@ -105,34 +204,8 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
         }
         // A line that begins before iTo lies whole in the block, up to its end.
         size_t iTo = fEnd ? cbHeld : cbHeld - static_cast<size_t>(cbMax - 1);
-        // Line by line: a line begins after each LF and every cbMax bytes after
-        // that until the next LF; only one that begins with "<" can be a heading.
         bool fNoLine = false;   // the end of the file without a line end: no line
-        for (size_t i = iFrom; i < iTo && !fNoLine;) {
-            const char* pLf = static_cast<const char*>(memchr(b + i, '\n', iTo - i));
-            size_t iLf = pLf ? static_cast<size_t>(pLf - b) : iTo - 1;
-            long lFirst = lBlock + static_cast<long>(i) - lLineStart;
-            // The first line start from i on: i itself, but where a block's scan goes on inside a line.
-            long lPiece = lFirst == 0 ? lLineStart : lLineStart + (lFirst + cbMax - 1) / cbMax * cbMax;
-            for (long l = lPiece; l <= lBlock + static_cast<long>(iLf); l += cbMax) {
-                size_t iLine = static_cast<size_t>(l - lBlock);
-                if (b[iLine] != '<') continue;
-                size_t cb = HelpLineLength(b + iLine, cbHeld - iLine, static_cast<size_t>(cbMax));
-                if (cb == 0) {
-                    fNoLine = true;
-                    break;
-                }
-                memcpy(line, b + iLine, cb);
-                line[cb] = '\0';
-                if (!IsHeadingLine(line)) continue;
-                MakeIndexHeading(line);
-                if (strlen(line) > CCHINDEXHEADING) return Fault(lplpszFault, "a heading line is longer than 244 characters");
-                if (!TakeHeading(pScan, l, line, lplpszFault)) return 0;
-            }
-            if (!pLf) break;
-            lLineStart = lBlock + static_cast<long>(iLf) + 1;
-            i = iLf + 1;
-        }
+        if (!ScanLineStarts(b, cbHeld, iFrom, iTo, lBlock, &lLineStart, pScan, &fNoLine, lplpszFault)) return 0;
         lScanned = lBlock + static_cast<long>(iTo);
         if (fEnd) break;
     }
@@ -185,7 +258,7 @@ static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
 }
 
 int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
-    BODYSCAN scan = {dst, HFILE_ERROR, NULL, NULL, false, 0};
+    BODYSCAN scan = {dst, HFILE_ERROR, NULL, NULL, false, 0, false, false};
     if (!ScanBody(src, &scan, lplpszFault)) return 0;
     long L = ftell(dst);
     if (L < 0) return Fault(lplpszFault, "cannot write the new file");
@@ -245,6 +318,19 @@ static long FindBodyStart(FILE* fp) {
     return -1;
 }
 
+// Whether the n bytes from the file's start hold a zero byte; -1 when they cannot be read.
+static int HoldsZeroByte(HFILE hFile, long n) {
+    static char rgbChunk[65536];
+    if (_llseek(hFile, 0, 0) != 0) return -1;
+    for (long l = 0; l < n;) {
+        UINT cb = static_cast<UINT>(std::min(n - l, static_cast<long>(sizeof rgbChunk)));
+        if (_lread(hFile, rgbChunk, cb) != cb) return -1;
+        if (memchr(rgbChunk, '\0', cb)) return 1;
+        l += cb;
+    }
+    return 0;
+}
+
 // Writes the index of the kept headings at the start of the new file, their
 // offsets raised by L, the index's length. 1, or 0 after the fault.
 static int WriteKeptIndex(const std::vector<long>& offsets, const std::string& headings, long L, HFILE hTemp,
@@ -272,13 +358,18 @@ static int WriteKeptIndex(const std::vector<long>& offsets, const std::string& h
 // length, the body is copied once more to where it belongs; when its headings
 // are too many to keep in memory, the index is made in two passes. 1, or 0
 // after the fault.
-static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp, LPCSTR* lplpszFault) {
+static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFILE hTemp, bool* pfZeroByte,
+                        LPCSTR* lplpszFault) {
     std::vector<long> offsets;
     std::string headings;
-    BODYSCAN scan = {NULL, hTemp, &offsets, &headings, true, 0};
+    BODYSCAN scan = {NULL, hTemp, &offsets, &headings, true, 0, *pfZeroByte, false};
+    *pfZeroByte = false;
     if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
     if (_llseek(hTemp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot write the new file");
-    if (!ScanBody(fpHelp, &scan, lplpszFault)) return 0;
+    if (!ScanBody(fpHelp, &scan, lplpszFault)) {
+        *pfZeroByte = scan.fZeroByte;
+        return 0;
+    }
     long L = 0;
     if (scan.fKeptAll) {
         L = static_cast<long>(headings.size() + offsets.size() * (CCHINDEXNUMBER + 1));   // "%08ld " and CR LF, less the zero
@@ -329,7 +420,7 @@ static int Finish(const RebuildFault& result, RebuildFault* pFault) {
     return result.idError == 0 ? 1 : 0;
 }
 
-static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
+static int RebuildLocked(LPOFSTRUCT lpof, bool fTextOnly, RebuildFault* pFault) {
     RebuildFault result = {0, ""};
     LPCSTR* lplpszFault = &result.lpszFault;
     // The new file comes first: making it deals with what a killed rebuild left
@@ -357,20 +448,29 @@ static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
         }
         return Finish(result, pFault);
     }
+    // The index section, before the body that the scan reads.
+    bool fZeroByte = false;
+    int nZero = fTextOnly ? HoldsZeroByte(hHelp, lBody) : 0;
     FILE* fpTemp = hTemp == HFILE_ERROR ? NULL : fdopen(hTemp, "w+b");
     int fOk;
-    if (!fpTemp) {
+    if (nZero != 0) {
+        if (fpTemp) fclose(fpTemp);
+        else if (hTemp != HFILE_ERROR) _lclose(hTemp);
+        fZeroByte = nZero > 0;
+        fOk = Fault(lplpszFault, fZeroByte ? "the help file holds a zero byte" : "cannot read the help file");
+    } else if (!fpTemp) {
         if (hTemp != HFILE_ERROR) _lclose(hTemp);
         fOk = Fault(lplpszFault, "cannot create a new file beside the help file");
     } else {
-        fOk = WriteNewFile(fpHelp, hHelp, lBody, fpTemp, hTemp, lplpszFault);
+        fZeroByte = fTextOnly;
+        fOk = WriteNewFile(fpHelp, hHelp, lBody, fpTemp, hTemp, &fZeroByte, lplpszFault);
         if (fclose(fpTemp) != 0 && fOk) fOk = Fault(lplpszFault, "cannot write the new file");
     }
     fclose(fpHelp);
     if (fOk && !ReplaceFileWith(lpof->szPathName, szTempName)) fOk = Fault(lplpszFault, "cannot replace the help file");
     if (!fOk) {
         if (hTemp != HFILE_ERROR) DeleteFile(szTempName);
-        result.idError = IDS_CREATEFILE;
+        result.idError = fZeroByte ? IDS_NOTTEXT : IDS_CREATEFILE;
     }
     return Finish(result, pFault);
 }
@@ -378,13 +478,21 @@ static int RebuildLocked(LPOFSTRUCT lpof, RebuildFault* pFault) {
 // A second writer of the file (the viewer's rebuild and qhltool's at once) waits
 // for the first: each would read the old body and write its index over the
 // other's rewrite, a mix of both.
-int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+static int RebuildInTurn(LPOFSTRUCT lpof, bool fTextOnly, RebuildFault* pFault) {
     HFILE hLock = LockFolderOf(lpof->szPathName);
     if (hLock == HFILE_ERROR) {
         RebuildFault result = {IDS_CREATEFILE, "another program is still rewriting a file in its folder"};
         return Finish(result, pFault);
     }
-    int fOk = RebuildLocked(lpof, pFault);
+    int fOk = RebuildLocked(lpof, fTextOnly, pFault);
     UnlockFolder(hLock);
     return fOk;
+}
+
+int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault) {
+    return RebuildInTurn(lpof, false, pFault);
+}
+
+int RebuildHelpText(LPOFSTRUCT lpof, RebuildFault* pFault) {
+    return RebuildInTurn(lpof, true, pFault);
 }

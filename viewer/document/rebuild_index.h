@@ -29,6 +29,12 @@ struct RebuildFault {
 // any other failure); pFault may be NULL.
 int RebuildHelpFile(LPOFSTRUCT lpof, RebuildFault* pFault);
 
+// As RebuildHelpFile, but a file that holds a zero byte anywhere is no help text
+// and is left as it is: pFault->idError IDS_NOTTEXT. The bytes are looked at as
+// the rebuild reads them, so a caller that refuses such files (qhltool) reads
+// the file once, not once to check it and once more to rebuild it.
+int RebuildHelpText(LPOFSTRUCT lpof, RebuildFault* pFault);
+
 // Writes onto dst, at its start, one index line "%08ld %s\r\n" for every
 // heading line that src holds from its current position (the first body line)
 // to its end, with offsets counted from the end of the index written, so that

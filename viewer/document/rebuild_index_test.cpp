@@ -280,6 +280,37 @@ TEST_F(RebuildTest, AFileThatCannotBeRebuiltIsLeftAsItWas) {
     }
 }
 
+// A file with a zero byte is no help text for RebuildHelpText, wherever the
+// byte lies: the rebuild reads the file once and must see every byte of it.
+TEST_F(RebuildTest, AZeroByteAnywhereLeavesTheFileAsItWasForTheTextRebuild) {
+    const std::string zero(1, '\0');
+    const std::string body = LargeBody(3u << 20);   // past the first blocks the body is scanned in
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"in the index", "00000000 <P>A" + zero + "\r\n<P>A\r\ntext\r\n"},
+        {"in the first body line", "00000000 <P>A\r\n<P>A" + zero + "\r\n"},
+        {"far into a large body", "00000000 <P>Topic 0\r\n" + body.substr(0, 2u << 20) + zero + body.substr(2u << 20)},
+        {"in a last line without its end", "00000000 <P>A\r\n<P>A\r\n" + std::string(300, 'x') + zero},
+    };
+    for (const auto& c : cases) {
+        path = MakeHelpFile(folder, c.bytes);
+        RebuildFault fault;
+        EXPECT_EQ(RebuildHelpText(&ofHelp, &fault), 0) << c.why;
+        EXPECT_EQ(fault.idError, IDS_NOTTEXT) << c.why;
+        EXPECT_TRUE(ReadBytes(path) == c.bytes) << c.why;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"help.qhl"}) << c.why;
+    }
+    // Without a zero byte it rebuilds as RebuildHelpFile does.
+    std::string text = "00000000 <P>Topic 0\r\n" + body;
+    path = MakeHelpFile(folder, text);
+    RebuildFault fault;
+    ASSERT_EQ(RebuildHelpText(&ofHelp, &fault), 1) << fault.lpszFault;
+    std::string rebuilt = ReadBytes(path);
+    EXPECT_EQ(Rebuild(text), rebuilt);
+}
+
 TEST_F(RebuildTest, AnOffsetThatWouldNeedNineDigitsIsRefused) {
     path = folder / "help.qhl";
     FILE* fp = fopen(path.c_str(), "wb");
