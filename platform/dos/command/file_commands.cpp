@@ -336,9 +336,20 @@ int Type(const std::string& args) {
     int nDevice = DosDevice(name.c_str());
     std::string host;
     int fd = -1;
-    if (nDevice == DOSDEV_NONE && Host(name, host) && !IsDir(host)) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    int nOpenError = ENOENT;
+    if (nDevice == DOSDEV_NONE && Host(name, host) && !IsDir(host)) {
+        while ((fd = open(host.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {}
+        if (fd < 0) nOpenError = errno;
+    }
     if (nDevice < 0 || (nDevice == DOSDEV_NONE && fd < 0)) {
-        Say("File not found - " + name + "\n");
+        // A file that is there but cannot be opened now (the disk failing, no
+        // descriptors left) is a fault, not a name that finds nothing.
+        bool fNameFault = nOpenError == ENOENT || nOpenError == ENOTDIR || nOpenError == EACCES ||
+                          nOpenError == EPERM || nOpenError == ELOOP || nOpenError == ENAMETOOLONG;
+        if (fNameFault)
+            Say("File not found - " + name + "\n");
+        else
+            SayFault("Read fault - " + name + "\n");
         return 1;
     }
     char buf[65536];
