@@ -13,6 +13,7 @@
 #include "help_line.h"
 #include "layout_record.h"
 #include "laid_text.h"
+#include "read_turn.h"
 #include "report_error.h"
 #include "topic_layout.h"
 #include "topic_table.h"
@@ -113,7 +114,10 @@ void PaintTopic(HWND hwnd) {
     fInPaint = true;
     fPaintAgain = false;
     // Error 1 is reported before the paint begins, while the window still needs painting.
-    FILE* fp = ReopenHelpFile();   // when it is gone, the topic area stays empty
+    // The paint reads the file in its turn: a rewrite in place finishes first (and
+    // then says the file changed, which paints again).
+    ReadTurn turn(ofHelp.szPathName);
+    FILE* fp = turn.Refused() ? NULL : ReopenHelpFile();   // when it is gone, the topic area stays empty
     if (fp) SeekTopic(fp, iCurTopic);
     if (fPaintAgain) InvalidateRect(hwnd, NULL, TRUE);
 
