@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "display_state.h"
 #include "help_line.h"
@@ -116,9 +117,19 @@ void PaintTopic(HWND hwnd) {
     // Error 1 is reported before the paint begins, while the window still needs painting.
     // The paint reads the file in its turn: a rewrite in place finishes first (and
     // then says the file changed, which paints again).
-    ReadTurn turn(ofHelp.szPathName);
-    FILE* fp = turn.Refused() ? NULL : ReopenHelpFile();   // when it is gone, the topic area stays empty
-    if (fp) SeekTopic(fp, iCurTopic);
+    auto turn = std::make_unique<ReadTurn>(ofHelp.szPathName);
+    FILE* fp = turn->Refused() ? NULL : ReopenHelpFile();   // when it is gone, the topic area stays empty
+    if (fp && FindHeadingLine(fp, iCurTopic) > CSEEKLINES && !fFarReported) {
+        // The box waits for the reader, who may go and rebuild the file: it is not
+        // held meanwhile, and is read again, in a turn of its own, afterwards.
+        fclose(fp);
+        turn.reset();
+        fFarReported = true;
+        ReportError(IDS_FARINDEX);
+        turn = std::make_unique<ReadTurn>(ofHelp.szPathName);
+        fp = turn->Refused() ? NULL : ReopenHelpFile();
+        if (fp) FindHeadingLine(fp, iCurTopic);
+    }
     if (fPaintAgain) InvalidateRect(hwnd, NULL, TRUE);
 
     PAINTSTRUCT ps;
