@@ -445,9 +445,17 @@ bool FolderLock::Take(const char* szPath, int msWait, bool fShared) {
     }
     if (it != HeldFolders().end()) {
         close(fd);
-        // A writer inside this process's read waits for the other readers.
+        // A writer inside this process's read waits for the other readers. flock
+        // gives up the shared lock before it takes the exclusive one, so another
+        // writer may come between, and a conversion that fails has lost the
+        // shared lock: it is taken again for the read that goes on.
         if (!fShared && it->second.fShared) {
-            if (!FlockWithin(it->second.fd, LOCK_EX, msWait)) return false;
+            if (!FlockWithin(it->second.fd, LOCK_EX, msWait)) {
+                int e = errno;
+                FlockWithin(it->second.fd, LOCK_SH, kLockWaitMs);
+                errno = e;
+                return false;
+            }
             it->second.fShared = false;
         }
         it->second.cTakers++;

@@ -69,8 +69,8 @@ public:
     // Takes the lock on the folder of szPath (through its symbolic links), exclusive
     // for a writer or shared for a reader (fShared), waiting up to msWait. Taken
     // again by the same process it nests (a writer asking while this process reads
-    // waits for the other readers). False when it is not had (errno EWOULDBLOCK
-    // after the wait).
+    // waits for the other readers, and another writer may come first). False when
+    // it is not had (errno EWOULDBLOCK after the wait).
     bool Take(const char* szPath, int msWait = kLockWaitMs, bool fShared = false);
     void Release();
     bool Held() const { return fHeld_; }
