@@ -1,10 +1,17 @@
 // install: the script-driven installer. It reads install.inf from its own folder
 // (or the current one), runs it, and ends with 0, or 255 when there is no script.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "actions.h"
 #include "dos.h"
+#include "file_replace.h"
 #include "interpreter.h"
 #include "script.h"
 #include "standard_output.h"
@@ -19,6 +26,30 @@ static void TakeInstallDir() {
     common::CopyBounded(szInstallDir, sizeof szInstallDir, szPath);
     char* pBackslash = std::strrchr(szInstallDir, '\\');
     if (pBackslash) pBackslash[1] = '\0';
+}
+
+// Two runs of one kit take turns, as a kit's script puts its files in place
+// over several commands (copies beside the old files, then renames) that a
+// second run would interleave with. The turn is an advisory lock on this
+// program's own file, held on a descriptor the commands inherit, so that a
+// command still running after its run was stopped keeps the turn until it ends.
+// False when another run kept it for the whole bounded wait.
+static bool TakeTurn() {
+    int fd = open("/proc/self/exe", O_RDONLY);
+    if (fd < 0) return true;  // no file to take turns by: the run goes on as it would have
+    const timespec pause = {0, 10 * 1000 * 1000};
+    for (int msWaited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; msWaited += 10) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            close(fd);
+            return true;
+        }
+        if (msWaited >= common::kLockWaitMs) {
+            close(fd);
+            return false;
+        }
+        nanosleep(&pause, nullptr);
+    }
+    return true;  // held, by the descriptor left open, until the run and its commands end
 }
 
 static const char kUsage[] =
@@ -43,9 +74,12 @@ static const char kUsage[] =
     "  -h, --help  show this text\n"
     "  --version   show the version\n"
     "\n"
+    "Two runs of one kit take turns: a second one waits for the first (up to ten\n"
+    "seconds, then says so and ends without doing anything).\n"
+    "\n"
     "Exit status: 0 at every end of the run, 255 when install.inf cannot be opened;\n"
-    "1 when what the run printed could not be written; 2 for an argument the\n"
-    "program does not take (one line names it).\n";
+    "1 when what the run printed could not be written, or another run of the kit\n"
+    "kept its turn; 2 for an argument the program does not take (one line names it).\n";
 
 // The program takes no arguments: --help and --version are answered in place
 // of a run, and anything else is refused in one line. Returns the exit status.
@@ -70,6 +104,12 @@ static int AnswerArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 1) return AnswerArguments(argc, argv);
     DosInit(argv[0]);
+    if (!TakeTurn()) {
+        DosPrint("Another installation from this disk is running. Run this one again when it has ended.\n");
+        DosFlush();
+        common::FinishStandardOutput("install");
+        return 1;
+    }
     SetScriptActions(&InstallActions);
     TakeInstallDir();
     int16_t r = LoadScript(szInstallDir);

@@ -404,8 +404,20 @@ namespace {
 struct HeldFolder {
     int fd;
     int cTakers;
-    pid_t pid;  // a child made by fork inherits the table, not the turn
+    pid_t pid;     // a child made by fork inherits the table, not the turn
+    bool fShared;  // held for readers only
 };
+
+// Takes flock's lock of kind nKind on fd, tried every few milliseconds rather
+// than waited on, so that the wait has its bound.
+bool FlockWithin(int fd, int nKind, int msWait) {
+    const timespec pause = {0, 10 * 1000 * 1000};
+    for (int msWaited = 0;; msWaited += 10) {
+        if (flock(fd, nKind | LOCK_NB) == 0) return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || msWaited >= msWait) return false;
+        nanosleep(&pause, nullptr);
+    }
+}
 std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& HeldFolders() {
     static std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder> held;
     return held;
@@ -413,7 +425,7 @@ std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& HeldFol
 
 }  // namespace
 
-bool FolderLock::Take(const char* szPath, int msWait) {
+bool FolderLock::Take(const char* szPath, int msWait, bool fShared) {
     Release();
     std::string target;
     if (!szPath || !*szPath || !ResolveTarget(szPath, target)) return false;
@@ -433,21 +445,28 @@ bool FolderLock::Take(const char* szPath, int msWait) {
     }
     if (it != HeldFolders().end()) {
         close(fd);
-        it->second.cTakers++;
-    } else {
-        // Tried every few milliseconds rather than waited on, so that the wait has its bound.
-        const timespec pause = {0, 10 * 1000 * 1000};
-        for (int msWaited = 0;; msWaited += 10) {
-            if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-            if ((errno != EWOULDBLOCK && errno != EINTR) || msWaited >= msWait) {
+        // A writer inside this process's read waits for the other readers. flock
+        // gives up the shared lock before it takes the exclusive one, so another
+        // writer may come between, and a conversion that fails has lost the
+        // shared lock: it is taken again for the read that goes on.
+        if (!fShared && it->second.fShared) {
+            if (!FlockWithin(it->second.fd, LOCK_EX, msWait)) {
                 int e = errno;
-                close(fd);
+                FlockWithin(it->second.fd, LOCK_SH, kLockWaitMs);
                 errno = e;
                 return false;
             }
-            nanosleep(&pause, nullptr);
+            it->second.fShared = false;
         }
-        HeldFolders()[key] = HeldFolder{fd, 1, getpid()};
+        it->second.cTakers++;
+    } else {
+        if (!FlockWithin(fd, fShared ? LOCK_SH : LOCK_EX, msWait)) {
+            int e = errno;
+            close(fd);
+            errno = e;
+            return false;
+        }
+        HeldFolders()[key] = HeldFolder{fd, 1, getpid(), fShared};
     }
     fHeld_ = true;
     dev_ = key.first;

@@ -54,6 +54,10 @@ struct ReplaceOptions {
 // user could plant. A second writer waits up to kLockWaitMs and then gives up
 // with nothing changed, saying so. Locks taken again by the same process for the
 // same folder nest (the replacement inside a merge), so a writer never waits on itself.
+// A reader of a file that a writer may rewrite in place (a help file with other
+// hard links) takes the same lock shared while it reads: it waits for a rewrite
+// under way and reads the old bytes or the new ones, never a mix, and readers
+// do not wait for each other.
 constexpr int kLockWaitMs = 10000;
 
 class FolderLock {
@@ -63,9 +67,11 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     // Takes the lock on the folder of szPath (through its symbolic links), exclusive
-    // for a writer, waiting up to msWait. False when it is not had (errno EWOULDBLOCK
-    // after the wait).
-    bool Take(const char* szPath, int msWait = kLockWaitMs);
+    // for a writer or shared for a reader (fShared), waiting up to msWait. Taken
+    // again by the same process it nests (a writer asking while this process reads
+    // waits for the other readers, and another writer may come first). False when
+    // it is not had (errno EWOULDBLOCK after the wait).
+    bool Take(const char* szPath, int msWait = kLockWaitMs, bool fShared = false);
     void Release();
     bool Held() const { return fHeld_; }
 

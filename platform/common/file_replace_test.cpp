@@ -265,6 +265,64 @@ TEST(FileReplace, WritersTakeTurnsByTheFolder) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process gives up after its wait";
 }
 
+// Readers take the folder's lock shared: while one process reads, another
+// reader goes on at once and a writer waits; while a writer holds it, a reader
+// waits; a process that reads and then writes waits for the other readers.
+TEST(FileReplace, ReadersShareTheFolderAndWritersWaitForThem) {
+    ScratchFolder folder{"quill-common"};
+    ASSERT_TRUE(folder.Made());
+    const std::string target = folder / "HELP.QHL";
+    WriteBytes(target, "text");
+    // The other process's answer to: can the lock be had at once, shared or exclusive?
+    auto othersGet = [&](bool fShared) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            common::FolderLock other;
+            _exit(other.Take(target.c_str(), 30, fShared) ? 0 : errno == EWOULDBLOCK ? 1 : 2);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const struct { const char* why; bool fHeldShared, fAskShared; int answer; } cases[] = {
+        {"a reader beside a reader", true, true, 0},
+        {"a writer beside a reader", true, false, 1},
+        {"a reader beside a writer", false, true, 1},
+        {"a writer beside a writer", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        common::FolderLock held;
+        ASSERT_TRUE(held.Take(target.c_str(), 0, c.fHeldShared)) << c.why;
+        EXPECT_EQ(othersGet(c.fAskShared), c.answer) << c.why;
+    }
+    // Reading, then writing inside the read: the writer waits for the other reader.
+    common::FolderLock reading;
+    ASSERT_TRUE(reading.Take(target.c_str(), 0, true));
+    int fdGo[2];
+    ASSERT_EQ(pipe(fdGo), 0);
+    pid_t reader = fork();
+    if (reader == 0) {
+        common::FolderLock other;
+        bool fHad = other.Take(target.c_str(), 0, true);
+        char ch = 'r';
+        (void)!write(fdGo[1], &ch, 1);
+        usleep(200000);
+        _exit(fHad ? 0 : 1);
+    }
+    char ch;
+    ASSERT_EQ(read(fdGo[0], &ch, 1), 1);
+    common::FolderLock writing;
+    EXPECT_FALSE(writing.Take(target.c_str(), 0)) << "the other reader still reads";
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(othersGet(false), 1) << "this one still reads after its writer gave up";
+    EXPECT_TRUE(writing.Take(target.c_str(), 0)) << "the only reader now";
+    EXPECT_EQ(othersGet(true), 1) << "and a writer";
+    close(fdGo[0]);
+    close(fdGo[1]);
+}
+
 TEST(FileReplace, RefusesWhatIsNoFile) {
     ScratchFolder folder{"quill-common"};
     ASSERT_TRUE(folder.Made());

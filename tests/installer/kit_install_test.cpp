@@ -485,3 +485,80 @@ TEST_F(KitInstall, RemovesWhatAKilledRunLeftBehind) {
     EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << session->Output();
     for (const fs::path& p : leftovers) EXPECT_FALSE(FileExists(p)) << p;
 }
+
+// A re-install over an earlier one, on a real small drive D: the new files are
+// copied beside the old ones and take their names only once both are whole, so
+// a drive too full for the new guide (but with the 10 MB the space test asks)
+// keeps the earlier files whole at their names, and the run says it could not
+// copy instead of saying installed; with room enough the new files are in place
+// and nothing of the run's own is left.
+TEST_F(KitInstall, AReinstallThatCannotCopyKeepsTheOldFilesAndSaysSo) {
+    fs::path small = root / "small";
+    fs::create_directories(small);
+    std::string mount = "mount -t tmpfs -o size=12m quill-small \"$1\"";
+    if (std::system(("unshare -rm sh -c '" + mount + "' sh " + small.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no memory file system can be mounted here";
+    // The earlier kit and the new one, each a disk of its own.
+    fs::path newDisk = root / "new-disk";
+    fs::create_directories(newDisk);
+    for (const char* name : {"install", "command.com", "install.inf"}) fs::copy_file(disk / name, newDisk / name);
+    WriteBytes(disk / "quillhlp", "#!/bin/sh\necho old viewer\n");
+    WriteBytes(disk / "quillhlp.qhl", "the old guide\r\n");
+    WriteBytes(newDisk / "quillhlp", "#!/bin/sh\necho new viewer\n");
+    chmod((newDisk / "quillhlp").c_str(), 0755);
+    const struct { const char* why; size_t cbNewGuide; bool fInstalled; } cases[] = {
+        {"a guide larger than the room left", 13u << 20, false},
+        {"room enough", 1u << 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string newGuide(c.cbNewGuide, 'g');
+        WriteBytes(newDisk / "quillhlp.qhl", newGuide);
+        fs::path kept = root / "kept";
+        fs::remove_all(kept);
+        fs::create_directories(kept);
+        // Both runs in the drive's own mount namespace; what is left on it is copied out at the end.
+        WriteBytes(root / "keys", "d:\\quill\ry");
+        std::string script = mount + " && \"$2\"/install < keys > \"$4\"/first.txt 2>&1"
+                                     " && \"$3\"/install < keys > \"$4\"/second.txt 2>&1;"
+                                     " cp -a \"$1\"/QUILL/. \"$4\"/";
+        std::string cmd = "cd '" + root.string() + "' && env DOSDRIVE_C='" + drive.string() + "' DOSDRIVE_D='" +
+                          small.string() + "' 'COMSPEC=A:\\COMMAND.COM' unshare -rm sh -c '" + script + "' sh '" +
+                          small.string() + "' '" + disk.string() + "' '" + newDisk.string() + "' '" + kept.string() +
+                          "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        const std::string first = ReadBytes(kept / "first.txt"), second = ReadBytes(kept / "second.txt");
+        ASSERT_NE(first.find("The Quill kit is installed in D:\\QUILL"), std::string::npos) << first;
+        fs::remove(kept / "first.txt");
+        fs::remove(kept / "second.txt");
+        std::map<std::string, std::string> left = TreeOf(kept);
+        if (c.fInstalled) {
+            EXPECT_NE(second.find("and registered in C:\\WINDOWS\\WIN.INI"), std::string::npos) << second;
+            EXPECT_EQ(left, (std::map<std::string, std::string>{{"quillhlp", ReadBytes(newDisk / "quillhlp")},
+                                                                 {"quillhlp.qhl", newGuide}}));
+            EXPECT_EQ(access((kept / "quillhlp").c_str(), X_OK), 0);
+        } else {
+            EXPECT_EQ(second.find("The Quill kit is installed"), std::string::npos) << second;
+            EXPECT_NE(second.find("Could not copy the kit to D:\\QUILL."), std::string::npos) << second;
+            EXPECT_NE(second.find("An earlier installation there is as it was."), std::string::npos) << second;
+            EXPECT_EQ(left["quillhlp"], ReadBytes(disk / "quillhlp"));
+            EXPECT_EQ(left["quillhlp.qhl"], "the old guide\r\n");
+            EXPECT_EQ(left.count("quillhlp.g"), 0u) << "no torn guide";
+        }
+    }
+}
+
+// A run stopped while it put the new files in place (an old file moved aside,
+// its new one not yet named) loses neither: the next run puts the old file
+// back, installs, and leaves nothing of either run's own.
+TEST_F(KitInstall, PutsBackWhatAStoppedRunHadMovedAside) {
+    fs::create_directories(drive / "QUILL");
+    WriteBytes(drive / "QUILL" / "quillhlp.w", "the old viewer");
+    WriteBytes(drive / "QUILL" / "quillhlp.qhl", "the old guide");
+    WriteBytes(drive / "QUILL" / "quillhlp.v", "a new viewer of the stopped run");
+    EXPECT_EQ(Install(""), 0) << session->Output();
+    EXPECT_TRUE(Printed("The Quill kit is installed in C:\\QUILL")) << session->Output();
+    EXPECT_EQ(TreeOf(drive / "QUILL"), (std::map<std::string, std::string>{
+                                           {"quillhlp", ReadBytes(disk / "quillhlp")},
+                                           {"quillhlp.qhl", ReadBytes(disk / "quillhlp.qhl")}}));
+}

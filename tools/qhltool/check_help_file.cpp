@@ -19,6 +19,7 @@
 #include "hotspot_window.h"
 #include "qhltool.h"
 #include "rebuild_index.h"
+#include "read_turn.h"
 #include "report_error.h"
 #include "text_common.h"
 #include "topic_paint.h"
@@ -351,7 +352,14 @@ int CheckHelpFile(const char* lpszFile) {
     findings.clear();
     // An empty or binary file is a finding of its own, so only its opening is tested here.
     int idError = IDS_NOREAD;
-    if (!FindHelpFile(lpszFile, &ofHelp, &idError) || !ReadLines(ofHelp.szPathName)) {
+    if (!FindHelpFile(lpszFile, &ofHelp, &idError)) {
+        ReportError(idError);
+        return EXIT_FAILED;
+    }
+    // One turn for every read of the check, so that all of them see one version of the file.
+    ReadTurn turn(ofHelp.szPathName);
+    if (turn.Refused()) idError = IDS_BUSY;
+    if (turn.Refused() || !ReadLines(ofHelp.szPathName)) {
         ReportError(idError);
         return EXIT_FAILED;
     }

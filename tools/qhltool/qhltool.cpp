@@ -65,6 +65,7 @@ static const struct {
     {IDS_NOTAFILE, "not a regular file"},
     {IDS_EMPTYFILE, "the file is empty"},
     {IDS_NOTTEXT, "the file is binary, not help text"},
+    {IDS_BUSY, "the file is being changed by another program; try again when it is done"},
     {IDS_NOBODY, "no line begins with \"<\", so there are no topics to index; the file is unchanged"},
     {IDS_NOMEMORY, "out of memory for the topic titles"},
 };

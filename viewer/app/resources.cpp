@@ -28,6 +28,8 @@ static const STRINGRESOURCE Strings[] = {
     {23, "%2.44s is not a regular file"},
     {24, "The file %2.44s is empty"},
     {25, "The file %2.44s is binary, not help text"},
+    // A rebuild by another program (qhltool's) kept the file past the wait.
+    {26, "%2.43s is being changed by another program"},
     // Under one of those when the file shown goes away or changes into such a file.
     {IDS_SHOWNAGAIN, "It is shown again as soon as it can be."},
 };

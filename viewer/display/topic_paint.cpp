@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "display_state.h"
 #include "help_line.h"
 #include "layout_record.h"
 #include "laid_text.h"
+#include "read_turn.h"
 #include "report_error.h"
 #include "topic_layout.h"
 #include "topic_table.h"
@@ -262,8 +264,21 @@ void PaintTopic(HWND hwnd) {
     fInPaint = true;
     fPaintAgain = false;
     // Error 1 is reported before the paint begins, while the window still needs painting.
-    FILE* fp = ReopenHelpFile();   // when it is gone, the topic area stays empty
-    if (fp) SeekTopic(fp, iCurTopic);
+    // The paint reads the file in its turn: a rewrite in place finishes first (and
+    // then says the file changed, which paints again).
+    auto turn = std::make_unique<ReadTurn>(ofHelp.szPathName);
+    FILE* fp = turn->Refused() ? NULL : ReopenHelpFile();   // when it is gone, the topic area stays empty
+    if (fp && FindHeadingLine(fp, iCurTopic) > CSEEKLINES && !fFarReported) {
+        // The box waits for the reader, who may go and rebuild the file: it is not
+        // held meanwhile, and is read again, in a turn of its own, afterwards.
+        fclose(fp);
+        turn.reset();
+        fFarReported = true;
+        ReportError(IDS_FARINDEX);
+        turn = std::make_unique<ReadTurn>(ofHelp.szPathName);
+        fp = turn->Refused() ? NULL : ReopenHelpFile();
+        if (fp) FindHeadingLine(fp, iCurTopic);
+    }
     if (fPaintAgain) InvalidateRect(hwnd, NULL, TRUE);
 
     PAINTSTRUCT ps;

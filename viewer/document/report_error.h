@@ -27,6 +27,7 @@
 #define IDS_NOTAFILE 23      // the help file's name is a FIFO's or a device's
 #define IDS_EMPTYFILE 24     // the help file holds no byte
 #define IDS_NOTTEXT 25       // the help file holds a zero byte: it is no text
+#define IDS_BUSY 26          // another program kept the help file, rewriting it, past the wait
 
 // A reporter: shows error idError and returns the answer to its box (0 where
 // there is no box); lpData is what was installed with it.

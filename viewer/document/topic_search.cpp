@@ -13,6 +13,7 @@
 #include "find_help_file.h"
 #include "help_line.h"
 #include "help_scan.h"
+#include "read_turn.h"
 #include "report_error.h"
 #include "topic_table.h"
 
@@ -195,6 +196,11 @@ uint64_t DigestOfTable() {
 // them unless they were read from the file as it is and the table as it is:
 // 1, or 0 with *pidError set when the file cannot be read.
 int ReadSearchText(LPOFSTRUCT lpof, int* pidError) {
+    ReadTurn turn(lpof->szPathName);
+    if (turn.Refused()) {
+        *pidError = IDS_BUSY;
+        return 0;
+    }
     FILE* fp = OpenForSearch(lpof, pidError);
     if (!fp) return 0;
     struct stat st;

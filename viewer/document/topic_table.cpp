@@ -9,6 +9,7 @@
 #include "char_class.h"
 #include "find_help_file.h"
 #include "help_line.h"
+#include "read_turn.h"
 #include "report_error.h"
 #include "text_common.h"
 
@@ -73,6 +74,11 @@ int LoadIndex(LPOFSTRUCT lpof) {
             ReportError(IDS_NOMEMORY);
             return 0;
         }
+    }
+    ReadTurn turn(lpof->szPathName);
+    if (turn.Refused()) {
+        ReportError(IDS_BUSY);   // the table that is loaded stays
+        return 0;
     }
     HFILE hFile = OpenFile(NULL, lpof, OF_REOPEN | OF_READ);
     FILE* fp = hFile == HFILE_ERROR ? NULL : fdopen(hFile, "rb");

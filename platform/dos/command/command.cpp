@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +51,31 @@ void Say(const std::string& s) {
 
 void Say(const char* sz) {
     Say(std::string(sz));
+}
+
+// The faults of this run, in order: how many, and their messages one after another.
+static size_t cFaults;
+static std::string faultText;
+
+void SayFault(const std::string& s) {
+    Say(s);
+    cFaults++;
+    faultText += s;
+}
+
+FaultMark MarkFaults() {
+    return {cFaults, faultText.size()};
+}
+
+bool FaultsSince(const FaultMark& mark) {
+    return cFaults > mark.cFaults;
+}
+
+std::string TakeFaultsSince(const FaultMark& mark) {
+    std::string text = faultText.substr(std::min(mark.cchText, faultText.size()));
+    cFaults = std::min(cFaults, mark.cFaults);
+    faultText.resize(std::min(mark.cchText, faultText.size()));
+    return text;
 }
 
 // Words of a command's arguments, split at blanks.
@@ -174,7 +200,7 @@ const char kHelp[] =
     "LPT1-LPT3, AUX, COM1-COM4 and CLOCK$ answer \"Write fault error writing\n"
     "device PRN\" (or Read fault ... reading) and the line does nothing. A host file\n"
     "of such a name is out of DOS's reach and of every wildcard.\n"
-    "A hidden file of ours that a killed COPY or install left is removed the next\n"
+    "A hidden file of ours that a killed COPY, > or install left is removed the next\n"
     "time a name is made or listed in its folder.\n"
     "\n"
     "Batch files (NAME.BAT, DOS text) run line by line in this same session, so a\n"
@@ -212,6 +238,14 @@ const char kHelp[] =
     "a file and B reading that file, as DOS did. The file is in the host's temporary\n"
     "folder and nameless from the start, so nothing of it is left. (DOS did not\n"
     "redirect a batch file's output; this one does.)\n"
+    "> file writes into a new hidden file beside the file, which takes its place\n"
+    "(mode, owner, group and hard links kept) when the command has ended, whatever\n"
+    "its status, as DOS left what a command wrote. A file not there yet is made\n"
+    "empty first, as DOS made it (DIR lists it). The command reads the old bytes\n"
+    "(DOS emptied the file first: TYPE F > F lost F; here it keeps it). Output cut\n"
+    "short (Write fault, a Read fault, a program killed, this program killed)\n"
+    "leaves the old file whole: the fault's message is shown and then FILE left\n"
+    "as it was. >> file appends and never empties the file.\n"
     "\n"
     "Programs: a first word that is no internal command is looked for as DOS did,\n"
     "through the drive table: where its path says, else in the current directory\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "file_replace.h"
+
 namespace command {
 
 // Standard output was sent to a file by ">" or ">>": DOS text goes there.
@@ -17,6 +19,21 @@ std::string Upper(std::string s);
 void Say(const std::string& s);
 // The same for a fixed message, which then stays whole in the program.
 void Say(const char* sz);
+// A fault that leaves a command's output short (a file that could not be read, a
+// program that was killed): the message, if any, is said as Say does and also
+// remembered, so that a file ">" sends the output to keeps its old bytes and the
+// message, which went into the new file, is shown on the console after all.
+void SayFault(const std::string& s);
+// Where the record of faults stands; what came after a mark is the faults of the
+// commands that ran since.
+struct FaultMark {
+    size_t cFaults = 0, cchText = 0;
+};
+FaultMark MarkFaults();
+bool FaultsSince(const FaultMark& mark);
+// The messages of the faults since mark, which are then forgotten: the file they
+// went into has answered for them.
+std::string TakeFaultsSince(const FaultMark& mark);
 // Words of a command's arguments, split at blanks.
 std::vector<std::string> Words(const std::string& s);
 // The host path of a DOS path, through the drive table, each name looked up by
@@ -45,12 +62,32 @@ void SplitDosPath(const std::string& dosPath, std::string& dir, std::string& nam
 // every file in it unless fFolderMeansFiles is false), or the device it names.
 std::vector<Found> Expand(const std::string& dosPath, bool fFolderMeansFiles = true);
 
+// Output that ">" sends into a file goes into a new file of ours beside it,
+// which takes the file's place only once the command has ended, so that a fault
+// or a kill on the way never leaves the file torn: it holds the old bytes or
+// every byte the command wrote. A file that is not there yet is made empty first,
+// as DOS made it before the command ran (DIR lists it).
+struct OutputFile {
+    std::string dosName;    // as the line named it
+    common::Replacement r;  // the new file, open while the command writes into it
+    bool fActive = false;   // a new file is being written
+};
+
 // What a redirection's name points standard input or output at: a host
 // descriptor on a file (one to write is made by DOS's rules; *pfFile then says
 // so) or on NUL, or kKeepStream for CON, the console that is already there; -1
-// after DOS's message (the line is then not run).
+// after DOS's message (the line is then not run). With pNew, output by ">" into
+// a file goes into its new file (pNew->fActive), whose descriptor is returned
+// and stays pNew's; ">>" and a host file that is no regular one (a device
+// through a link) are written as they are.
 const int kKeepStream = -2;
-int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFile);
+int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFile, OutputFile* pNew = nullptr);
+// Ends output into a new file: in the old file's place (its mode, owner, group
+// and hard links kept, taking turns with the other writers of its folder), or,
+// with fKeepOld (the output is short: a fault), removed with the old file left
+// as it was. False after a message on standard error when the output is not in
+// place.
+bool FinishOutputFile(OutputFile& f, bool fKeepOld);
 
 // ---- The file commands ----
 int Copy(const std::string& args);

@@ -174,8 +174,10 @@ std::string Trimmed(const std::string& text) {
 }
 
 // One command of a line with its own redirections; fdIn and fdOut are the pipe
-// files around it (-1 for none), which its redirections override.
-int RunPipePart(std::string text, int fdIn, int fdOut) {
+// files around it (-1 for none), which its redirections override. lineStart:
+// the faults before the line, whose pipe carries the earlier commands' faults
+// into the output of the last.
+int RunPipePart(std::string text, int fdIn, int fdOut, const FaultMark& lineStart) {
     SavedStreams saved;
     if (fdIn >= 0) MoveStream(0, fdIn, saved);
     if (fdOut >= 0) MoveStream(1, fdOut, saved);
@@ -191,17 +193,35 @@ int RunPipePart(std::string text, int fdIn, int fdOut) {
             close(fd);
         }
     }
+    OutputFile newFile;
     if (fReady && !r.outName.empty()) {
         bool fFile = false;
-        int fd = OpenRedirection(r.outName, true, r.fAppend, &fFile);
+        int fd = OpenRedirection(r.outName, true, r.fAppend, &fFile, &newFile);
         fReady = fd != -1;
         if (fd >= 0) {
             MoveStream(1, fd, saved, fFile);
-            close(fd);
+            if (!newFile.fActive) close(fd);
         }
     }
     if (fReady) status = RunCommand(text);
-    if (!PutBack(saved) && status == 0) status = 1;
+    bool fWritten = PutBack(saved);
+    if (newFile.fActive) {
+        // Whatever the command's status, what it wrote takes the file's place, as
+        // DOS left it; but short output (a write fault, a read fault, a kill) leaves
+        // the old file whole, and the messages that went into the new one are shown.
+        bool fShort = !fWritten || FaultsSince(lineStart);
+        std::string said = fShort ? TakeFaultsSince(lineStart) : "";
+        if (!said.empty()) {
+            DosFlush();
+            std::fputs(said.c_str(), stderr);
+        }
+        if (!FinishOutputFile(newFile, fShort)) fWritten = false;
+    } else if (!r.outName.empty()) {
+        // Appended to a file or sent to a device: the messages are there, and a
+        // file the whole line goes into is not this command's.
+        TakeFaultsSince(lineStart);
+    }
+    if (!fWritten && status == 0) status = 1;
     return status;
 }
 
@@ -228,7 +248,8 @@ int RunLine(std::string line) {
     size_t iEnd;
     if (CommandWord(Trimmed(line), iEnd) == "REM") return 0;
     std::vector<std::string> parts = PipeParts(line);
-    if (parts.size() == 1) return RunPipePart(parts[0], -1, -1);
+    FaultMark lineStart = MarkFaults();
+    if (parts.size() == 1) return RunPipePart(parts[0], -1, -1, lineStart);
     for (const std::string& part : parts) {
         if (IsBlank(part)) {
             Say("Syntax error\n");
@@ -246,7 +267,7 @@ int RunLine(std::string line) {
             status = 1;
             break;
         }
-        status = RunPipePart(parts[i], fdIn, fdOut);
+        status = RunPipePart(parts[i], fdIn, fdOut, lineStart);
         if (fdIn >= 0) close(fdIn);
         fdIn = fdOut;
         if (fdIn >= 0) lseek(fdIn, 0, SEEK_SET);

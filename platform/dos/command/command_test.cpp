@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,8 +52,9 @@ protected:
     // Standard input is the given bytes (nothing by default).
     int Run(const std::string& line, const std::string& input = "") {
         WriteBytes(root / "input", input);
-        std::string cmd = "cd '" + root.string() + "' && timeout 20 env DOSDRIVE_A='" + (root / "a").string() +
-                          "' DOSDRIVE_C='" + (root / "c").string() + "' DOSCURDRIVE=C LANG=C.UTF-8 " + extraEnv +
+        std::string cmd = "cd '" + root.string() + "' && " + shellBefore + " timeout 20 env DOSDRIVE_A='" +
+                          (root / "a").string() + "' DOSDRIVE_C='" + (root / "c").string() +
+                          "' DOSCURDRIVE=C LANG=C.UTF-8 " + extraEnv +
                           " '" COMMAND_COM "' /c '" + line + "' < input 2>&1";
         out.clear();
         FILE* p = popen(cmd.c_str(), "r");
@@ -65,6 +67,7 @@ protected:
     ScratchFolder scratch{"quill-command"};
     fs::path root{scratch.Path()};
     std::string out, extraEnv;
+    std::string shellBefore;  // shell commands before the run's (limits, signals ignored)
 };
 
 TEST_F(CommandTest, RunsTheInternalCommandsWithDosMessages) {
@@ -285,6 +288,73 @@ TEST_F(CommandTest, DeletesRenamesEchoesRedirectsAndStartsProgramsAsDosDid) {
     extraEnv = "DOSCURDRIVE=A";
     EXPECT_EQ(Run("SHOWARGS 1"), 0);
     EXPECT_EQ(out, "[1]\n" + aDir);
+}
+
+// Output that ">" sends into a file takes the file's place when the command has
+// ended, whatever its status, through every hard link and with its mode; output
+// that is short (a write fault, a read fault, a program killed, command.com
+// itself killed) leaves the old file whole, and the message that went into the
+// output is shown. ">>" appends and never empties the file.
+TEST_F(CommandTest, OutputIntoAFileReplacesItWholeOnlyWhenTheCommandHasEnded) {
+    Spit("c/BIG.TXT", std::string(60000, 'b'));
+    Spit("a/CAT", "#!/bin/sh\ncat\n");
+    Spit("a/PARTIAL", "#!/bin/sh\nprintf partial\nkill -9 $$\n");
+    chmod((root / "a" / "CAT").c_str(), 0755);
+    chmod((root / "a" / "PARTIAL").c_str(), 0755);
+    // Reading a process's memory at address 0 is a read fault.
+    fs::create_symlink("/proc/self/mem", root / "c" / "MEM.TXT");
+    const std::string kept = "C:\\DEST.TXT left as it was\n";
+    const std::string kAnyOut = "(the shell's own words on the kill)";
+    const struct {
+        const char* why;
+        std::string shell, line;
+        int status;
+        std::string out, after;
+    } rows[] = {
+        {"the output takes the file's place", "", "ECHO new > C:\\DEST.TXT", 0, "", "new\r\n"},
+        {"a failed command leaves what it wrote, as DOS did", "", "TYPE C:\\NONE > C:\\DEST.TXT", 1, "",
+         "File not found - C:\\NONE\r\n"},
+        {"a command that writes nothing leaves the file empty", "", "MD C:\\SUB > C:\\DEST.TXT", 0, "", ""},
+        {"the command reads the old bytes (DOS emptied the file first)", "", "TYPE C:\\DEST.TXT > C:\\DEST.TXT", 0, "",
+         "old\r\n"},
+        {">> appends", "", "ECHO more >> C:\\DEST.TXT", 0, "", "old\r\nmore\r\n"},
+        {"a read fault leaves the old file", "", "TYPE C:\\MEM.TXT > C:\\DEST.TXT", 1,
+         "Read fault - C:\\MEM.TXT\n" + kept, "old\r\n"},
+        {"and so through a pipe", "", "TYPE C:\\MEM.TXT | A:\\CAT > C:\\DEST.TXT", 1,
+         "Read fault - C:\\MEM.TXT\n" + kept, "old\r\n"},
+        {"a program killed on the way leaves the old file", "", "A:\\PARTIAL > C:\\DEST.TXT", 137, kept, "old\r\n"},
+        {"a write fault leaves the old file", "trap '' XFSZ; ulimit -f 20;", "TYPE C:\\BIG.TXT > C:\\DEST.TXT", 1,
+         "Write fault\n" + kept, "old\r\n"},
+        {"so does command.com killed while it writes", "ulimit -f 20;", "TYPE C:\\BIG.TXT > C:\\DEST.TXT",
+         128 + SIGXFSZ, kAnyOut, "old\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        fs::remove(root / "c" / "DEST.TXT");
+        fs::remove(root / "c" / "LINK.TXT");
+        Spit("c/DEST.TXT", "old\r\n");
+        chmod((root / "c" / "DEST.TXT").c_str(), 0640);
+        fs::create_hard_link(root / "c" / "DEST.TXT", root / "c" / "LINK.TXT");
+        fs::remove_all(root / "c" / "SUB");
+        shellBefore = row.shell;
+        EXPECT_EQ(Run(row.line), row.status);
+        shellBefore.clear();
+        if (row.out != kAnyOut) {
+            EXPECT_EQ(out, row.out);
+        }
+        EXPECT_EQ(ReadBytes(root / "c" / "DEST.TXT"), row.after);
+        EXPECT_EQ(fs::hard_link_count(root / "c" / "DEST.TXT"), 2u);
+        EXPECT_EQ(ReadBytes(root / "c" / "LINK.TXT"), row.after);
+        EXPECT_EQ(PermissionBits(root / "c" / "DEST.TXT"), 0640);
+        // What a killed run left goes with the next output into the file.
+        EXPECT_EQ(Run("ECHO next > C:\\DEST.TXT"), 0);
+        for (const auto& e : fs::directory_iterator(root / "c"))
+            EXPECT_EQ(e.path().filename().string().find(".quill-"), std::string::npos) << e.path();
+    }
+    // A new file is there, empty, while the command runs, as DOS made it.
+    ASSERT_EQ(Run("DIR C:\\NEW.TXT > C:\\NEW.TXT"), 0);
+    EXPECT_NE(ReadBytes(root / "c" / "NEW.TXT").find("NEW      TXT         0 "), std::string::npos)
+        << ReadBytes(root / "c" / "NEW.TXT");
 }
 
 // A first word is a program only as DOS found one: its own path, else the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ std::vector<Found> Expand(const std::string& dosPath, bool fFolderMeansFiles) {
 
 // ---- Redirection targets -------------------------------------------------------------
 
-int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFile) {
+int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFile, OutputFile* pNew) {
     if (pfFile) *pfFile = false;
     int nDevice = DosDevice(name.c_str());
     if (nDevice == DOSDEV_CON) return kKeepStream;
@@ -91,6 +92,25 @@ int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFi
         Say(!host.empty() && IsReadOnly(host) ? "Access denied\n" : "File creation error\n");
         return -1;
     }
+    struct stat st;
+    bool fExists = stat(host.c_str(), &st) == 0;
+    if (pNew && !fAppend && (!fExists || S_ISREG(st.st_mode))) {
+        // Made empty now, as DOS made it; never through a link that leads nowhere.
+        int fdMade = fExists ? -1 : open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if ((!fExists && fdMade < 0) || !dos::CreateReplacement(host.c_str(), false, pNew->r)) {
+            if (fdMade >= 0) {
+                close(fdMade);
+                unlink(host.c_str());
+            }
+            Say("File creation error\n");
+            return -1;
+        }
+        if (fdMade >= 0) close(fdMade);
+        pNew->dosName = name;
+        pNew->fActive = true;
+        if (pfFile) *pfFile = true;
+        return pNew->r.fd;
+    }
     int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fAppend ? O_APPEND : O_TRUNC), 0666);
     if (fd < 0) {
         Say("File creation error\n");
@@ -98,6 +118,34 @@ int OpenRedirection(const std::string& name, bool fOut, bool fAppend, bool* pfFi
     }
     if (pfFile) *pfFile = true;
     return fd;
+}
+
+bool FinishOutputFile(OutputFile& f, bool fKeepOld) {
+    if (!f.fActive) return true;
+    f.fActive = false;
+    DosFlush();
+    if (fKeepOld) {
+        dos::DropReplacement(f.r);
+        std::fprintf(stderr, "%s left as it was\n", f.dosName.c_str());
+        return false;
+    }
+    // An install merging into the folder, or a COPY onto the file, finishes first.
+    common::FolderLock turn;
+    if (!turn.Take(f.r.target.c_str()) && errno == EWOULDBLOCK) {
+        dos::DropReplacement(f.r);
+        std::fprintf(stderr, "%s is being changed by another program\n%s left as it was\n", f.r.target.c_str(),
+                     f.dosName.c_str());
+        return false;
+    }
+    common::ReplaceResult result = dos::CommitReplacement(f.r);
+    if (result == common::kReplacedOwnerLost) std::fprintf(stderr, "Owner and group of %s not kept\n", f.r.target.c_str());
+    if (result == common::kReplacedGroupKept)
+        std::fprintf(stderr, "Owner of %s not kept, its group kept\n", f.r.target.c_str());
+    if (result == common::kReplaceFailed) {
+        std::fprintf(stderr, "Write fault\n%s left as it was\n", f.dosName.c_str());
+        return false;
+    }
+    return true;
 }
 
 // ---- DEL, REN, MD, RD, CD, TYPE ------------------------------------------------------
@@ -288,9 +336,20 @@ int Type(const std::string& args) {
     int nDevice = DosDevice(name.c_str());
     std::string host;
     int fd = -1;
-    if (nDevice == DOSDEV_NONE && Host(name, host) && !IsDir(host)) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    int nOpenError = ENOENT;
+    if (nDevice == DOSDEV_NONE && Host(name, host) && !IsDir(host)) {
+        while ((fd = open(host.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {}
+        if (fd < 0) nOpenError = errno;
+    }
     if (nDevice < 0 || (nDevice == DOSDEV_NONE && fd < 0)) {
-        Say("File not found - " + name + "\n");
+        // A file that is there but cannot be opened now (the disk failing, no
+        // descriptors left) is a fault, not a name that finds nothing.
+        bool fNameFault = nOpenError == ENOENT || nOpenError == ENOTDIR || nOpenError == EACCES ||
+                          nOpenError == EPERM || nOpenError == ELOOP || nOpenError == ENAMETOOLONG;
+        if (fNameFault)
+            Say("File not found - " + name + "\n");
+        else
+            SayFault("Read fault - " + name + "\n");
         return 1;
     }
     char buf[65536];
@@ -300,8 +359,8 @@ int Type(const std::string& args) {
         if (n < 0 && fd >= 0 && errno == EINTR) continue;
         if (n < 0) {
             if (fd >= 0) close(fd);
-            Say(fd >= 0 ? "Read fault - " + name + "\n"
-                        : std::string("Read fault error reading device ") + DosDeviceName(nDevice) + "\n");
+            SayFault(fd >= 0 ? "Read fault - " + name + "\n"
+                             : std::string("Read fault error reading device ") + DosDeviceName(nDevice) + "\n");
             return 1;
         }
         const void* pz = std::memchr(buf, 26, static_cast<size_t>(n));

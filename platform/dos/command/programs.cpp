@@ -40,6 +40,8 @@ int StartProgram(const std::vector<std::string>& args) {
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return 1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
+    // Killed on the way: what it wrote is short of what it would have.
+    SayFault("");
     return 128 + WTERMSIG(status);
 }
 

@@ -68,14 +68,22 @@ BOOL WriteWholeFile(LPCSTR path, const void* data, UINT cb) {
 static std::map<HFILE, std::unique_ptr<common::FolderLock>> folderLocks;
 static HFILE nextLock = 1;
 
-HFILE LockFolderOf(LPCSTR path) {
+static HFILE TakeFolderLock(LPCSTR path, bool fShared) {
     if (!path || !*path) return HFILE_ERROR;
     std::string host = win::AbsolutePath(path);
     auto lock = std::make_unique<common::FolderLock>();
-    if (host.empty() || !lock->Take(host.c_str())) return HFILE_ERROR;
+    if (host.empty() || !lock->Take(host.c_str(), common::kLockWaitMs, fShared)) return HFILE_ERROR;
     HFILE h = nextLock++;
     folderLocks[h] = std::move(lock);
     return h;
+}
+
+HFILE LockFolderOf(LPCSTR path) {
+    return TakeFolderLock(path, false);
+}
+
+HFILE LockFolderToRead(LPCSTR path) {
+    return TakeFolderLock(path, true);
 }
 
 void UnlockFolder(HFILE hLock) {

@@ -160,6 +160,10 @@ BOOL ReplaceFileWith(LPCSTR target, LPCSTR tempName);
 // taken again without waiting by the same process. A handle, or HFILE_ERROR when
 // another writer held it past the wait (about ten seconds) or the folder cannot be opened.
 HFILE LockFolderOf(LPCSTR path);
+// The same lock shared, for a reader of a file that a writer may rewrite in
+// place: taken, it waits for a rewrite under way, and the writers wait for the
+// readers; readers do not wait for each other. Released by UnlockFolder.
+HFILE LockFolderToRead(LPCSTR path);
 void UnlockFolder(HFILE hLock);
 // Writes a whole file so that a crash leaves the old one or the new one, never
 // a half-written one: a temporary file beside it, flushed, renamed over it (the
