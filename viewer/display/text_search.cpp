@@ -174,7 +174,7 @@ public:
         FILE* fp;
         HDC hdc;
         if (!BeginShownLayout(&fp, &hdc)) return false;
-        EndShownLayout(NULL, hdc);   // the text is read, not laid out
+        EndShownLayout(NULL, hdc);   // the text is read, not laid out: the stream, and its turn, are kept
         fp_ = fp;
         lastTold_ = SEARCHPOS{INT_MIN, INT_MIN};
         iLastRead_ = SIZE_MAX;
@@ -188,7 +188,7 @@ public:
             fAlive = LookThrough(rec.lines[iStart].off, tell);
         else
             ExactScan(needle_, rgFold_).Run(fp_, rec.lines[iStart], LONG_MAX, tell);
-        fclose(fp_);
+        EndShownLayout(fp_, NULL);
         return fAlive && rec.fValid;
     }
 

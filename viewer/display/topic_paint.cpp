@@ -175,11 +175,30 @@ const LAYOUTRECORD* ShownTopicRecord(const MEASUREAIM& aim) {
     return layoutRecord.fValid && !layoutRecord.lines.empty() ? &layoutRecord : NULL;
 }
 
+// The reader's turn at the help file, held from BeginShownLayout while its
+// stream is open, as a paint holds one: a rewrite in place finishes first. A
+// layout begun while another is open (find measures as it reads) shares it.
+static std::unique_ptr<ReadTurn> shownTurn;
+static int cShownTurns;
+
+static void GiveShownTurn() {
+    if (cShownTurns > 0 && --cShownTurns == 0) shownTurn.reset();
+}
+
+static bool TakeShownTurn() {
+    if (cShownTurns++ == 0) shownTurn = std::make_unique<ReadTurn>(ofHelp.szPathName);
+    if (!shownTurn->Refused()) return true;
+    GiveShownTurn();
+    return false;
+}
+
 int BeginShownLayout(FILE** pfp, HDC* phdc) {
     *pfp = NULL;
     *phdc = NULL;
     if (iCurTopic < 0 || !layoutRecord.fValid) return 0;
+    if (!TakeShownTurn()) return 0;   // another program kept the file: the measuring waits for its change
     FILE* fp = ReopenHelpFile();
+    if (!fp) GiveShownTurn();
     HDC hdc = fp ? GetDC(hwndMain) : NULL;
     if (hdc) SelectObject(hdc, GetStockObject(ANSI_VAR_FONT));
     if (hdc && RecordFits(fp, hdc)) {
@@ -199,7 +218,10 @@ void EndShownLayout(FILE* fp, HDC hdc) {
         EndStyleFonts(hdc);
         ReleaseDC(hwndMain, hdc);
     }
-    if (fp) fclose(fp);
+    if (fp) {
+        fclose(fp);
+        GiveShownTurn();
+    }
 }
 
 int MeasureShownTopic(const MEASUREAIM& aim) {

@@ -42,7 +42,9 @@ int MeasureShownTopic(const MEASUREAIM& aim);
 // The help file and a device context of the main window with the plain font,
 // to lay out the topic shown from its record outside a paint: 1, or 0 when
 // there is no record, or it no longer fits the file or the window (it is then
-// dropped and the topic repainted). EndShownLayout closes them.
+// dropped and the topic repainted), or when another program kept the file for
+// the whole wait. The file is read in the reader's turn at it, which is held
+// until EndShownLayout closes the stream; EndShownLayout closes what it is given.
 int BeginShownLayout(FILE** pfp, HDC* phdc);
 void EndShownLayout(FILE* fp, HDC hdc);
 // The record of the topic shown, measured as far as aim asks, as the reader is
