@@ -139,7 +139,7 @@ std::string StateOf(const fs::path& path) {
 
 struct Figures {
     int cCalls = 0, cPoints = 0, cTorn = 0, cFalseSuccess = 0, cMissingBackup = 0, cLeftOver = 0, cNotNewAfter = 0,
-        cNotRetried = 0, cChanged = 0, cKnownNotRetried = 0, cStuck = 0;
+        cNotRetried = 0, cChanged = 0, cKnownNotRetried = 0, cStuck = 0, cSanitizer = 0;
 };
 
 bool Strict() {
@@ -149,8 +149,18 @@ bool Strict() {
 
 // The dynamic loader reads the program's libraries before any code of ours runs,
 // and gives up on an interrupted read: no run of ours to judge.
-bool LoaderGaveUp(const CommandRun& r) {
-    return r.err.find("error while loading shared libraries") != std::string::npos;
+// So do the sanitizers' run-times of the sanitized build, in their own calls.
+bool RuntimeGaveUp(const CommandRun& r) {
+    for (const char* sz : {"error while loading shared libraries", "LeakSanitizer has encountered a fatal error",
+                           "SanitizerTool: CHECK failed"})
+        if (r.err.find(sz) != std::string::npos) return true;
+    return false;
+}
+
+// What a sanitizer found in our code, whatever the fault.
+bool SanitizerFound(const CommandRun& r) {
+    return r.err.find("ERROR: AddressSanitizer") != std::string::npos || r.err.find("runtime error:") != std::string::npos ||
+           r.err.find("ERROR: LeakSanitizer: detected") != std::string::npos;
 }
 
 // The number of calls of each kind the program of a run makes, without faults
@@ -283,9 +293,10 @@ void Sweep(const Scenario& s, Figures& figures) {
                     if (!fOk) fail(&Figures::cMissingBackup, what + ": " + f.backup + " is missing or not the old file");
                 }
             }
-            if (s.saysDone(r) && !fAllNew)
+            if (SanitizerFound(r)) fail(&Figures::cSanitizer, what + ": a sanitizer's report\n" + r.err);
+            if (s.saysDone(r) && !fAllNew && !RuntimeGaveUp(r))
                 fail(&Figures::cFalseSuccess, what + ": reported as done, a file is not the new one\n" + r.out + r.err);
-            if (p.fault == "error=EINTR" && (!s.saysDone(r) || !fAllNew) && !LoaderGaveUp(r)) {
+            if (p.fault == "error=EINTR" && (!s.saysDone(r) || !fAllNew) && !RuntimeGaveUp(r)) {
                 bool fKnown = false;
                 for (const std::string& known : s.knownNotRetried)
                     fKnown |= (r.out + r.err).find(known) != std::string::npos;
@@ -330,9 +341,9 @@ void Sweep(const Scenario& s, Figures& figures) {
 void Print(const std::string& name, const Figures& f) {
     std::printf("%s: %d of %d fault points (stride %d, round %ld), %d torn, %d false successes, %d missing backups, "
                 "%d left over, %d not new after the next run, %d interruptions not retried (and %d known), %d planted or "
-                "input files changed, %d stuck\n",
+                "input files changed, %d stuck, %d sanitizer reports\n",
                 name.c_str(), f.cPoints, f.cCalls, Stride(), Round(), f.cTorn, f.cFalseSuccess, f.cMissingBackup,
-                f.cLeftOver, f.cNotNewAfter, f.cNotRetried, f.cKnownNotRetried, f.cChanged, f.cStuck);
+                f.cLeftOver, f.cNotNewAfter, f.cNotRetried, f.cKnownNotRetried, f.cChanged, f.cStuck, f.cSanitizer);
 }
 
 // ---- The programs ---------------------------------------------------------------------
