@@ -586,7 +586,7 @@ bool HaveStrace() {
 }
 
 // Each scenario is a test of its own (and a test of CTest's, tests/faults/CMakeLists.txt),
-// so that they run side by side. Redirection to a file joins them with its rewrite.
+// so that they run side by side (its name goes into the list there too).
 const std::map<std::string, std::function<Scenario()>>& Scenarios() {
     static const std::map<std::string, std::function<Scenario()>> scenarios = {
         {"merge", Merge},
@@ -600,6 +600,8 @@ const std::map<std::string, std::function<Scenario()>>& Scenarios() {
         {"copy", Copy},
         {"copy_join", [] { return CopyJoin(false); }},
         {"copy_join_onto_first", [] { return CopyJoin(true); }},
+        // Redirection to a file (TYPE F > C:\DEST.TXT, through a temporary file) goes here
+        // with its rewrite: its target is the user's file, old or new, never torn.
     };
     return scenarios;
 }
@@ -634,9 +636,12 @@ TEST(TwoWriters, AtOnceLeaveWhatOneLeaves) {
     constexpr int kRounds = 20;
     Scenario viewer = ViewerRebuild();
     viewer.make = Rebuild(true).make;
+    // The viewer starts up before it rewrites (some 40 ms): qhltool's run starts
+    // over that span, so that it meets the viewer's rewrite.
     const struct {
         Scenario a, b;
-    } pairs[] = {{Merge(), Merge()}, {Rebuild(true), Rebuild(true)}, {viewer, Rebuild(true)}};
+        int msStep;  // the second run starts 0 to 9 steps after the first
+    } pairs[] = {{Merge(), Merge(), 1}, {Rebuild(true), Rebuild(true), 1}, {viewer, Rebuild(true), 5}};
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.a.name + " beside " + pair.b.name);
         const std::string target = pair.a.files[0].path;
@@ -653,7 +658,9 @@ TEST(TwoWriters, AtOnceLeaveWhatOneLeaves) {
             pair.a.make(root);
             // The second run starts with the first or a few milliseconds later (into the
             // first one's rewrite); each writes its report to a file of its own.
-            std::string delay = "sleep 0.00" + std::to_string(i % 10) + "; ";
+            char szDelay[32];
+            std::snprintf(szDelay, sizeof szDelay, "sleep %.3f; ", (i % 10) * pair.msStep / 1000.0);
+            std::string delay = szDelay;
             std::string both = "(" + pair.a.run(root, "") + ") >" + Quote((root / "a.out").string()) + " 2>&1 & (" + delay +
                                pair.b.run(root, "") + ") >" + Quote((root / "b.out").string()) + " 2>&1 & wait";
             RunCommand(both);
