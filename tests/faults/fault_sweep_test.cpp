@@ -661,8 +661,10 @@ TEST(TwoWriters, AtOnceLeaveWhatOneLeaves) {
             char szDelay[32];
             std::snprintf(szDelay, sizeof szDelay, "sleep %.3f; ", (i % 10) * pair.msStep / 1000.0);
             std::string delay = szDelay;
-            std::string both = "(" + pair.a.run(root, "") + ") >" + Quote((root / "a.out").string()) + " 2>&1 & (" + delay +
-                               pair.b.run(root, "") + ") >" + Quote((root / "b.out").string()) + " 2>&1 & wait";
+            // A run stuck for a minute is ended, and its file is then not what one run leaves.
+            const std::string limit = "timeout -k 5 " + std::to_string(kRunSeconds);
+            std::string both = "(" + pair.a.run(root, limit) + ") >" + Quote((root / "a.out").string()) + " 2>&1 & (" +
+                               delay + pair.b.run(root, limit) + ") >" + Quote((root / "b.out").string()) + " 2>&1 & wait";
             RunCommand(both);
             const std::string now = ReadBytes(root / target);
             EXPECT_TRUE(now == once) << "round " << i << ": " << now.size() << " bytes, not what one run leaves";

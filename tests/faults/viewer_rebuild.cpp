@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     });
     std::string line = argv[1];
     WinMain(win::ProgramInstance(), nullptr, line.data(), SW_SHOWNORMAL);
+    win::EndFileWatches();  // as the viewer's own start does: the watching thread ends before the program
     headless::SetIdleHandler(nullptr);
     headless::SetMessageBoxResponder(nullptr);
     if (!fAsked) errors += "the rebuild was never asked for\n";
