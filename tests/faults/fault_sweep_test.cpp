@@ -47,6 +47,10 @@ namespace {
 const char* const kCallKinds[] = {"read",   "write",     "pread64",         "pwrite64", "lseek",  "fsync",
                                   "rename", "link",      "unlink",          "ftruncate", "sync_file_range",
                                   "openat", "fchmod",    "fchown",          "flock"};
+// The leak check of the sanitized build cannot run under a tracer (it gives up,
+// and may hang at the program's end): traced runs go without it, the rest of
+// the suite checks for leaks.
+constexpr const char* kUntraceableLeakCheck = "env ASAN_OPTIONS=detect_leaks=0";
 // A run that has not ended by then is stuck, and said to be.
 constexpr int kRunSeconds = 60;
 bool Interruptible(const std::string& kind) {
@@ -170,7 +174,8 @@ std::map<std::string, int> CountCalls(const Scenario& s, const fs::path& root) {
     std::string log = (root / "calls.log").string();
     std::string kinds;
     for (const char* k : kCallKinds) kinds += std::string(kinds.empty() ? "" : ",") + k;
-    RunCommand(s.run(root, std::string("strace -qq ") + (s.fChildren ? "-f " : "") + "-o " + Quote(log) + " -e trace=" + kinds));
+    RunCommand(s.run(root, std::string(kUntraceableLeakCheck) + " strace -qq " + (s.fChildren ? "-f " : "") + "-o " +
+                               Quote(log) + " -e trace=" + kinds));
     std::map<std::pair<std::string, std::string>, int> byProcess;
     std::istringstream in(ReadBytes(log));
     for (std::string line; std::getline(in, line);) {
@@ -263,7 +268,8 @@ void Sweep(const Scenario& s, Figures& figures) {
             fs::create_directories(root);
             s.make(root);
             std::string what = s.name + ": " + p.kind + " #" + std::to_string(p.n) + " " + p.fault;
-            CommandRun r = RunCommand(s.run(root, "timeout -k 5 " + std::to_string(kRunSeconds) + " strace -qq " +
+            CommandRun r = RunCommand(s.run(root, std::string(kUntraceableLeakCheck) + " timeout -k 5 " +
+                                                      std::to_string(kRunSeconds) + " strace -qq " +
                                                       (s.fChildren ? "-f " : "") +
                                                       "-o /dev/null -e trace=" + p.kind + " -e inject=" + p.kind + ":" +
                                                       p.fault + ":when=" + std::to_string(p.n)));
