@@ -34,7 +34,7 @@ static char szEntry[cchWork];     // the expanded entry line, lower-cased when w
 static char szIniDir[cchWork];    // the WIN.INI folder (its own buffer: the error action stays)
 static DOSFILE* pfIni;            // WIN.INI, read only
 static DOSFILE* pfTmp;            // the new text, which takes WIN.INI's place when complete
-static char chLastWritten;        // the last character written to it, 0 before any
+static char chLastWritten;        // the last character written to it; a line end before any
 static bool fExtensionsDone;      // the first extensions section is edited; a second is copied as it is
 static bool afKeyStart[256];      // the characters a line that a rule applies to may begin with
 
@@ -255,7 +255,7 @@ int16_t AddInfo(int16_t iStart, int16_t iSec) {
             return 0;
         }
         // A last line without its line end would swallow the first ADD text.
-        if (fFirst && chLastWritten && chLastWritten != '\n') Write("\n");
+        if (fFirst && chLastWritten != '\n') Write("\n");
         fFirst = false;
         Write(szWork);
     }
@@ -303,9 +303,11 @@ int16_t MergeWinIni() {
         cErase++;
     }
     if (cErase > kMaxEraseKeys) return RefuseMerge("ERROR: MERGE SECTION WITH MORE THAN FIVE ERASE LINES\n");
-    // The merge reads all of its lines at once: each must fit, before anything is opened.
+    // The merge reads all of its lines at once: each must fit, before anything is
+    // opened. The path and the entry are taken by their places, whatever they
+    // begin with: an entry cut to fit would register a wrong program.
     for (int16_t i = pRec->iFirst; i <= pRec->iLast; i++)
-        if (LineTable[i][0] != ';' && !LineFitsWork(i)) return 0;
+        if ((i < pRec->iFirst + 2 || LineTable[i][0] != ';') && !LineFitsWork(i)) return 0;
 
     char szEntryLine[cchWork];
     if (!CopyLineToWork(pRec->iFirst)) return 0;
@@ -345,7 +347,8 @@ int16_t MergeWinIni() {
         CloseFiles();
         return RefuseMerge("ERROR: WIN.TMP NOT CREATED\n");
     }
-    chLastWritten = 0;
+    // The start of the file is the start of a line (a NUL byte may end the last one).
+    chLastWritten = '\n';
 
     int16_t iAdd = MergeInfo(static_cast<int16_t>(pRec->iFirst + 2), szEntryLine);
     if (!iAdd) return AbandonMerge("Error in function MergeInfo!!\n");

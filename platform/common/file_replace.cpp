@@ -111,6 +111,19 @@ bool ReadAt(int fd, char* pb, size_t cb, off_t at) {
     return true;
 }
 
+// Writes exactly cb bytes at at, however many calls that takes.
+bool WriteAt(int fd, const char* pb, size_t cb, off_t at) {
+    while (cb > 0) {
+        ssize_t n = pwrite(fd, pb, cb, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        pb += n;
+        cb -= static_cast<size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
 // Whether the process that made a file of ours may still be at work on it.
 bool Alive(long pid) {
     if (pid <= 0 || pid > INT_MAX) return false;
@@ -369,7 +382,7 @@ bool RewriteInPlace(Replacement& r) {
         rec.cbNew = uint64_t(cbNew);
         rec.dev = uint64_t(st.st_dev);
         rec.ino = uint64_t(st.st_ino);
-        fSaved = pwrite(fdSave, &rec, sizeof rec, cbOld + cbNew) == static_cast<ssize_t>(sizeof rec) &&
+        fSaved = WriteAt(fdSave, reinterpret_cast<const char*>(&rec), sizeof rec, cbOld + cbNew) &&
                  SyncDescriptor(fdSave) && rename(part.c_str(), save.c_str()) == 0 && SyncFolder(FolderOf(r.target));
     }
     if (!fSaved) {

@@ -444,7 +444,8 @@ void ReadSessionBack(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size <= 0 || static_cast<size_t>(st.st_size) > cbSessionMax) return;
     std::string buf(static_cast<size_t>(st.st_size), '\0');
-    ssize_t cb = pread(fd, buf.data(), buf.size(), 0);
+    ssize_t cb;
+    while ((cb = pread(fd, buf.data(), buf.size(), 0)) < 0 && errno == EINTR) {}
     if (cb != st.st_size) return;
     ClearEnvironment();
     for (char* p = buf.data(); *p;) {
@@ -466,7 +467,9 @@ void ReadSessionBack(int fd) {
 // Written when the program ends, into the runner's session file.
 static void ReportSession() {
     std::string text = SessionText();
-    if (pwrite(fdSession, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+    ssize_t cb;
+    while ((cb = pwrite(fdSession, text.data(), text.size(), 0)) < 0 && errno == EINTR) {}
+    if (cb == static_cast<ssize_t>(text.size()))
         if (ftruncate(fdSession, static_cast<off_t>(text.size())) != 0) {}
 }
 

@@ -180,6 +180,12 @@ void EndFileWatches() {
         ssize_t n;
         do n = write(gStop[1], &byte, 1);
         while (n < 0 && errno == EINTR);
+        // A byte that could not be written would leave the thread waiting for
+        // ever, and the program with it: the closed end wakes it as well.
+        if (n != 1) {
+            close(gStop[1]);
+            gStop[1] = -1;
+        }
         gWaiter->join();
         delete gWaiter;
         gWaiter = nullptr;
