@@ -209,19 +209,26 @@ const char* DeviceName(int nDevice) {
 
 // The entry of a host folder that a DOS name finds: the name itself, the same
 // in another case, its 8.3 form, or else the one longer name whose 8.3 form it
-// is. False when none does (or several longer names share that form).
-static bool FindEntry(const std::string& dir, const std::string& name, std::string& found) {
+// is: 1; 0 when none does (or several longer names share that form); -1 when
+// the folder could not be read through (a read fault, no descriptor left), which
+// must not pass for a name that is not there: a file made then would stand
+// beside the one of the same DOS name. A folder we may search but not list
+// (EACCES) finds only the name as written, as before.
+static int FindEntry(const std::string& dir, const std::string& name, std::string& found) {
     struct stat st;
     if (lstat((dir + "/" + name).c_str(), &st) == 0) {
         found = name;
-        return true;
+        return 1;
     }
     DIR* pd = opendir(dir.c_str());
-    if (!pd) return false;
+    if (!pd) return errno == ENOENT || errno == ENOTDIR || errno == EACCES ? 0 : -1;
     std::string made, its, sameCase, shortForm, longForm;
     bool fCut = MakeDosName(name, made);
     int cLong = 0;
-    while (struct dirent* pe = readdir(pd)) {
+    for (;;) {
+        errno = 0;
+        struct dirent* pe = readdir(pd);
+        if (!pe) break;
         const char* szEntry = pe->d_name;
         if (szEntry[0] == '.' && (!szEntry[1] || (szEntry[1] == '.' && !szEntry[2]))) continue;
         if (strcasecmp(szEntry, name.c_str()) == 0) {
@@ -236,9 +243,11 @@ static bool FindEntry(const std::string& dir, const std::string& name, std::stri
             cLong++;
         }
     }
+    const int nReadError = sameCase.empty() ? errno : 0;   // readdir's end, or its fault
     closedir(pd);
+    if (nReadError != 0) return -1;
     found = !sameCase.empty() ? sameCase : !shortForm.empty() ? shortForm : cLong == 1 ? longForm : "";
-    return !found.empty();
+    return found.empty() ? 0 : 1;
 }
 
 bool ListFolder(const char* szHostFolder, std::vector<FolderEntry>& entries) {
@@ -324,7 +333,12 @@ static bool Walk(const char* szDosPath, bool fMake, std::string& host, int& nDev
             return true;
         }
         std::string found;
-        if (!FindEntry(host, parts[i], found)) {
+        int nFound = FindEntry(host, parts[i], found);
+        if (nFound < 0) {
+            if (pnError) *pnError = 5;   // the folder could not be read: nothing is looked up or made in it
+            return false;
+        }
+        if (nFound == 0) {
             found = parts[i];
             if (fLast && fMake && !MakeDosName(parts[i], found)) {
                 if (pnError) *pnError = 3;
