@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +107,9 @@ std::vector<std::string> OurFiles(const fs::path& folder) {
 struct UserFile {
     std::string path;
     std::string backup;
+    // Where the old file stands for a moment while the new one takes its name
+    // (the kit moves each old file aside first, as DOS's REN replaces nothing).
+    std::string aside = "";
 };
 
 // One program that rewrites files, in a fresh folder of its own each time.
@@ -199,6 +203,25 @@ struct Point {
     int n;
 };
 
+// Where a user's file stands on the host, found as DOS finds its names: each
+// name as written, or else the one entry of its folder that is the same in
+// another case (the kit's copies take the case of the names on its disk).
+fs::path Found(const fs::path& root, const std::string& rel) {
+    fs::path at = root;
+    for (const fs::path& part : fs::path(rel)) {
+        std::error_code ec;
+        fs::path next = at / part;
+        if (!fs::exists(fs::symlink_status(next, ec)) && fs::is_directory(at, ec))
+            for (const fs::directory_entry& e : fs::directory_iterator(at, ec))
+                if (strcasecmp(e.path().filename().c_str(), part.c_str()) == 0) {
+                    next = e.path();
+                    break;
+                }
+        at = next;
+    }
+    return at;
+}
+
 void Sweep(const Scenario& s, Figures& figures) {
     ScratchFolder scratch{"quill-faults"};
     ASSERT_TRUE(scratch.Made());
@@ -210,9 +233,9 @@ void Sweep(const Scenario& s, Figures& figures) {
     std::vector<std::string> oldBytes, oldBackup, newBytes;
     std::vector<bool> fHadOld;
     for (const UserFile& f : s.files) {
-        fHadOld.push_back(FileExists(clean / f.path));
-        oldBytes.push_back(ReadBytes(clean / f.path));
-        oldBackup.push_back(f.backup.empty() ? "" : ReadBytes(clean / f.backup));
+        fHadOld.push_back(FileExists(Found(clean, f.path)));
+        oldBytes.push_back(ReadBytes(Found(clean, f.path)));
+        oldBackup.push_back(f.backup.empty() ? "" : ReadBytes(Found(clean, f.backup)));
     }
     std::vector<std::string> unchangedBefore;
     for (const std::string& u : s.unchanged) unchangedBefore.push_back(StateOf(clean / u));
@@ -220,7 +243,7 @@ void Sweep(const Scenario& s, Figures& figures) {
     ASSERT_TRUE(s.saysDone(first)) << s.name << ": " << first.out << first.err;
     bool fAnyChanged = false;
     for (size_t i = 0; i < s.files.size(); i++) {
-        newBytes.push_back(ReadBytes(clean / s.files[i].path));
+        newBytes.push_back(ReadBytes(Found(clean, s.files[i].path)));
         fAnyChanged |= newBytes[i] != oldBytes[i] || !fHadOld[i];
     }
     ASSERT_TRUE(fAnyChanged) << s.name << ": the run changes no file";
@@ -278,8 +301,8 @@ void Sweep(const Scenario& s, Figures& figures) {
             bool fAllNew = true;
             for (size_t i = 0; i < s.files.size(); i++) {
                 const UserFile& f = s.files[i];
-                const bool fThere = FileExists(root / f.path);
-                const std::string now = ReadBytes(root / f.path);
+                const bool fThere = FileExists(Found(root, f.path));
+                const std::string now = ReadBytes(Found(root, f.path));
                 const bool fNew = fThere && now == newBytes[i];
                 const bool fOld = fThere == fHadOld[i] && now == oldBytes[i];
                 fAllNew &= fNew;
@@ -290,11 +313,13 @@ void Sweep(const Scenario& s, Figures& figures) {
                     if (name.size() > 5 && name.substr(name.size() - 5) == ".save" && isOurs(name) &&
                         ReadBytes(folder / name).compare(0, oldBytes[i].size(), oldBytes[i]) == 0)
                         fSaved = true;
-                if (!fOld && !fNew && !(s.fInPlace && fSaved))
+                const bool fAside = !fThere && !f.aside.empty() && FileExists(Found(root, f.aside)) &&
+                                    ReadBytes(Found(root, f.aside)) == oldBytes[i];
+                if (!fOld && !fNew && !(s.fInPlace && fSaved) && !fAside)
                     fail(&Figures::cTorn, what + ": " + f.path + " torn, " + std::to_string(now.size()) + " bytes");
                 if (!f.backup.empty()) {
-                    std::string backup = ReadBytes(root / f.backup);
-                    bool fOk = FileExists(root / f.backup) && (backup == oldBackup[i] || backup == oldBytes[i]) &&
+                    std::string backup = ReadBytes(Found(root, f.backup));
+                    bool fOk = FileExists(Found(root, f.backup)) && (backup == oldBackup[i] || backup == oldBytes[i]) &&
                                (!fNew || backup == oldBytes[i]);
                     if (!fOk) fail(&Figures::cMissingBackup, what + ": " + f.backup + " is missing or not the old file");
                 }
@@ -327,7 +352,7 @@ void Sweep(const Scenario& s, Figures& figures) {
             std::string notNew = s.saysDone(again) ? "" : " (it did not say it was done)";
             if (s.fRepeatable || !fAllNew)
                 for (size_t i = 0; i < s.files.size(); i++)
-                    if (ReadBytes(root / s.files[i].path) != newBytes[i]) notNew += " " + s.files[i].path;
+                    if (ReadBytes(Found(root, s.files[i].path)) != newBytes[i]) notNew += " " + s.files[i].path;
             if (!notNew.empty())
                 fail(&Figures::cNotNewAfter, what + ": the next run did not give the new files:" + notNew + "\n" +
                                                  again.out + again.err);
@@ -456,7 +481,7 @@ Scenario Reinstall() {
                    "[windows]\r\nload=\r\n\r\n[extensions]\r\nqvw=c:\\quill\\quillhlp ^.qhl\r\n\r\n[Quill]\r\nDir=C:\\QUILL\r\n"
                    "[intl]\r\nsCountry=USA\r\n");
     };
-    s.files = {{"c/QUILL/QUILLHLP", ""}, {"c/QUILL/QUILLHLP.QHL", ""}, kWinIni};
+    s.files = {{"c/QUILL/QUILLHLP", "", "c/QUILL/QUILLHLP.W"}, {"c/QUILL/QUILLHLP.QHL", "", "c/QUILL/QUILLHLP.H"}, kWinIni};
     s.fChildren = true;
     return s;
 }
