@@ -5,23 +5,31 @@
 // and presented once; and the viewer on help files of 10,000 and of 100
 // topics, opened on the index and on the last topic named by its title. Every
 // start has a fresh state folder (no remembered window: the usual size) and a
-// fresh runtime folder (no other viewer). Ends with the GOAL lines; exits 1
-// when one is over.
+// fresh runtime folder (no other viewer), and waits a moment after the one
+// before it: the display server is still tearing the last client down right
+// after it exits, which would slow both sides of a ratio alike and flatter it.
+// The viewer on the guide and bare_sdl take turns, so that the neighbours'
+// load falls on both, and each side's figure is the median of its starts.
+// Ends with the GOAL lines; exits 1 when one is over.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fastest_runs.h"
@@ -34,7 +42,12 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratch;   // this run's own folder
-int nStarts;        // numbers each start's runtime folder
+int nStarts;        // numbers each start's folders
+
+// Long enough for the display server to have let the last client go.
+constexpr auto kPauseBetweenStarts = std::chrono::milliseconds(50);
+// A program that has not presented by then is taken for hung.
+constexpr int kPresentTimeoutMs = 20000;
 
 int64_t MonotonicNs() {
     struct timespec t;
@@ -45,7 +58,9 @@ int64_t MonotonicNs() {
 // Starts the program with its arguments and returns the seconds to the end of
 // its first present; -1 when it ended without one.
 double SecondsToFirstPresent(const std::vector<std::string>& args) {
-    fs::path state = scratch / "state", run = scratch / "run"; ++nStarts;
+    std::this_thread::sleep_for(kPauseBetweenStarts);
+    ++nStarts;
+    fs::path state = scratch / ("state" + std::to_string(nStarts)), run = scratch / ("run" + std::to_string(nStarts));
     fs::create_directories(state);
     fs::create_directories(run);
     fs::permissions(run, fs::perms::owner_all);
@@ -73,11 +88,18 @@ double SecondsToFirstPresent(const std::vector<std::string>& args) {
     int err = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
     close(fds[1]);
     int64_t presented = 0;
-    bool fPresented = err == 0 && read(fds[0], &presented, sizeof presented) == static_cast<ssize_t>(sizeof presented);
+    struct pollfd p = {fds[0], POLLIN, 0};
+    bool fPresented = err == 0 && poll(&p, 1, kPresentTimeoutMs) == 1 &&
+                      read(fds[0], &presented, sizeof presented) == static_cast<ssize_t>(sizeof presented);
     close(fds[0]);
     int status = 0;
-    if (err == 0) waitpid(pid, &status, 0);
-    //fs::remove_all(run);
+    if (err == 0) {
+        if (!fPresented) kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(state, ec);
+    fs::remove_all(run, ec);
     if (!fPresented) return -1;
     return static_cast<double>(presented - start) / 1e9;
 }
@@ -122,8 +144,46 @@ std::string LastTitle(int n) {
     return title;
 }
 
-void BM_BareSdl(benchmark::State& state) { TimeStarts(state, {QUILL_BARE_SDL, "640", "480"}); }
-void BM_ViewerOnTheGuide(benchmark::State& state) { TimeStarts(state, {Viewer(), QUILL_KIT_GUIDE}); }
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The viewer on the guide and bare_sdl, started in turns; each side's median
+// and fastest start, in seconds. Zero medians when a start failed.
+struct GuideAgainstBare {
+    double viewer = 0, bare = 0, viewerFastest = 0, bareFastest = 0;
+};
+
+GuideAgainstBare TimeGuideAgainstBare(int rounds) {
+    std::vector<double> viewer, bare;
+    for (int i = 0; i < rounds; i++) {
+        // Who goes first changes each round, so neither always follows the other.
+        for (int turn = 0; turn < 2; turn++) {
+            bool fViewer = (turn + i) % 2 == 0;
+            double s = fViewer ? SecondsToFirstPresent({Viewer(), QUILL_KIT_GUIDE})
+                               : SecondsToFirstPresent({QUILL_BARE_SDL, "640", "480"});
+            if (s < 0) return {};
+            (fViewer ? viewer : bare).push_back(s);
+        }
+    }
+    return {Median(viewer), Median(bare), *std::min_element(viewer.begin(), viewer.end()),
+            *std::min_element(bare.begin(), bare.end())};
+}
+
+// Whether a --benchmark_filter argument leaves the guide's starts in (a plain
+// substring test: the pair is timed outside the benchmark library's runs).
+bool FilterKeepsGuide(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i], key = "--benchmark_filter=";
+        if (a.compare(0, key.size(), key) == 0) {
+            std::string f = a.substr(key.size());
+            return f.empty() || f == "all" || f == "." || f == ".*" || f.find("Guide") != std::string::npos ||
+                   f.find("Bare") != std::string::npos;
+        }
+    }
+    return true;
+}
 void BM_ViewerOnTheIndex(benchmark::State& state) {
     TimeStarts(state, {Viewer(), ManyTopics(static_cast<int>(state.range(0)))});
 }
@@ -135,8 +195,6 @@ void BM_ViewerOnTheLastTopic(benchmark::State& state) {
 #define START_BENCHMARK(fn)                                                                                   \
     BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ComputeStatistics( \
         "min", Fastest)->ReportAggregatesOnly(true)
-START_BENCHMARK(BM_BareSdl);
-START_BENCHMARK(BM_ViewerOnTheGuide);
 START_BENCHMARK(BM_ViewerOnTheIndex)->Arg(100)->Arg(10000);
 START_BENCHMARK(BM_ViewerOnTheLastTopic)->Arg(100)->Arg(10000);
 
@@ -147,7 +205,20 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);   // no display: both programs on SDL's own memory
     scratch = fs::temp_directory_path() / ("quill-start-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
+    bool fGuide = FilterKeepsGuide(argc, argv);
     benchmark::Initialize(&argc, argv);
+    GuideAgainstBare guide;
+    if (fGuide) {
+        constexpr int kRounds = 31;
+        guide = TimeGuideAgainstBare(kRounds);
+        if (guide.bare > 0)
+            std::printf("Start to the first present, %d of each in turns: bare SDL median %.2f ms (fastest %.2f), "
+                        "viewer on the guide median %.2f ms (fastest %.2f)\n\n",
+                        kRounds, guide.bare * 1e3, guide.bareFastest * 1e3, guide.viewer * 1e3,
+                        guide.viewerFastest * 1e3);
+        else
+            std::printf("Start to the first present: a start of the guide or of bare SDL ended without a present\n\n");
+    }
     FastestRunsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -159,7 +230,10 @@ int main(int argc, char** argv) {
     std::printf("\n10,000 topics against 100: %.2f on the index, %.2f on the last topic by its title\n\n", onIndex,
                 onLast);
     bool fOver = false;
-    fOver |= !PrintGoal("start-guide-vs-bare-sdl", t("BM_ViewerOnTheGuide"), t("BM_BareSdl"), 1.15);
+    if (fGuide && guide.bare <= 0)
+        fOver |= !PrintGoalMissed("start-guide-vs-bare-sdl", 1.15, "a start ended without its first present");
+    else
+        fOver |= !PrintGoal("start-guide-vs-bare-sdl", guide.viewer, guide.bare, 1.15);
     // The slower of the two starts.
     bool fLast = onLast > onIndex;
     fOver |= !PrintGoal("index-10000-vs-100", t(fLast ? "BM_ViewerOnTheLastTopic/10000" : "BM_ViewerOnTheIndex/10000"),
