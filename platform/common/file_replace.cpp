@@ -164,6 +164,21 @@ int OpenOurs(const std::string& name, int flags, struct stat& st) {
     return fd;
 }
 
+// Removes the leftovers of a folder that are files of ours (the rest are named
+// and left alone), after those already in gone, and makes the removal durable.
+static void RemoveOurs(const std::string& folder, const std::vector<std::string>& leftovers,
+                       std::vector<std::string>& gone) {
+    for (const std::string& name : leftovers) {
+        struct stat st;
+        int fd = OpenOurs(name, O_RDONLY, st);
+        if (fd < 0) continue;
+        close(fd);
+        gone.push_back(name);
+    }
+    for (const std::string& name : gone) unlink(name.c_str());
+    if (!gone.empty()) SyncFolder(folder);
+}
+
 // A recovery copy holds the old bytes, then the new ones, then this record: with
 // both, the next run can tell a file torn by the rewrite (the new bytes up to
 // some point, the old ones after it) from one the rewrite finished, or one that
@@ -272,15 +287,7 @@ void RemoveStale(const std::string& target) {
     std::vector<std::string> gone;
     for (const std::string& save : saves)
         if (Recover(save, target)) gone.push_back(save);
-    for (const std::string& name : stale) {
-        struct stat st;
-        int fd = OpenOurs(name, O_RDONLY, st);
-        if (fd < 0) continue;
-        close(fd);
-        gone.push_back(name);
-    }
-    for (const std::string& name : gone) unlink(name.c_str());
-    if (!gone.empty()) SyncFolder(folder);
+    RemoveOurs(folder, stale, gone);
 }
 
 // Whether a folder entry is a file of ours (".<name>.quill-<pid>-<n>.<kind>") of
@@ -537,15 +544,7 @@ void RemoveStaleIn(const std::string& folder) {
     }
     closedir(pd);
     std::vector<std::string> gone;
-    for (const std::string& name : stale) {
-        struct stat st;
-        int fd = OpenOurs(name, O_RDONLY, st);
-        if (fd < 0) continue;
-        close(fd);
-        gone.push_back(name);
-    }
-    for (const std::string& name : gone) unlink(name.c_str());
-    if (!gone.empty()) SyncFolder(folder);
+    RemoveOurs(folder, stale, gone);
 }
 
 bool BeginReplacement(const char* szPath, const char* szKind, unsigned mode, Replacement& r) {
