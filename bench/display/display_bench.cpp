@@ -40,6 +40,7 @@
 #include "../screen.h"
 #include "fastest_runs.h"
 #include "goal_line.h"
+#include "guide_text.h"
 #include "host_input.h"
 #include "main_window.h"
 #include "report_error.h"
@@ -64,31 +65,7 @@ std::string helpFile;          // the three topics with an exact index
 std::string topicText[3];      // each topic's body
 long topicOffset[3];           // where each heading line begins
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // ---- The help file ---------------------------------------------------------------------------
-
-// The guide's body lines: everything after its index section but the heading
-// lines, so that repeating them makes one long topic.
-std::vector<std::string> GuideLines() {
-    std::ifstream in(QUILL_KIT_GUIDE, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    bool fBody = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '<') fBody = true;
-        if (!fBody) continue;
-        if (line.size() >= 2 && line[0] == '<' && (line[1] == 'P' || line[1] == 'S')) continue;
-        lines.push_back(line + "\n");   // getline kept the CR
-    }
-    if (lines.empty()) {
-        std::fprintf(stderr, "display_bench: no guide text in %s\n", QUILL_KIT_GUIDE);
-        std::exit(2);
-    }
-    return lines;
-}
 
 std::string TopicBody(const std::vector<std::string>& guide, size_t cb) {
     std::string body;
@@ -97,7 +74,7 @@ std::string TopicBody(const std::vector<std::string>& guide, size_t cb) {
 }
 
 void WriteHelpFile(const std::string& path) {
-    std::vector<std::string> guide = GuideLines();
+    std::vector<std::string> guide = GuideLines(QUILL_KIT_GUIDE);
     std::string bodies[3];
     size_t cbIndex = 0;
     for (int i = 0; i < 3; i++) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fastest_runs.h"
+#include "guide_text.h"
 #include "laid_text.h"
 #include "layout_record.h"
 #include "report_error.h"
@@ -48,21 +49,6 @@ const char* const kSizeNames[] = {"64kb", "1mb", "4mb"};
 const char* const kLastWords[] = {"lastofsixtyfour", "lastofone", "lastoffour", "small"};
 const int16_t kSmall = 3;   // a topic to stand between two openings of another
 
-std::vector<std::string> GuideLines() {
-    std::ifstream in(QUILL_KIT_GUIDE, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    bool fBody = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '<') fBody = true;
-        if (!fBody) continue;
-        if (line.size() >= 2 && line[0] == '<' && (line[1] == 'P' || line[1] == 'S')) continue;
-        lines.push_back(line + "\n");
-    }
-    if (lines.empty()) std::abort();
-    return lines;
-}
-
 std::string BenchFilePath() {
     return (std::filesystem::temp_directory_path() / ("quill-first-paint-" + std::to_string(getpid()) + ".qhl"))
         .string();
@@ -83,7 +69,7 @@ void OpenBenchFile() {
     static bool fOpen = false;
     if (fOpen) return;
     fOpen = true;
-    std::vector<std::string> guide = GuideLines();
+    std::vector<std::string> guide = GuideLines(QUILL_KIT_GUIDE);
     std::string bodies[4];
     size_t cbIndex = 0;
     for (int i = 0; i < 4; i++) {

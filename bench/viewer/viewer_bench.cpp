@@ -25,6 +25,7 @@
 
 #include "fastest_runs.h"
 #include "goal_line.h"
+#include "guide_text.h"
 #include "rebuild_index.h"
 #include "report_error.h"
 #include "topic_search.h"
@@ -49,29 +50,10 @@ fs::path memoryFolder; // scratch files on a memory file system (empty when ther
 
 double searchSeconds, scanSeconds;   // the fastest search of every keystroke and its baseline
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The guide's body lines, its headings left out.
-std::vector<std::string> GuideLines() {
-    std::ifstream in(QUILL_KIT_GUIDE, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    bool fBody = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '<') fBody = true;
-        if (fBody && !(line.size() >= 2 && line[0] == '<' && (line[1] == 'P' || line[1] == 'S')))
-            lines.push_back(line + "\n");   // getline kept the CR
-    }
-    if (lines.empty()) std::abort();
-    return lines;
-}
-
 // A help file of about cb bytes in topics of the guide's text, a heading every
 // 20 KB, with an index whose offsets are all 0 (the rebuild makes them exact).
 void MakeGuideLikeFile(const fs::path& path, size_t cb) {
-    std::vector<std::string> guide = GuideLines();
+    std::vector<std::string> guide = GuideLines(QUILL_KIT_GUIDE);
     std::string index, body;
     size_t iLine = 0;
     for (int iTopic = 0; body.size() < cb; iTopic++) {
@@ -222,7 +204,7 @@ void BM_CpInMemory(benchmark::State& state) {
 
 // A help file of nTopics topics of the guide's text, cbFile bytes in all, with an exact index.
 std::string MakeGuideFile(const std::string& name, int nTopics, size_t cbFile) {
-    std::vector<std::string> guide = GuideLines();
+    std::vector<std::string> guide = GuideLines(QUILL_KIT_GUIDE);
     std::vector<std::string> headings, bodies;
     size_t iLine = 0;
     for (int i = 0; i < nTopics; i++) {
