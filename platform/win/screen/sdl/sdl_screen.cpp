@@ -64,6 +64,7 @@ public:
 
     bool WaitForInput(DWORD timeoutMs) override {
         ShowPendingWindows();
+        if (FontCheckReady() && FinishFontCheck()) RepaintEverything();
         SDL_Event ev;
         int got = timeoutMs == QUILL_INFINITE ? SDL_WaitEvent(&ev)
                                               : SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
@@ -105,8 +106,26 @@ public:
                 shown.push_back(SDL_Rect{r.left * scale_, r.top * scale_, (r.right - r.left) * scale_, (r.bottom - r.top) * scale_});
             }
             SDL_UnlockSurface(target);
-            if (!shown.empty()) SDL_UpdateWindowSurfaceRects(host.window, shown.data(), static_cast<int>(shown.size()));
+            if (!shown.empty()) {
+                SDL_UpdateWindowSurfaceRects(host.window, shown.data(), static_cast<int>(shown.size()));
+                // The fonts a start took from memory are asked for again once the reader has a window.
+                StartFontCheck([] {
+                    if (Screen* s = CurrentScreen()) s->Wake();
+                });
+            }
         }
+    }
+
+    // After the fonts changed under the windows.
+    static void RepaintEverything() {
+        for (HWND h : TopLevelWindows()) RepaintTree(h);
+    }
+    static void RepaintTree(HWND h) {
+        Window* w = FindWindowRecord(h);
+        if (!w) return;
+        InvalidateAll(w);
+        std::vector<HWND> children = w->children;
+        for (HWND c : children) RepaintTree(c);
     }
 
     int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
@@ -550,6 +569,10 @@ bool Install(std::string* error) {
         if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    // The last start's fonts, when they are still there, save the font
+    // configuration's start until after the first present.
+    char fonts[1024];
+    if (GetUserStatePath("fonts", fonts, sizeof fonts) > 0) RememberFontsIn(fonts);
     StartFontLookup();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
@@ -583,6 +606,8 @@ bool Install(std::string* error) {
 
 void Uninstall() {
     if (!g_screen) return;
+    FinishFontCheck();   // waits for the check's thread, which may wake the screen
+    KeepFontsRemembered();
     ReleaseEndSignals();
     SetScreen(nullptr);
     delete g_screen;
