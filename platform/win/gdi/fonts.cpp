@@ -64,8 +64,8 @@ static std::thread gLookup;
 // The matches a start found, remembered in a file (RememberFontsIn) so that the
 // next start opens the same font files without the font configuration, whose
 // own start costs more than the rest of the fonts together. What is taken from
-// the file is provisional until CheckRememberedFonts has asked the font
-// configuration again, after the first present.
+// the file is provisional until the font configuration has been asked again,
+// after the first present (StartFontCheck, FinishFontCheck).
 using MatchKey = std::tuple<std::string, bool, bool>;
 static std::string gRememberPath;
 static bool gProvisional = false;             // gMatches came from the file, not yet checked
@@ -532,7 +532,8 @@ bool FinishFontCheck() {
     bool changed = false;
     for (const auto& [key, m] : gChecked) {
         auto it = gMatches.find(key);
-        if (it == gMatches.end() || it->second == m) continue;
+        // No answer at all (no font configuration) keeps the face that works.
+        if (it == gMatches.end() || !m.found || it->second == m) continue;
         it->second = m;
         changed = true;
     }
