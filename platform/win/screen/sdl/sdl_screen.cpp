@@ -555,10 +555,10 @@ std::string DisplayName(const char* driver) {
 }
 
 // An integer scale for high-density displays: QUILL_SCALE, or what the desktop says of the first display's density.
-int ChooseScale() {
+int ChooseScale(float resourceDpi) {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
-    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), X11ResourceDpi(), ddpi));
+    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), resourceDpi, ddpi));
 }
 
 }  // namespace
@@ -574,6 +574,7 @@ bool Install(std::string* error) {
     char fonts[1024];
     if (GetUserStatePath("fonts", fonts, sizeof fonts) > 0) RememberFontsIn(fonts);
     StartFontLookup();
+    StartX11ResourceDpi();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
     // costs far more, and with a software GL it wakes a thread per core every frame.
@@ -581,7 +582,9 @@ bool Install(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The end signals are ours (end_signals.h): SDL's would only queue a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    float resourceDpi = X11ResourceDpi();
+    if (!started) {
         if (error) *error = SDL_GetError();
         return false;
     }
@@ -596,7 +599,7 @@ bool Install(std::string* error) {
     }
     SetInstanceDisplay(DisplayName(driver).c_str());
     g_screen = new SdlScreen();
-    g_screen->scale_ = g_screen->startScale_ = ChooseScale();
+    g_screen->scale_ = g_screen->startScale_ = ChooseScale(resourceDpi);
     SetScreen(g_screen);
     CatchEndSignals([] {
         if (g_screen) g_screen->Wake();
