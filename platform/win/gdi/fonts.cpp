@@ -290,7 +290,9 @@ LOGFONT DefaultLogFont() {
 
 void StartFontLookup() {
     WaitForLookup();
-    if (!gMatches.empty()) return;   // looked up already, or remembered
+    // Made already; a remembered match still leaves the instance to make (its
+    // glyphs measured) while the window system starts.
+    if (!gInstances.empty()) return;
     ReleaseAtExit();   // which waits for the look-up first
     try {
         gLookup = std::thread([] { FindMemoizedInstance(StockLogFont()); });
