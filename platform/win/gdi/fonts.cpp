@@ -288,16 +288,24 @@ LOGFONT DefaultLogFont() {
     return StockLogFont();
 }
 
-void StartFontLookup() {
+static bool TakeRemembered();
+
+void StartFontLookup(const std::string& rememberedIn) {
     WaitForLookup();
     // Made already; a remembered match still leaves the instance to make (its
     // glyphs measured) while the window system starts.
     if (!gInstances.empty()) return;
     ReleaseAtExit();   // which waits for the look-up first
+    gRememberPath = rememberedIn;
+    gWritten = 0;
     try {
-        gLookup = std::thread([] { FindMemoizedInstance(StockLogFont()); });
+        gLookup = std::thread([] {
+            TakeRemembered();
+            FindMemoizedInstance(StockLogFont());
+        });
     } catch (const std::system_error&) {
         // No thread: the first font is looked up when it is first used.
+        TakeRemembered();
     }
 }
 
@@ -474,18 +482,24 @@ void KeepFontsRemembered() {
     if (!gChecking && gMatches.size() != gWritten) WriteRemembered();
 }
 
+// Takes the matches remembered in gRememberPath, when nothing is matched yet;
+// whether it took them.
+static bool TakeRemembered() {
+    if (gRememberPath.empty() || !gMatches.empty() || !EnsureLibrary()) return false;
+    std::vector<std::pair<MatchKey, FaceMatch>> matches;
+    if (!ReadRemembered(gRememberPath, &matches)) return false;
+    for (auto& [key, m] : matches) gMatches[key] = m;
+    gWritten = gMatches.size();
+    gProvisional = true;
+    return true;
+}
+
 bool RememberFontsIn(const std::string& path) {
     WaitForLookup();
     ReleaseAtExit();
     gRememberPath = path;
     gWritten = 0;
-    if (path.empty() || !gMatches.empty() || !EnsureLibrary()) return false;
-    std::vector<std::pair<MatchKey, FaceMatch>> matches;
-    if (!ReadRemembered(path, &matches)) return false;
-    for (auto& [key, m] : matches) gMatches[key] = m;
-    gWritten = gMatches.size();
-    gProvisional = true;
-    return true;
+    return TakeRemembered();
 }
 
 void StartFontCheck(void (*onDone)()) {

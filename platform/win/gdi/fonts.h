@@ -57,11 +57,12 @@ FontInstance* FindFontInstance(const LOGFONT& lf);
 LOGFONT DefaultLogFont();
 // Looks up the stock font on a thread of its own, so that a program's start
 // does not wait for the font configuration while the host's window system is
-// starting too. Any later use of the fonts waits for it to finish.
-void StartFontLookup();
+// starting too; first from the file rememberedIn, as RememberFontsIn does,
+// when it is named. Any later use of the fonts waits for it to finish.
+void StartFontLookup(const std::string& rememberedIn = std::string());
 // The font files a start found, remembered in the file at path between runs: a
 // start that has them opens those files directly, before the font configuration
-// has started (StartFontLookup then does nothing). Before any font is used.
+// has started. Before any font is used.
 // False, with nothing taken, when the file is missing, is not ours, or names a
 // font file that is gone, changed or does not open as a font.
 bool RememberFontsIn(const std::string& path);

@@ -572,8 +572,7 @@ bool Install(std::string* error) {
     // The last start's fonts, when they are still there, save the font
     // configuration's start until after the first present.
     char fonts[1024];
-    if (GetUserStatePath("fonts", fonts, sizeof fonts) > 0) RememberFontsIn(fonts);
-    StartFontLookup();
+    StartFontLookup(GetUserStatePath("fonts", fonts, sizeof fonts) > 0 ? fonts : "");
     StartX11ResourceDpi();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
