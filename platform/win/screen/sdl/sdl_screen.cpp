@@ -309,7 +309,10 @@ public:
         SDL_Window* w = Find(hwnd);
         if (!w) return false;
         HostWindow& host = windows_[hwnd];
-        SDL_SetWindowSize(w, cx, cy);
+        // A size asked for again costs the display server a round trip for nothing.
+        int wx, wy;
+        SDL_GetWindowSize(w, &wx, &wy);
+        if (wx != cx || wy != cy) SDL_SetWindowSize(w, cx, cy);
         host.wantFrame = frame;
         host.wantPosition = position && DesktopTellsPositions();
         if (host.wantPosition) {
