@@ -1,9 +1,5 @@
 #include "fonts.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
 
 #include <sys/stat.h>
 
@@ -21,6 +17,7 @@
 #include <thread>
 #include <tuple>
 
+#include "font_libraries.h"
 #include "gdi_objects.h"
 #include "surface.h"
 #include "text_common.h"
@@ -102,9 +99,9 @@ uint32_t Cp1252ToUnicode(uint8_t byte) {
 // keeps leak checkers quiet about programs that never reset the layer.
 static void ReleaseLibraries() {
     ResetFontCache();
-    if (gLibrary) FT_Done_FreeType(gLibrary);
+    if (gLibrary) FreeType()->FT_Done_FreeType(gLibrary);
     gLibrary = nullptr;
-    if (gFontconfig) FcFini();
+    if (gFontconfig) Fontconfig()->FcFini();
     gFontconfig = false;
 }
 
@@ -118,11 +115,11 @@ static void ReleaseAtExit() {
 // or by a caller that has waited for it.
 static bool EnsureLibrary() {
     if (gLibrary) return true;
-    return FT_Init_FreeType(&gLibrary) == 0;
+    return FreeType() && FreeType()->FT_Init_FreeType(&gLibrary) == 0;
 }
 
 static bool EnsureFontconfig() {
-    if (!gFontconfig) gFontconfig = FcInit();
+    if (!gFontconfig) gFontconfig = Fontconfig() && Fontconfig()->FcInit();
     return gFontconfig;
 }
 
@@ -136,50 +133,50 @@ static MatchKey KeyOf(const std::string& family, bool bold, bool italic) {
 static FaceMatch LookUpFace(FT_Library library, const std::string& family, bool bold, bool italic) {
     FaceMatch m;
     if (!EnsureFontconfig()) return m;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
+    FcPattern* pattern = Fontconfig()->FcPatternCreate();
+    Fontconfig()->FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    Fontconfig()->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Fontconfig()->FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Fontconfig()->FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    Fontconfig()->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    Fontconfig()->FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    Fontconfig()->FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* font = Fontconfig()->FcFontMatch(nullptr, pattern, &result);
     if (font) {
         FcChar8* file = nullptr;
         FcChar8* matchedFamily = nullptr;
         int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+        if (Fontconfig()->FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
             m.file = reinterpret_cast<const char*>(file);
             m.found = true;
         }
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-        if (FcPatternGetString(font, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
+        Fontconfig()->FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        Fontconfig()->FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        Fontconfig()->FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        if (Fontconfig()->FcPatternGetString(font, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
             m.family = reinterpret_cast<const char*>(matchedFamily);
         m.index = index;
         // Fontconfig's own synthetic rules may mark a regular face as bold or
         // oblique in the match; what the file itself is decides.
         FcBool embolden = FcFalse;
         FcMatrix* matrix = nullptr;
-        bool fcEmbolden = FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
-        bool fcShear = FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
-        FcPatternDestroy(font);
+        bool fcEmbolden = Fontconfig()->FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+        bool fcShear = Fontconfig()->FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
+        Fontconfig()->FcPatternDestroy(font);
         FT_Face face = nullptr;
-        if (m.found && FT_New_Face(library, m.file.c_str(), m.index, &face) == 0) {
+        if (m.found && FreeType()->FT_New_Face(library, m.file.c_str(), m.index, &face) == 0) {
             m.unitsPerEm = face->units_per_EM;
             m.cellUnits = face->ascender - face->descender;
             m.realBold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (!fcEmbolden && weight >= FC_WEIGHT_DEMIBOLD);
             m.realItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) || (!fcShear && slant != FC_SLANT_ROMAN);
-            FT_Done_Face(face);
+            FreeType()->FT_Done_Face(face);
         } else {
             m.found = false;
         }
     }
-    FcPatternDestroy(pattern);
+    Fontconfig()->FcPatternDestroy(pattern);
     return m;
 }
 
@@ -207,10 +204,10 @@ static int PixelSizeFor(const LOGFONT& lf, const FaceMatch& m) {
 // Loads a glyph into the face's slot with the style's synthetic forms applied.
 static bool LoadStyledGlyph(FontInstance& fi, uint8_t code) {
     FT_Face face = static_cast<FT_Face>(fi.face);
-    FT_UInt index = FT_Get_Char_Index(face, Cp1252ToUnicode(code));
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0) return false;
-    if (fi.syntheticItalic) FT_GlyphSlot_Oblique(face->glyph);
-    if (fi.syntheticBold) FT_GlyphSlot_Embolden(face->glyph);
+    FT_UInt index = FreeType()->FT_Get_Char_Index(face, Cp1252ToUnicode(code));
+    if (FreeType()->FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0) return false;
+    if (fi.syntheticItalic) FreeType()->FT_GlyphSlot_Oblique(face->glyph);
+    if (fi.syntheticBold) FreeType()->FT_GlyphSlot_Embolden(face->glyph);
     return true;
 }
 
@@ -220,7 +217,7 @@ const Glyph& FontInstance::GlyphFor(uint8_t code) {
     g.rendered = true;
     if (!LoadStyledGlyph(*this, code)) return g;
     FT_GlyphSlot slot = static_cast<FT_Face>(face)->glyph;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return g;
+    if (FreeType()->FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return g;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
     g.left = slot->bitmap_left;
@@ -340,9 +337,9 @@ static FontInstance* FindFontInstanceUncached(const LOGFONT& lf) {
     auto it = gInstances.find(key);
     if (it != gInstances.end()) return it->second.get();
     FT_Face face = nullptr;
-    if (FT_New_Face(gLibrary, m.file.c_str(), m.index, &face) != 0) return nullptr;
-    if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
-        FT_Done_Face(face);
+    if (FreeType()->FT_New_Face(gLibrary, m.file.c_str(), m.index, &face) != 0) return nullptr;
+    if (FreeType()->FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
+        FreeType()->FT_Done_Face(face);
         return nullptr;
     }
     auto fi = std::make_unique<FontInstance>();
@@ -361,7 +358,7 @@ static FontInstance* FindFontInstanceUncached(const LOGFONT& lf) {
 
 void ResetFontCache() {
     WaitForLookup();
-    for (auto& [key, fi] : gInstances) FT_Done_Face(static_cast<FT_Face>(fi->face));
+    for (auto& [key, fi] : gInstances) FreeType()->FT_Done_Face(static_cast<FT_Face>(fi->face));
     gInstances.clear();
     gMatches.clear();
     gByLogfont.clear();
@@ -439,9 +436,9 @@ static bool ReadRemembered(const std::string& path, std::vector<std::pair<MatchK
         if (FileIdentity(m.file) != f[10] + "\t" + f[11] + "\t" + f[12] + "\t" + f[13]) return false;
         // Read only as a font: what does not open as one is not used.
         FT_Face face = nullptr;
-        if (FT_New_Face(gLibrary, m.file.c_str(), m.index, &face) != 0) return false;
+        if (FreeType()->FT_New_Face(gLibrary, m.file.c_str(), m.index, &face) != 0) return false;
         bool same = face->units_per_EM == m.unitsPerEm && face->ascender - face->descender == m.cellUnits;
-        FT_Done_Face(face);
+        FreeType()->FT_Done_Face(face);
         if (!same) return false;
         matches.push_back({KeyOf(f[0], bold, italic), m});
     }
@@ -513,12 +510,12 @@ void StartFontCheck(void (*onDone)()) {
     auto check = [keys, onDone] {
         // A library of its own: the caller's thread goes on drawing with gLibrary's faces.
         FT_Library library = nullptr;
-        if (!keys.empty() && FT_Init_FreeType(&library) == 0) {
+        if (!keys.empty() && FreeType() && FreeType()->FT_Init_FreeType(&library) == 0) {
             for (const MatchKey& key : keys) {
                 const auto& [family, bold, italic] = key;
                 gChecked.push_back({key, LookUpFace(library, family, bold, italic)});
             }
-            FT_Done_FreeType(library);
+            FreeType()->FT_Done_FreeType(library);
         }
         gCheckDone = true;
         if (onDone) onDone();
