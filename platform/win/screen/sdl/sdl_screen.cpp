@@ -577,6 +577,7 @@ bool Install(std::string* error) {
     char fonts[1024];
     StartFontLookup(GetUserStatePath("fonts", fonts, sizeof fonts) > 0 ? fonts : "");
     StartX11ResourceDpi();
+    PrepareDefaultWindowSurface();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
     // costs far more, and with a software GL it wakes a thread per core every frame.
