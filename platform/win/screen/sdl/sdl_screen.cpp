@@ -110,7 +110,7 @@ public:
                 SDL_UpdateWindowSurfaceRects(host.window, shown.data(), static_cast<int>(shown.size()));
                 // The fonts a start took from memory are asked for again once the reader has a window.
                 StartFontCheck([] {
-                    if (Screen* s = CurrentScreen()) s->Wake();
+                    WakeScreen();
                 });
             }
         }
