@@ -4,12 +4,14 @@
 // viewer on the kit guide against bare_sdl, a window of the same size opened
 // and presented once; and the viewer on help files of 10,000 and of 100
 // topics, opened on the index and on the last topic named by its title. Every
-// start has a fresh state folder (no remembered window: the usual size) and a
-// fresh runtime folder (no other viewer), holding only the fonts that an earlier
-// start of the viewer remembered there, as every start after a reader's first
-// has them (kept once by a start left to run until it wrote them); and waits a moment after the one
-// before it: the display server is still tearing the last client down right
-// after it exits, which would slow both sides of a ratio alike and flatter it.
+// start has a fresh state folder (no remembered window: the usual size)
+// holding only the fonts that an earlier start of the viewer remembered there,
+// as every start after a reader's first has them (kept once by a start left
+// to run until it wrote them), and a fresh runtime folder (no other viewer) on
+// a memory file system where there is one, as a desktop session's is; and it
+// waits a moment after the start before it: the display server is still
+// tearing the last client down right after it exits, which would slow both
+// sides of a ratio alike and flatter it.
 // The viewer on the guide and bare_sdl take turns, so that the neighbours'
 // load falls on both, and each side's figure is the median of its starts.
 // Ends with the GOAL lines; exits 1 when one is over.
@@ -44,6 +46,10 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratch;   // this run's own folder
+// Where the starts' runtime folders go: on a memory file system, as a desktop
+// session's runtime folder is (/run/user/ID), where there is one; a folder
+// made and removed at every start costs a disk's file system far more.
+fs::path runScratch;
 int nStarts;        // numbers each start's folders
 fs::path rememberedFonts;   // what a viewer's start kept of the fonts; empty when none
 
@@ -63,7 +69,7 @@ int64_t MonotonicNs() {
 double SecondsToFirstPresent(const std::vector<std::string>& args) {
     std::this_thread::sleep_for(kPauseBetweenStarts);
     ++nStarts;
-    fs::path state = scratch / ("state" + std::to_string(nStarts)), run = scratch / ("run" + std::to_string(nStarts));
+    fs::path state = scratch / ("state" + std::to_string(nStarts)), run = runScratch / ("run" + std::to_string(nStarts));
     fs::create_directories(state);
     if (!rememberedFonts.empty()) {
         std::error_code ec;
@@ -242,6 +248,10 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);   // no display: both programs on SDL's own memory
     scratch = fs::temp_directory_path() / ("quill-start-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
+    std::error_code ec;
+    runScratch = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") / scratch.filename() : scratch;
+    fs::create_directories(runScratch, ec);
+    if (ec) runScratch = scratch;
     bool fGuide = FilterKeepsGuide(argc, argv);
     benchmark::Initialize(&argc, argv);
     GuideAgainstBare guide;
@@ -262,6 +272,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(scratch);
+    fs::remove_all(runScratch, ec);
     auto t = [&](const char* name) { return reporter.Time(name); };
     double onIndex = t("BM_ViewerOnTheIndex/100") > 0 ? t("BM_ViewerOnTheIndex/10000") / t("BM_ViewerOnTheIndex/100") : 0;
     double onLast = t("BM_ViewerOnTheLastTopic/100") > 0
