@@ -4,10 +4,14 @@
 // viewer on the kit guide against bare_sdl, a window of the same size opened
 // and presented once; and the viewer on help files of 10,000 and of 100
 // topics, opened on the index and on the last topic named by its title. Every
-// start has a fresh state folder (no remembered window: the usual size) and a
-// fresh runtime folder (no other viewer), and waits a moment after the one
-// before it: the display server is still tearing the last client down right
-// after it exits, which would slow both sides of a ratio alike and flatter it.
+// start has a fresh state folder (no remembered window: the usual size)
+// holding only the fonts that an earlier start of the viewer remembered there,
+// as every start after a reader's first has them (kept once by a start left
+// to run until it wrote them), and a fresh runtime folder (no other viewer) on
+// a memory file system where there is one, as a desktop session's is; and it
+// waits a moment after the start before it: the display server is still
+// tearing the last client down right after it exits, which would slow both
+// sides of a ratio alike and flatter it.
 // The viewer on the guide and bare_sdl take turns, so that the neighbours'
 // load falls on both, and each side's figure is the median of its starts.
 // Ends with the GOAL lines; exits 1 when one is over.
@@ -42,7 +46,12 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratch;   // this run's own folder
+// Where the starts' runtime folders go: on a memory file system, as a desktop
+// session's runtime folder is (/run/user/ID), where there is one; a folder
+// made and removed at every start costs a disk's file system far more.
+fs::path runScratch;
 int nStarts;        // numbers each start's folders
+fs::path rememberedFonts;   // what a viewer's start kept of the fonts; empty when none
 
 // Long enough for the display server to have let the last client go.
 constexpr auto kPauseBetweenStarts = std::chrono::milliseconds(50);
@@ -60,8 +69,13 @@ int64_t MonotonicNs() {
 double SecondsToFirstPresent(const std::vector<std::string>& args) {
     std::this_thread::sleep_for(kPauseBetweenStarts);
     ++nStarts;
-    fs::path state = scratch / ("state" + std::to_string(nStarts)), run = scratch / ("run" + std::to_string(nStarts));
+    fs::path state = scratch / ("state" + std::to_string(nStarts)), run = runScratch / ("run" + std::to_string(nStarts));
     fs::create_directories(state);
+    if (!rememberedFonts.empty()) {
+        std::error_code ec;
+        fs::create_directories(state / "quill", ec);
+        fs::copy_file(rememberedFonts, state / "quill" / "fonts", ec);
+    }
     fs::create_directories(run);
     fs::permissions(run, fs::perms::owner_all);
     int fds[2];
@@ -144,6 +158,35 @@ std::string LastTitle(int n) {
     return title;
 }
 
+// Starts the viewer on the guide and lets it run until it has remembered its
+// fonts in its state folder, then ends it; that file, or nothing after 10 s.
+fs::path KeepRememberedFonts() {
+    fs::path state = scratch / "first-state", run = scratch / "first-run", fonts = state / "quill" / "fonts";
+    fs::create_directories(state);
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++)
+        if (std::strncmp(*e, "XDG_STATE_HOME=", 15) && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) &&
+            std::strncmp(*e, "LD_PRELOAD=", 11))
+            env.push_back(*e);
+    env.push_back("XDG_STATE_HOME=" + state.string());
+    env.push_back("XDG_RUNTIME_DIR=" + run.string());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string viewer = Viewer(), guide = QUILL_KIT_GUIDE;
+    char* argv[] = {viewer.data(), guide.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return {};
+    std::error_code ec;
+    for (int i = 0; i < 1000 && !fs::exists(fonts, ec); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+    return fs::exists(fonts, ec) ? fonts : fs::path();
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -205,9 +248,15 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);   // no display: both programs on SDL's own memory
     scratch = fs::temp_directory_path() / ("quill-start-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
+    std::error_code ec;
+    runScratch = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") / scratch.filename() : scratch;
+    fs::create_directories(runScratch, ec);
+    if (ec) runScratch = scratch;
     bool fGuide = FilterKeepsGuide(argc, argv);
     benchmark::Initialize(&argc, argv);
     GuideAgainstBare guide;
+    rememberedFonts = KeepRememberedFonts();
+    if (rememberedFonts.empty()) std::printf("(the viewer remembered no fonts: its starts look them up)\n");
     if (fGuide) {
         constexpr int kRounds = 31;
         guide = TimeGuideAgainstBare(kRounds);
@@ -223,6 +272,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(scratch);
+    fs::remove_all(runScratch, ec);
     auto t = [&](const char* name) { return reporter.Time(name); };
     double onIndex = t("BM_ViewerOnTheIndex/100") > 0 ? t("BM_ViewerOnTheIndex/10000") / t("BM_ViewerOnTheIndex/100") : 0;
     double onLast = t("BM_ViewerOnTheLastTopic/100") > 0

@@ -57,8 +57,25 @@ FontInstance* FindFontInstance(const LOGFONT& lf);
 LOGFONT DefaultLogFont();
 // Looks up the stock font on a thread of its own, so that a program's start
 // does not wait for the font configuration while the host's window system is
-// starting too. Any later use of the fonts waits for it to finish.
-void StartFontLookup();
+// starting too; first from the file rememberedIn, as RememberFontsIn does,
+// when it is named. Any later use of the fonts waits for it to finish.
+void StartFontLookup(const std::string& rememberedIn = std::string());
+// The font files a start found, remembered in the file at path between runs: a
+// start that has them opens those files directly, before the font configuration
+// has started. Before any font is used.
+// False, with nothing taken, when the file is missing, is not ours, or names a
+// font file that is gone, changed or does not open as a font.
+bool RememberFontsIn(const std::string& path);
+// After the first present: asks the font configuration again for what was
+// remembered, on a thread of its own, calling onDone (from that thread) when it
+// has the answers; FinishFontCheck then takes them. Only the first call counts.
+void StartFontCheck(void (*onDone)());
+bool FontCheckReady();
+// Takes the check's answers and remembers them; true when a font in use changed
+// (every font object and device context has its new instance: repaint).
+bool FinishFontCheck();
+// Remembers the fonts found since the file was read or written (at a program's end).
+void KeepFontsRemembered();
 void ResetFontCache();
 
 // Code page 1252 to Unicode; bytes the code page leaves undefined map to U+FFFD.

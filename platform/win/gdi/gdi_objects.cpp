@@ -135,6 +135,21 @@ HGDIOBJ StockBitmap() {
     return gStockBitmap;
 }
 
+static bool SameFaceName(const char* a, const char* b) {
+    for (int i = 0; i < LF_FACESIZE; i++) {
+        if (common::ToLowerAscii(a[i]) != common::ToLowerAscii(b[i])) return false;
+        if (a[i] == '\0') return true;
+    }
+    return true;
+}
+
+void RenameFontFamily(const char* from, const char* to) {
+    gObjects.ForEach([&](uintptr_t, GdiObject& o) {
+        if (o.kind == ObjectKind::Font && SameFaceName(o.font.logfont.lfFaceName, from))
+            common::CopyBounded(o.font.logfont.lfFaceName, LF_FACESIZE, to);
+    });
+}
+
 void RefreshFontInstances() {
     gObjects.ForEach([](uintptr_t, GdiObject& o) {
         if (o.kind == ObjectKind::Font) o.font.instance = FindFontInstance(o.font.logfont);

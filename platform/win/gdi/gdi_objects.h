@@ -103,6 +103,8 @@ void Release(HGDIOBJ h);
 HGDIOBJ StockBitmap();
 // Re-resolves every font object's face after the display scale changed.
 void RefreshFontInstances();
+// Font objects whose face name is from (in any case) name to instead.
+void RenameFontFamily(const char* from, const char* to);
 
 // Whether a surface pixel is drawable through this DC.
 bool DcAllows(const Dc& dc, int sx, int sy);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 namespace win {
 
@@ -10,10 +12,36 @@ namespace win {
 static constexpr size_t kMaxChangedRects = 32;
 
 // Keeps the pixels that both sizes share; the new parts take `fill`.
+// Pixels made ready ahead (PrepareSurfacePixels) for a surface of that size and fill.
+static struct {
+    int cx = 0, cy = 0;
+    uint32_t fill = 0;
+    std::future<std::vector<uint32_t>> pixels;
+} gPrepared;
+
+void PrepareSurfacePixels(int cx, int cy, uint32_t fill) {
+    if (gPrepared.pixels.valid() || cx <= 0 || cy <= 0) return;
+    try {
+        gPrepared.pixels = std::async(std::launch::async, [n = static_cast<size_t>(cx) * cy, fill] {
+            return std::vector<uint32_t>(n, fill);
+        });
+    } catch (const std::system_error&) {
+        return;   // no thread: the surface makes its own
+    }
+    gPrepared.cx = cx;
+    gPrepared.cy = cy;
+    gPrepared.fill = fill;
+}
+
 void Surface::Resize(int newCx, int newCy, uint32_t fill) {
     newCx = std::max(newCx, 0);
     newCy = std::max(newCy, 0);
-    std::vector<uint32_t> next(static_cast<size_t>(newCx) * newCy, fill);
+    std::vector<uint32_t> next;
+    if (cx == 0 && cy == 0 && gPrepared.pixels.valid() && gPrepared.cx == newCx && gPrepared.cy == newCy &&
+        gPrepared.fill == fill)
+        next = gPrepared.pixels.get();
+    else
+        next.assign(static_cast<size_t>(newCx) * newCy, fill);
     int keepCx = std::min(cx, newCx), keepCy = std::min(cy, newCy);
     for (int y = 0; y < keepCy; y++)
         std::copy_n(pixels.data() + static_cast<size_t>(y) * cx, keepCx, next.data() + static_cast<size_t>(y) * newCx);

@@ -50,6 +50,12 @@ Surface* GetDCSurface(HDC hdc, POINT* origin);
 // Releases a DC made by CreateSurfaceDC (DeleteDC does the same).
 void ReleaseSurfaceDC(HDC hdc);
 
+// Makes the pixels of a cx x cy surface filled with `fill` on a thread of its
+// own, for the first surface resized from nothing to that size and fill to
+// take. Fresh memory costs as much to touch as a first paint does: a screen
+// has a top-level window's first surface made while its host starts.
+void PrepareSurfacePixels(int cx, int cy, uint32_t fill);
+
 // Copies pixels inside a surface by (dx, dy), limited to `area` as the
 // destination (surface coordinates); used by ScrollWindow.
 void MoveSurfacePixels(Surface* surface, const RECT& area, int dx, int dy);

@@ -92,6 +92,25 @@ TEST(Surface, ResizeKeepsTheSharedPixels) {
     EXPECT_TRUE(s.changed.Contains(5, 1));
 }
 
+// Pixels made ahead go only to a surface growing from nothing to their size and
+// fill, and such a surface is then the same as one that made its own.
+TEST(Surface, PreparedPixelsGoOnlyWhereTheyFit) {
+    win::PrepareSurfacePixels(5, 4, 0x123456);
+    win::Surface other;
+    other.Resize(5, 4, 0xFFFFFF);   // another fill: makes its own
+    EXPECT_EQ(other.At(4, 3), 0xFFFFFFu);
+    win::Surface grown = Numbered(2, 2);
+    grown.Resize(5, 4, 0x123456);   // not from nothing: keeps its pixels
+    EXPECT_EQ(grown.At(1, 1), 101u);
+    win::Surface fresh;
+    fresh.Resize(5, 4, 0x123456);
+    EXPECT_EQ(fresh.pixels, std::vector<uint32_t>(20, 0x123456));
+    EXPECT_TRUE(fresh.changed.Contains(0, 0) && fresh.changed.Contains(4, 3));
+    win::Surface later;   // taken once only
+    later.Resize(5, 4, 0x123456);
+    EXPECT_EQ(later.pixels, std::vector<uint32_t>(20, 0x123456));
+}
+
 TEST(Surface, PngSnapshotReadsBackTheSamePixels) {
     win::Surface s = Numbered(7, 5);
     s.Row(2)[3] = 0x12AB34;

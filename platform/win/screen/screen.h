@@ -79,5 +79,8 @@ int StartScale(int fallback);
 // Installs the screen the window manager uses (not owned); nullptr uninstalls.
 void SetScreen(Screen* screen);
 Screen* CurrentScreen();
+// Wakes the current screen's wait, from any thread (CurrentScreen is the
+// program thread's own: the screen may be uninstalled under another thread).
+void WakeScreen();
 
 }  // namespace win

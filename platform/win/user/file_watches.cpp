@@ -19,11 +19,6 @@ struct WindowFileWatch {
 // ---- Module state ----------------------------------------------------------
 std::vector<WindowFileWatch> g_fileWatches;
 
-// The program may be waiting for input when the kernel's thread sees a change.
-void WakeForFileChange() {
-    if (Screen* s = CurrentScreen()) s->Wake();
-}
-
 }  // namespace
 
 void DeliverFileChanges() {
@@ -54,7 +49,7 @@ UINT SetFileWatch(HWND hwnd, UINT msg, LPCSTR lpszPath) {
     if (!IsWindow(hwnd)) return 0;
     int id = OpenFileWatch(lpszPath);
     if (id <= 0) return 0;
-    SetFileWatchWaker(WakeForFileChange);
+    SetFileWatchWaker(WakeScreen);   // the program may be waiting for input
     g_fileWatches.push_back(WindowFileWatch{hwnd, msg, id});
     return static_cast<UINT>(id);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <mutex>
 
 #include "../screen/screen.h"
 #include "host_input.h"
@@ -24,8 +25,19 @@ static std::vector<Timer> g_timers;
 static UINT g_nextTimerId = 0x1000;    // ids for timers without a window
 static DWORD g_lastMessageTime = 0;
 static Screen* g_screen = nullptr;
+// Held while the screen changes and while another thread wakes it, so that a
+// screen going away is never woken half gone.
+static std::mutex g_screenChange;
 
-void SetScreen(Screen* screen) { g_screen = screen; }
+void SetScreen(Screen* screen) {
+    std::lock_guard<std::mutex> hold(g_screenChange);
+    g_screen = screen;
+}
+
+void WakeScreen() {
+    std::lock_guard<std::mutex> hold(g_screenChange);
+    if (g_screen) g_screen->Wake();
+}
 Screen* CurrentScreen() { return g_screen; }
 
 static DWORD Now() {

@@ -121,10 +121,6 @@ uintptr_t InstanceHandleFor(int pid) {
     return inst ? inst : g_remoteInstances.Add(std::make_unique<RemoteInstance>(RemoteInstance{pid}));
 }
 
-void WakeScreen() {
-    if (Screen* s = CurrentScreen()) s->Wake();
-}
-
 std::string LocalSharedData() {
     const BYTE* shared = nullptr;
     int cb = SharedInstanceData(&shared);

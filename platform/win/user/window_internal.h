@@ -65,6 +65,9 @@ struct Window {
 Window* FindWindowRecord(HWND hwnd);
 HWND TopLevelOf(HWND hwnd);
 std::vector<HWND> TopLevelWindows();     // in creation order
+// For a screen, before its host starts: the first top-level window of the usual
+// size finds its surface's pixels made (PrepareSurfacePixels).
+void PrepareDefaultWindowSurface();
 bool IsVisibleOnScreen(const Window* w);  // the window and all its ancestors are visible
 
 // ---- Geometry ---------------------------------------------------------------

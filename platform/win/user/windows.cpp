@@ -18,6 +18,8 @@ static int g_nextDefaultPos = 0;       // cascades CW_USEDEFAULT windows
 
 Window* FindWindowRecord(HWND hwnd) { return g_windows.Get(HandleValue(hwnd)); }
 
+void PrepareDefaultWindowSurface() { PrepareSurfacePixels(kDefaultCx, kDefaultCy, 0xFFFFFF); }
+
 HWND TopLevelOf(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     while (w && w->parent) w = FindWindowRecord(w->parent);

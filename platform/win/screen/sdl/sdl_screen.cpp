@@ -64,6 +64,7 @@ public:
 
     bool WaitForInput(DWORD timeoutMs) override {
         ShowPendingWindows();
+        if (FontCheckReady() && FinishFontCheck()) RepaintEverything();
         SDL_Event ev;
         int got = timeoutMs == QUILL_INFINITE ? SDL_WaitEvent(&ev)
                                               : SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
@@ -105,8 +106,26 @@ public:
                 shown.push_back(SDL_Rect{r.left * scale_, r.top * scale_, (r.right - r.left) * scale_, (r.bottom - r.top) * scale_});
             }
             SDL_UnlockSurface(target);
-            if (!shown.empty()) SDL_UpdateWindowSurfaceRects(host.window, shown.data(), static_cast<int>(shown.size()));
+            if (!shown.empty()) {
+                SDL_UpdateWindowSurfaceRects(host.window, shown.data(), static_cast<int>(shown.size()));
+                // The fonts a start took from memory are asked for again once the reader has a window.
+                StartFontCheck([] {
+                    WakeScreen();
+                });
+            }
         }
+    }
+
+    // After the fonts changed under the windows.
+    static void RepaintEverything() {
+        for (HWND h : TopLevelWindows()) RepaintTree(h);
+    }
+    static void RepaintTree(HWND h) {
+        Window* w = FindWindowRecord(h);
+        if (!w) return;
+        InvalidateAll(w);
+        std::vector<HWND> children = w->children;
+        for (HWND c : children) RepaintTree(c);
     }
 
     int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) override {
@@ -290,7 +309,10 @@ public:
         SDL_Window* w = Find(hwnd);
         if (!w) return false;
         HostWindow& host = windows_[hwnd];
-        SDL_SetWindowSize(w, cx, cy);
+        // A size asked for again costs the display server a round trip for nothing.
+        int wx, wy;
+        SDL_GetWindowSize(w, &wx, &wy);
+        if (wx != cx || wy != cy) SDL_SetWindowSize(w, cx, cy);
         host.wantFrame = frame;
         host.wantPosition = position && DesktopTellsPositions();
         if (host.wantPosition) {
@@ -536,10 +558,10 @@ std::string DisplayName(const char* driver) {
 }
 
 // An integer scale for high-density displays: QUILL_SCALE, or what the desktop says of the first display's density.
-int ChooseScale() {
+int ChooseScale(float resourceDpi) {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
-    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), X11ResourceDpi(), ddpi));
+    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), resourceDpi, ddpi));
 }
 
 }  // namespace
@@ -550,7 +572,12 @@ bool Install(std::string* error) {
         if (error) *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    StartFontLookup();
+    // The last start's fonts, when they are still there, save the font
+    // configuration's start until after the first present.
+    char fonts[1024];
+    StartFontLookup(GetUserStatePath("fonts", fonts, sizeof fonts) > 0 ? fonts : "");
+    StartX11ResourceDpi();
+    PrepareDefaultWindowSurface();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
     // costs far more, and with a software GL it wakes a thread per core every frame.
@@ -558,7 +585,9 @@ bool Install(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The end signals are ours (end_signals.h): SDL's would only queue a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    float resourceDpi = X11ResourceDpi();
+    if (!started) {
         if (error) *error = SDL_GetError();
         return false;
     }
@@ -573,7 +602,7 @@ bool Install(std::string* error) {
     }
     SetInstanceDisplay(DisplayName(driver).c_str());
     g_screen = new SdlScreen();
-    g_screen->scale_ = g_screen->startScale_ = ChooseScale();
+    g_screen->scale_ = g_screen->startScale_ = ChooseScale(resourceDpi);
     SetScreen(g_screen);
     CatchEndSignals([] {
         if (g_screen) g_screen->Wake();
@@ -583,6 +612,8 @@ bool Install(std::string* error) {
 
 void Uninstall() {
     if (!g_screen) return;
+    FinishFontCheck();   // waits for the check's thread, which may wake the screen
+    KeepFontsRemembered();
     ReleaseEndSignals();
     SetScreen(nullptr);
     delete g_screen;
