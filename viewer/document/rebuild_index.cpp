@@ -35,6 +35,7 @@ static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
 // large pieces, which the next read of the file and its flush are faster for.
 #define CBSCANBLOCK (1 << 20)
 #define CBSCANBLOCKMEMORY (128 << 10)
+#define CBCOPYALIGN (64 << 10)
 #define CBKEPTHEADINGS (16 << 20)   // a scan in one pass keeps at most this much of headings in memory
 
 // Where the scan of the body puts what it finds: index lines written to a
@@ -44,6 +45,7 @@ struct BODYSCAN {
     FILE* fpIndex;                 // the index lines' stream, or NULL
     HFILE hCopy;                   // the new file each byte read is copied to, or HFILE_ERROR
     size_t cbBlock;                // the scan's block
+    long lCopyAt;                  // where the next byte copied goes in the new file
     std::vector<long>* pOffsets;   // each heading's offset from the body's start
     std::string* pHeadings;        // and its index text, each ended by a zero byte
     bool fKeptAll;                 // false once the headings would pass CBKEPTHEADINGS
@@ -56,6 +58,7 @@ struct BODYSCAN {
 static int CopyRead(BODYSCAN* pScan, const char* pb, size_t cb, LPCSTR* lplpszFault) {
     if (pScan->hCopy == HFILE_ERROR || cb == 0) return 1;
     if (_lwrite(pScan->hCopy, pb, static_cast<UINT>(cb)) != cb) return Fault(lplpszFault, "cannot write the new file");
+    pScan->lCopyAt += static_cast<long>(cb);
     pScan->cbUnstarted += static_cast<UINT>(cb);
     if (pScan->cbUnstarted >= CBCOPYBLOCKLARGE) {
         BeginFlushToDisk(pScan->hCopy);
@@ -212,7 +215,8 @@ static size_t ReadBody(FILE* src, long* plPos, char* pb, size_t cb, bool* pfFail
 // line, however many, cost nothing.
 static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     const long cbMax = CBLINE - 1;
-    std::vector<char> block(pScan->cbBlock);
+    // A copy's block has room for the line carried over besides its aligned writes.
+    std::vector<char> block(pScan->cbBlock + (pScan->hCopy != HFILE_ERROR ? CBLINE : 0));
     const char* b = block.data();
     // The stream's buffer is given back first, so that the descriptor's bytes are the stream's.
     long lPos = fflush(src) == 0 ? ftell(src) : -1;
@@ -230,8 +234,16 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
             cbHeld -= iFrom;
             lBlock = lScanned;
             iFrom = 0;
-            while (cbHeld < block.size() && !fEnd) {
-                size_t cb = ReadBody(src, &lPos, block.data() + cbHeld, block.size() - cbHeld, &fReadFailed);
+            // A copy's writes end on boundaries of CBCOPYALIGN bytes of the new
+            // file, so that each fills whole pages of its cache, which takes
+            // them in large pieces; only the first and the last are shorter.
+            size_t cbFill = block.size();
+            if (pScan->hCopy != HFILE_ERROR) {
+                size_t cbPast = static_cast<size_t>(pScan->lCopyAt + static_cast<long>(cbFill - cbHeld)) % CBCOPYALIGN;
+                if (cbPast < cbFill - cbHeld) cbFill -= cbPast;
+            }
+            while (cbHeld < cbFill && !fEnd) {
+                size_t cb = ReadBody(src, &lPos, block.data() + cbHeld, cbFill - cbHeld, &fReadFailed);
                 if (pScan->fTextOnly && memchr(block.data() + cbHeld, '\0', cb)) {
                     pScan->fZeroByte = true;
                     return Fault(lplpszFault, "the help file holds a zero byte");
@@ -299,7 +311,7 @@ static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
 }
 
 int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
-    BODYSCAN scan = {dst, HFILE_ERROR, CBSCANBLOCK, NULL, NULL, false, 0, false, false};
+    BODYSCAN scan = {dst, HFILE_ERROR, CBSCANBLOCK, 0, NULL, NULL, false, 0, false, false};
     if (!ScanBody(src, &scan, lplpszFault)) return 0;
     long L = ftell(dst);
     if (L < 0) return Fault(lplpszFault, "cannot write the new file");
@@ -403,7 +415,7 @@ static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFI
                         LPCSTR* lplpszFault) {
     std::vector<long> offsets;
     std::string headings;
-    BODYSCAN scan = {NULL, hTemp, IsMemoryFile(hTemp) ? size_t(CBSCANBLOCKMEMORY) : size_t(CBSCANBLOCK), &offsets,
+    BODYSCAN scan = {NULL, hTemp, IsMemoryFile(hTemp) ? size_t(CBSCANBLOCKMEMORY) : size_t(CBSCANBLOCK), lBody, &offsets,
                      &headings, true, 0, *pfZeroByte, false};
     *pfZeroByte = false;
     if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
