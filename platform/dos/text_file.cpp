@@ -360,7 +360,7 @@ int DosWriteLine(const char* pch, size_t cch, bool fLineEnd, DOSFILE* pf) {
 // costing only the search for its line end and the test. Any other line (a lone
 // LF, one that runs across blocks or that a Ctrl-Z cuts) goes through
 // DosReadLine and DosWriteLine.
-long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop) {
+long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop, const bool* afFirst) {
     long cLines = 0;
     for (;;) {
         if (pfFrom->fAtCtrlZ || pfFrom->fError) break;
@@ -375,7 +375,8 @@ long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop) {
             if (iLf == iLimit) break;
             size_t cch = iLf - i;
             bool fCr = cch > 0 && p[cch - 1] == '\r';
-            if (fnStop(p, fCr ? cch - 1 : cch, true)) {
+            // Nearly every line of a large text is told by its first byte, with no call.
+            if ((!afFirst || afFirst[static_cast<unsigned char>(*p)]) && fnStop(p, fCr ? cch - 1 : cch, true)) {
                 fStop = true;
                 break;
             }
