@@ -171,7 +171,7 @@ int DosClose(DOSFILE* pf);
 // (through symbolic links) under a name that marks it as ours, created
 // exclusively, never through a link; nothing reaches szPath before
 // DosCommitReplacement. Such files left by a killed run are removed here. Each
-// 256 KB written is started on its way to the disk as the text goes on, so
+// 1 MB written is started on its way to the disk as the text goes on, so
 // that the commit waits for little.
 // Nullptr on failure (error 5, or 3 for a path that cannot be mapped; a read-only
 // file is not replaced).

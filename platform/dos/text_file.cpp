@@ -19,7 +19,10 @@
 
 constexpr size_t cbReadBlock = 64 * 1024;   // a text is read in blocks of this size
 constexpr size_t cbWriteBuffer = 64 * 1024;  // and written through a buffer of this size
-constexpr size_t cbStartWrites = 256 << 10; // a new file's disk writes are started after each this many bytes
+// A new file's disk writes are started after each this many bytes: each start
+// costs the processor a pass over the pages written, and fewer, larger ones
+// cost less while the disk still has the text long before the commit.
+constexpr size_t cbStartWrites = 1 << 20;
 
 // Reading goes through the stream's own block, so that a line costs a scan of
 // bytes in memory, not a call per character. While the block holds bytes, the
