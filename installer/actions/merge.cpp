@@ -163,7 +163,7 @@ static bool IsMergeLine(const char* pch, size_t cch, bool fLineEnd) {
 // Copies the lines up to the next one that a rule applies to, in runs. True
 // unless a read or a write failed.
 static bool CopyOrdinaryLines() {
-    long cLines = DosCopyLines(pfIni, pfTmp, IsMergeLine);
+    long cLines = DosCopyLines(pfIni, pfTmp, IsMergeLine, afKeyStart);
     if (cLines > 0) chLastWritten = '\n';  // each ended with its line end
     return cLines >= 0;
 }

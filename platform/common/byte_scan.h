@@ -29,6 +29,32 @@ inline uint64_t ByteMask64(const char* p, char ch) {
 #endif
 }
 
+// The bytes equal to ch1 and those equal to ch2 among the 64 at p, one bit
+// each, from one load of each 16 bytes: a scan that looks for two kinds of
+// byte pays for the loads once.
+inline void ByteMasks64(const char* p, char ch1, char ch2, uint64_t* pm1, uint64_t* pm2) {
+#ifdef __SSE2__
+    const __m128i v1 = _mm_set1_epi8(ch1), v2 = _mm_set1_epi8(ch2);
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    auto bits = [](__m128i x, __m128i v) {
+        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v))));
+    };
+    *pm1 = bits(x0, v1) | bits(x1, v1) << 16 | bits(x2, v1) << 32 | bits(x3, v1) << 48;
+    *pm2 = bits(x0, v2) | bits(x1, v2) << 16 | bits(x2, v2) << 32 | bits(x3, v2) << 48;
+#else
+    uint64_t m1 = 0, m2 = 0;
+    for (int k = 0; k < 64; k++) {
+        m1 |= static_cast<uint64_t>(p[k] == ch1) << k;
+        m2 |= static_cast<uint64_t>(p[k] == ch2) << k;
+    }
+    *pm1 = m1;
+    *pm2 = m2;
+#endif
+}
+
 // The places of one byte value in b[iFrom, iEnd), in order, each for a few
 // instructions.
 class ByteFinder {

@@ -149,9 +149,11 @@ typedef bool (*DOSLINETEST)(const char* pch, size_t cch, bool fLineEnd);
 // Copies whole lines from pfFrom to pfTo (another stream), as DosReadLine and
 // DosWriteLine would one by one, up to the first line that fnStop answers true
 // for, or to the end of the text; that line is not copied: the next read of
-// pfFrom gives it. Answers the number of lines copied, -1 when a read or a
-// write failed (the streams keep it, as always).
-long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop);
+// pfFrom gives it. With afFirst, a line with its line end whose first byte
+// (its CR or LF, when it is empty) afFirst does not mark is taken to be no stop
+// line, without a call of fnStop. Answers the number of lines copied, -1 when
+// a read or a write failed (the streams keep it, as always).
+long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop, const bool* afFirst = nullptr);
 // Byte position (-1 when there is none), and setting it from the start of the file.
 long DosTell(DOSFILE* pf);
 int DosSeek(DOSFILE* pf, long lPos);
@@ -169,7 +171,7 @@ int DosClose(DOSFILE* pf);
 // (through symbolic links) under a name that marks it as ours, created
 // exclusively, never through a link; nothing reaches szPath before
 // DosCommitReplacement. Such files left by a killed run are removed here. Each
-// 256 KB written is started on its way to the disk as the text goes on, so
+// 1 MB written is started on its way to the disk as the text goes on, so
 // that the commit waits for little.
 // Nullptr on failure (error 5, or 3 for a path that cannot be mapped; a read-only
 // file is not replaced).

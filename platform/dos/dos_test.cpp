@@ -321,6 +321,8 @@ static bool IsStopLine(const char* pch, size_t cch, bool) {
 // and the next read gives that line.
 TEST_F(DosTest, CopiedLinesAreTheLinesReadAndStopAtTheLineTheTestNames) {
     const size_t kBlock = 64 * 1024;   // what the layer reads at a time
+    bool afStopFirst[256] = {};
+    afStopFirst[static_cast<unsigned char>('S')] = true;
     const struct {
         const char* why;
         size_t cbBefore;   // filler lines before the stop line (about that many bytes)
@@ -350,23 +352,28 @@ TEST_F(DosTest, CopiedLinesAreTheLinesReadAndStopAtTheLineTheTestNames) {
             before += line;
             cBefore++;
         }
-        DOSFILE* pfFrom = DosOpen("C:\\FROM.TXT", "r");
-        DOSFILE* pfTo = DosOpen("C:\\TO.TXT", "w");
-        ASSERT_NE(pfFrom, nullptr);
-        ASSERT_NE(pfTo, nullptr);
-        EXPECT_EQ(DosCopyLines(pfFrom, pfTo, IsStopLine), cBefore);
-        const char* pch;
-        bool fLineEnd;
-        long cch = DosReadLine(pfFrom, &pch, &fLineEnd);
-        if (c.stop.compare(0, 4, "STOP") == 0) {
-            ASSERT_GE(cch, 4);
-            EXPECT_EQ(std::string(pch, 4), "STOP") << "the stop line is read next";
-        } else {
-            EXPECT_EQ(cch, -1);
+        // Every line tested, and only those that begin with the stop line's first byte.
+        const bool* const tables[] = {nullptr, afStopFirst};
+        for (const bool* afFirst : tables) {
+            SCOPED_TRACE(afFirst ? "lines told by their first byte" : "every line tested");
+            DOSFILE* pfFrom = DosOpen("C:\\FROM.TXT", "r");
+            DOSFILE* pfTo = DosOpen("C:\\TO.TXT", "w");
+            ASSERT_NE(pfFrom, nullptr);
+            ASSERT_NE(pfTo, nullptr);
+            EXPECT_EQ(DosCopyLines(pfFrom, pfTo, IsStopLine, afFirst), cBefore);
+            const char* pch;
+            bool fLineEnd;
+            long cch = DosReadLine(pfFrom, &pch, &fLineEnd);
+            if (c.stop.compare(0, 4, "STOP") == 0) {
+                ASSERT_GE(cch, 4);
+                EXPECT_EQ(std::string(pch, 4), "STOP") << "the stop line is read next";
+            } else {
+                EXPECT_EQ(cch, -1);
+            }
+            EXPECT_EQ(DosClose(pfFrom), 0);
+            EXPECT_EQ(DosClose(pfTo), 0);
+            EXPECT_EQ(Slurp("c/TO.TXT"), FileForm(before));
         }
-        EXPECT_EQ(DosClose(pfFrom), 0);
-        EXPECT_EQ(DosClose(pfTo), 0);
-        EXPECT_EQ(Slurp("c/TO.TXT"), FileForm(before));
     }
 }
 

@@ -19,7 +19,10 @@
 
 constexpr size_t cbReadBlock = 64 * 1024;   // a text is read in blocks of this size
 constexpr size_t cbWriteBuffer = 64 * 1024;  // and written through a buffer of this size
-constexpr size_t cbStartWrites = 256 << 10; // a new file's disk writes are started after each this many bytes
+// A new file's disk writes are started after each this many bytes: each start
+// costs the processor a pass over the pages written, and fewer, larger ones
+// cost less while the disk still has the text long before the commit.
+constexpr size_t cbStartWrites = 1 << 20;
 
 // Reading goes through the stream's own block, so that a line costs a scan of
 // bytes in memory, not a call per character. While the block holds bytes, the
@@ -360,7 +363,7 @@ int DosWriteLine(const char* pch, size_t cch, bool fLineEnd, DOSFILE* pf) {
 // costing only the search for its line end and the test. Any other line (a lone
 // LF, one that runs across blocks or that a Ctrl-Z cuts) goes through
 // DosReadLine and DosWriteLine.
-long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop) {
+long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop, const bool* afFirst) {
     long cLines = 0;
     for (;;) {
         if (pfFrom->fAtCtrlZ || pfFrom->fError) break;
@@ -375,7 +378,8 @@ long DosCopyLines(DOSFILE* pfFrom, DOSFILE* pfTo, DOSLINETEST fnStop) {
             if (iLf == iLimit) break;
             size_t cch = iLf - i;
             bool fCr = cch > 0 && p[cch - 1] == '\r';
-            if (fnStop(p, fCr ? cch - 1 : cch, true)) {
+            // Nearly every line of a large text is told by its first byte, with no call.
+            if ((!afFirst || afFirst[static_cast<unsigned char>(*p)]) && fnStop(p, fCr ? cch - 1 : cch, true)) {
                 fStop = true;
                 break;
             }

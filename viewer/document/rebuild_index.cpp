@@ -5,16 +5,16 @@
 // a half-written help file.
 #include "rebuild_index.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "byte_scan.h"
 #include "char_class.h"
 #include "help_line.h"
 #include "report_error.h"
@@ -28,7 +28,14 @@ static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
     return 0;
 }
 
-#define CBSCANBLOCK (1 << 20)   // the body is scanned for headings in blocks of this size
+// The body is scanned for headings in blocks of this size. Each block is copied
+// twice, from the help file's cache into ours and from ours into the new file's:
+// from a memory file system that is copying memory, fastest when the block stays
+// in the processor's cache between the two; a disk's cache takes large writes in
+// large pieces, which the next read of the file and its flush are faster for.
+#define CBSCANBLOCK (1 << 20)
+#define CBSCANBLOCKMEMORY (128 << 10)
+#define CBCOPYALIGN (64 << 10)
 #define CBKEPTHEADINGS (16 << 20)   // a scan in one pass keeps at most this much of headings in memory
 
 // Where the scan of the body puts what it finds: index lines written to a
@@ -37,6 +44,8 @@ static int Fault(LPCSTR* lplpszFault, LPCSTR lpszWhat) {
 struct BODYSCAN {
     FILE* fpIndex;                 // the index lines' stream, or NULL
     HFILE hCopy;                   // the new file each byte read is copied to, or HFILE_ERROR
+    size_t cbBlock;                // the scan's block
+    long lCopyAt;                  // where the next byte copied goes in the new file
     std::vector<long>* pOffsets;   // each heading's offset from the body's start
     std::string* pHeadings;        // and its index text, each ended by a zero byte
     bool fKeptAll;                 // false once the headings would pass CBKEPTHEADINGS
@@ -49,6 +58,7 @@ struct BODYSCAN {
 static int CopyRead(BODYSCAN* pScan, const char* pb, size_t cb, LPCSTR* lplpszFault) {
     if (pScan->hCopy == HFILE_ERROR || cb == 0) return 1;
     if (_lwrite(pScan->hCopy, pb, static_cast<UINT>(cb)) != cb) return Fault(lplpszFault, "cannot write the new file");
+    pScan->lCopyAt += static_cast<long>(cb);
     pScan->cbUnstarted += static_cast<UINT>(cb);
     if (pScan->cbUnstarted >= CBCOPYBLOCKLARGE) {
         BeginFlushToDisk(pScan->hCopy);
@@ -78,20 +88,10 @@ static int TakeHeading(BODYSCAN* pScan, long lLine, const char* szHeading, LPCST
 
 // The line feeds and the "<" among the n bytes at p, one bit each (bit k for p[k]).
 static inline void FeedsAndMarks(const char* p, size_t n, uint64_t* pLf, uint64_t* pLt) {
-#ifdef __SSE2__
     if (n == 64) {
-        const __m128i lf = _mm_set1_epi8('\n'), lt = _mm_set1_epi8('<');
-        uint64_t mLf = 0, mLt = 0;
-        for (int k = 0; k < 4; k++) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-            mLf |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << (16 * k);
-            mLt |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)))) << (16 * k);
-        }
-        *pLf = mLf;
-        *pLt = mLt;
+        common::ByteMasks64(p, '\n', '<', pLf, pLt);
         return;
     }
-#endif
     uint64_t mLf = 0, mLt = 0;
     for (size_t k = 0; k < n; k++) {
         mLf |= static_cast<uint64_t>(p[k] == '\n') << k;
@@ -129,6 +129,21 @@ static int ScanLineStarts(const char* b, size_t cbHeld, size_t iFrom, size_t iTo
         return TakeHeading(pScan, lBlock + static_cast<long>(iLine), line, lplpszFault);
     };
     for (size_t c = iFrom; c < iTo; c += 64) {
+        // Nearly every chunk holds no line start with a "<" and no piece's
+        // start: such chunks only move the line's start on, in a loop of their own.
+        uint64_t carry = fCarry ? 1 : 0;
+        for (; c + 64 <= iTo && lPiece >= lBlock + static_cast<long>(c) + 64; c += 64) {
+            uint64_t lf, lt;
+            common::ByteMasks64(b + c, '\n', '<', &lf, &lt);
+            if (((lf << 1) | carry) & lt) break;
+            carry = lf >> 63;
+            if (lf) {
+                lStart = lBlock + static_cast<long>(c) + 64 - __builtin_clzll(lf);
+                lPiece = lStart + cbMax;
+            }
+        }
+        fCarry = carry != 0;
+        if (c >= iTo) break;
         size_t n = std::min<size_t>(64, iTo - c);
         uint64_t lf, lt;
         FeedsAndMarks(b + c, n, &lf, &lt);
@@ -166,6 +181,30 @@ static int ScanLineStarts(const char* b, size_t cbHeld, size_t iFrom, size_t iTo
     return 1;
 }
 
+// Reads up to cb bytes of the body into pb from the stream, which stands at
+// *plPos (-1 when it has no position, as a pipe). A file with positions is read
+// straight from its descriptor, a whole block in one call: through the stream's
+// own buffer each block would take two reads and a second copy of its last
+// part. The bytes read; *pfFailed after a failure.
+static size_t ReadBody(FILE* src, long* plPos, char* pb, size_t cb, bool* pfFailed) {
+    int fd = *plPos >= 0 ? fileno(src) : -1;
+    if (fd < 0) {
+        size_t n = fread(pb, 1, cb, src);
+        if (n == 0 && ferror(src)) *pfFailed = true;
+        return n;
+    }
+    ssize_t n;
+    do {
+        n = pread(fd, pb, cb, static_cast<off_t>(*plPos));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        *pfFailed = true;
+        return 0;
+    }
+    *plPos += static_cast<long>(n);
+    return static_cast<size_t>(n);
+}
+
 // The scan of the body for its headings, each with its offset counted from the
 // body's start. The lines are those ReadHelpLine gives, by the rules of
 // help_line.h: at most CBLINE - 1 bytes, through the LF, and what precedes the
@@ -176,8 +215,12 @@ static int ScanLineStarts(const char* b, size_t cbHeld, size_t iFrom, size_t iTo
 // line, however many, cost nothing.
 static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
     const long cbMax = CBLINE - 1;
-    std::vector<char> block(CBSCANBLOCK);
+    // A copy's block has room for the line carried over besides its aligned writes.
+    std::vector<char> block(pScan->cbBlock + (pScan->hCopy != HFILE_ERROR ? CBLINE : 0));
     const char* b = block.data();
+    // The stream's buffer is given back first, so that the descriptor's bytes are the stream's.
+    long lPos = fflush(src) == 0 ? ftell(src) : -1;
+    bool fReadFailed = false;
     long lBlock = 0;       // the body offset of block[0]
     size_t cbHeld = 0;     // bytes of block read from the stream
     bool fEnd = false;     // the stream has given its last byte (or failed)
@@ -191,8 +234,16 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
             cbHeld -= iFrom;
             lBlock = lScanned;
             iFrom = 0;
-            while (cbHeld < block.size() && !fEnd) {
-                size_t cb = fread(block.data() + cbHeld, 1, block.size() - cbHeld, src);
+            // A copy's writes end on boundaries of CBCOPYALIGN bytes of the new
+            // file, so that each fills whole pages of its cache, which takes
+            // them in large pieces; only the first and the last are shorter.
+            size_t cbFill = block.size();
+            if (pScan->hCopy != HFILE_ERROR) {
+                size_t cbPast = static_cast<size_t>(pScan->lCopyAt + static_cast<long>(cbFill - cbHeld)) % CBCOPYALIGN;
+                if (cbPast < cbFill - cbHeld) cbFill -= cbPast;
+            }
+            while (cbHeld < cbFill && !fEnd) {
+                size_t cb = ReadBody(src, &lPos, block.data() + cbHeld, cbFill - cbHeld, &fReadFailed);
                 if (pScan->fTextOnly && memchr(block.data() + cbHeld, '\0', cb)) {
                     pScan->fZeroByte = true;
                     return Fault(lplpszFault, "the help file holds a zero byte");
@@ -209,7 +260,9 @@ static int ScanBody(FILE* src, BODYSCAN* pScan, LPCSTR* lplpszFault) {
         lScanned = lBlock + static_cast<long>(iTo);
         if (fEnd) break;
     }
-    if (ferror(src)) return Fault(lplpszFault, "cannot read the help file");
+    if (fReadFailed || ferror(src)) return Fault(lplpszFault, "cannot read the help file");
+    // The stream stands at the end, as if it had read the body itself.
+    if (lPos >= 0 && fseek(src, lPos, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
     return 1;
 }
 
@@ -258,7 +311,7 @@ static int RaiseIndexOffsets(FILE* dst, long L, LPCSTR* lplpszFault) {
 }
 
 int WriteIndex(FILE* src, FILE* dst, LPCSTR* lplpszFault) {
-    BODYSCAN scan = {dst, HFILE_ERROR, NULL, NULL, false, 0, false, false};
+    BODYSCAN scan = {dst, HFILE_ERROR, CBSCANBLOCK, 0, NULL, NULL, false, 0, false, false};
     if (!ScanBody(src, &scan, lplpszFault)) return 0;
     long L = ftell(dst);
     if (L < 0) return Fault(lplpszFault, "cannot write the new file");
@@ -362,7 +415,8 @@ static int WriteNewFile(FILE* fpHelp, HFILE hHelp, long lBody, FILE* fpTemp, HFI
                         LPCSTR* lplpszFault) {
     std::vector<long> offsets;
     std::string headings;
-    BODYSCAN scan = {NULL, hTemp, &offsets, &headings, true, 0, *pfZeroByte, false};
+    BODYSCAN scan = {NULL, hTemp, IsMemoryFile(hTemp) ? size_t(CBSCANBLOCKMEMORY) : size_t(CBSCANBLOCK), lBody, &offsets,
+                     &headings, true, 0, *pfZeroByte, false};
     *pfZeroByte = false;
     if (fseek(fpHelp, lBody, SEEK_SET) != 0) return Fault(lplpszFault, "cannot read the help file");
     if (_llseek(hTemp, lBody, 0) != lBody) return Fault(lplpszFault, "cannot write the new file");

@@ -121,6 +121,10 @@ HFILE _lcreat(LPCSTR path, int attribute);
 BOOL SetFileSizeToPosition(HFILE h);
 // TRUE for a handle on an ordinary disk file: not a pipe, a device or a folder.
 BOOL IsPlainFile(HFILE h);
+// TRUE for a handle on a file of a memory file system, whose bytes never go to
+// a disk: copying it is copying memory, fastest in blocks that stay in the
+// processor's cache, where a disk's cache takes large writes in large pieces.
+BOOL IsMemoryFile(HFILE h);
 // Deletes a file by name; TRUE when it is gone (also when there was none).
 BOOL DeleteFile(LPCSTR path);
 

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "kernel_internal.h"
@@ -100,6 +102,12 @@ BOOL SetFileSizeToPosition(HFILE h) {
 BOOL IsPlainFile(HFILE h) {
     struct stat st;
     return h >= 0 && fstat(h, &st) == 0 && S_ISREG(st.st_mode) ? TRUE : FALSE;
+}
+
+BOOL IsMemoryFile(HFILE h) {
+    struct statfs sfs;
+    if (h < 0 || fstatfs(h, &sfs) != 0) return FALSE;
+    return sfs.f_type == TMPFS_MAGIC || sfs.f_type == RAMFS_MAGIC ? TRUE : FALSE;
 }
 
 BOOL DeleteFile(LPCSTR path) {

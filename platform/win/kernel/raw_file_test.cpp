@@ -147,4 +147,15 @@ TEST(RawFileTest, OpenModesAndDeletion) {
     EXPECT_FALSE(DeleteFile(""));
 }
 
+// The rebuild copies a memory file system's files in smaller blocks than a disk's.
+TEST(RawFileTest, AFileOfAMemoryFileSystemIsKnown) {
+    EXPECT_FALSE(IsMemoryFile(HFILE_ERROR));
+    const std::string path = "/dev/shm/quill-kernel-" + std::to_string(getpid());
+    HFILE h = _lcreat(path.c_str(), 0);
+    if (h == HFILE_ERROR) GTEST_SKIP() << "no memory file system at /dev/shm";
+    EXPECT_TRUE(IsMemoryFile(h));
+    _lclose(h);
+    DeleteFile(path.c_str());
+}
+
 }  // namespace
