@@ -19,39 +19,40 @@ static void SayUnusable(const char* soname, const char* missing) {
                  missing ? "it has no " : "", missing ? missing : dlerror());
 }
 
-// Fills a library's functions from the shared object; the first one missing
-// (or the object's own failure) leaves it unusable.
-#define QUILL_FONT_FUNCTION_LOAD(name)                                                        \
+// Opens the shared object and has `fill` take the library's functions from it
+// (it names the first one missing); nullptr, with the reason said, when
+// either fails. Once for each library.
+template <typename Library, typename Fill>
+static const Library* Open(const char* soname, Fill fill) {
+    static Library library;
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    const char* missing = handle ? fill(handle, library) : nullptr;
+    if (handle && !missing) return &library;
+    SayUnusable(soname, missing);
+    return nullptr;
+}
+
+#define QUILL_FONT_FUNCTION_LOAD(name)                                                                \
     if (!missing && !(library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)))) \
         missing = #name;
 
 const FreeTypeLibrary* FreeType() {
-    static const FreeTypeLibrary* loaded = []() -> const FreeTypeLibrary* {
-        static FreeTypeLibrary library;
-        void* handle = dlopen(QUILL_FREETYPE_SONAME, RTLD_NOW | RTLD_LOCAL);
-        const char* missing = nullptr;
-        if (handle) {
+    static const FreeTypeLibrary* loaded =
+        Open<FreeTypeLibrary>(QUILL_FREETYPE_SONAME, [](void* handle, FreeTypeLibrary& library) {
+            const char* missing = nullptr;
             QUILL_FREETYPE_FUNCTIONS(QUILL_FONT_FUNCTION_LOAD)
-            if (!missing) return &library;
-        }
-        SayUnusable(QUILL_FREETYPE_SONAME, missing);
-        return nullptr;
-    }();
+            return missing;
+        });
     return loaded;
 }
 
 const FontconfigLibrary* Fontconfig() {
-    static const FontconfigLibrary* loaded = []() -> const FontconfigLibrary* {
-        static FontconfigLibrary library;
-        void* handle = dlopen(QUILL_FONTCONFIG_SONAME, RTLD_NOW | RTLD_LOCAL);
-        const char* missing = nullptr;
-        if (handle) {
+    static const FontconfigLibrary* loaded =
+        Open<FontconfigLibrary>(QUILL_FONTCONFIG_SONAME, [](void* handle, FontconfigLibrary& library) {
+            const char* missing = nullptr;
             QUILL_FONTCONFIG_FUNCTIONS(QUILL_FONT_FUNCTION_LOAD)
-            if (!missing) return &library;
-        }
-        SayUnusable(QUILL_FONTCONFIG_SONAME, missing);
-        return nullptr;
-    }();
+            return missing;
+        });
     return loaded;
 }
 
