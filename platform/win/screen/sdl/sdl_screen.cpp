@@ -558,10 +558,10 @@ std::string DisplayName(const char* driver) {
 }
 
 // An integer scale for high-density displays: QUILL_SCALE, or what the desktop says of the first display's density.
-int ChooseScale(float resourceDpi) {
+int ChooseScale() {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
-    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), resourceDpi, ddpi));
+    return StartScale(ScaleFromDensity(std::getenv("GDK_SCALE"), X11ResourceDpi(), ddpi));
 }
 
 }  // namespace
@@ -576,7 +576,6 @@ bool Install(std::string* error) {
     // configuration's start until after the first present.
     char fonts[1024];
     StartFontLookup(GetUserStatePath("fonts", fonts, sizeof fonts) > 0 ? fonts : "");
-    StartX11ResourceDpi();
     PrepareDefaultWindowSurface();
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface is copied to the host directly; through a GL texture it
@@ -585,9 +584,7 @@ bool Install(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The end signals are ours (end_signals.h): SDL's would only queue a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    float resourceDpi = X11ResourceDpi();
-    if (!started) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
     }
@@ -602,7 +599,7 @@ bool Install(std::string* error) {
     }
     SetInstanceDisplay(DisplayName(driver).c_str());
     g_screen = new SdlScreen();
-    g_screen->scale_ = g_screen->startScale_ = ChooseScale(resourceDpi);
+    g_screen->scale_ = g_screen->startScale_ = ChooseScale();
     SetScreen(g_screen);
     CatchEndSignals([] {
         if (g_screen) g_screen->Wake();

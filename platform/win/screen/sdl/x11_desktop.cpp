@@ -7,9 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <string>
-#include <system_error>
 
 #include "desktop_scale.h"
 
@@ -40,46 +38,15 @@ bool X11HasWindowManager(SDL_Window* window) {
     return found;
 }
 
-// Xft.dpi as the display's resource string gives it, through a connection of
-// our own: SDL's is tied to a window, and there is none yet.
-struct ResourceRead {
-    Display* display = nullptr;
-    float dpi = 0;
-};
-
-static ResourceRead OpenAndRead() {
-    ResourceRead r;
-    r.display = XOpenDisplay(nullptr);
-    if (r.display) r.dpi = ResourceDpi(XResourceManagerString(r.display));
-    return r;
-}
-
-// The read runs while SDL starts: the connection's round trips and SDL's own
-// start then overlap instead of following each other.
-static std::future<ResourceRead> gResourceRead;
-
-void StartX11ResourceDpi() {
-    if (gResourceRead.valid() || !std::getenv("DISPLAY")) return;
-    // Xlib is used from two threads at once from here on.
-    if (!XInitThreads()) return;
-    try {
-        gResourceRead = std::async(std::launch::async, OpenAndRead);
-    } catch (const std::system_error&) {
-        // No thread: X11ResourceDpi reads it when asked.
-    }
-}
-
 float X11ResourceDpi() {
-    ResourceRead r;
-    if (gResourceRead.valid())
-        r = gResourceRead.get();
-    else if (OnX11())
-        r = OpenAndRead();
-    // Closed only once SDL holds its own connection: a display server left
-    // with no client resets itself, and a connection SDL made while ours was
-    // closing would find it half reset, with no screen.
-    if (r.display) XCloseDisplay(r.display);
-    return OnX11() ? r.dpi : 0;
+    if (!OnX11()) return 0;
+    // Our own short connection: SDL's is tied to a window, and there is none yet.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const char* resources = XResourceManagerString(display);
+    float dpi = ResourceDpi(resources);
+    XCloseDisplay(display);
+    return dpi;
 }
 
 }  // namespace win::sdl

@@ -10,12 +10,7 @@ namespace win::sdl {
 // A window manager runs on the X display of this window: it frames windows and
 // tells their frames a moment after it maps them. False off X11.
 bool X11HasWindowManager(SDL_Window* window);
-// Starts reading the X resources' Xft.dpi of the display named by DISPLAY on a
-// thread of its own, before SDL starts (it makes Xlib safe for threads first).
-void StartX11ResourceDpi();
-// The X resources' Xft.dpi (as StartX11ResourceDpi read it, or read now); 0
-// when none is set or SDL is not on X11. Once SDL has started, whether or not
-// it found a display: it ends the connection the read made.
+// The X resources' Xft.dpi of the display SDL opened; 0 when none is set or off X11.
 float X11ResourceDpi();
 
 }  // namespace win::sdl
