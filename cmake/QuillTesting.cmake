@@ -4,12 +4,17 @@
 enable_testing()
 find_package(GTest REQUIRED)
 
-# Environment of every test: where the sources and the build are, and the leak
-# checker's list of library-internal allocations that live as long as the process.
+# Environment of every test: where the sources and the build are, the leak
+# checker's list of library-internal allocations that live as long as the
+# process, and a session bus address that leads nowhere. Without one, SDL's
+# start has the D-Bus library fork a helper to find the bus; in a sanitized
+# build the forked child can inherit the sanitizer's allocator locked by one of
+# the viewer's threads and hang, and its parent with it, before any window.
 set(QUILL_TEST_ENVIRONMENT
   "QUILL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "QUILL_BINARY_DIR=${CMAKE_BINARY_DIR}"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+  "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
 
 # quill_add_test(NAME SOURCES... LIBS ...)
 function(quill_add_test name)
