@@ -80,8 +80,19 @@ bool PtySession::WaitFor(const std::string& text, int msTimeout) {
 }
 
 void PtySession::Type(const std::string& keys) {
-    for (char ch : keys) {
-        if (write(master, &ch, 1) != 1) return;
+    for (size_t i = 0; i < keys.size();) {
+        // A key's escape sequence (ESC [ ... final, ESC O x) goes in one write,
+        // as a terminal sends it: byte by byte, a loaded machine could part its
+        // ESC from the rest by more than the console waits for it.
+        size_t n = 1;
+        if (keys[i] == '\x1b' && i + 1 < keys.size() && (keys[i + 1] == '[' || keys[i + 1] == 'O')) {
+            n = 2;
+            if (keys[i + 1] == '[')
+                while (i + n < keys.size() && !(keys[i + n] >= 0x40 && keys[i + n] <= 0x7e)) n++;
+            if (i + n < keys.size()) n++;   // the final byte
+        }
+        if (write(master, keys.data() + i, n) != static_cast<ssize_t>(n)) return;
+        i += n;
         usleep(10000);  // as fast as a person at best, so each key arrives on its own
     }
 }

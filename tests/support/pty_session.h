@@ -21,6 +21,7 @@ public:
     bool WaitFor(const std::string& text, int msTimeout = 5000);
     // Reads until text has appeared n times.
     bool WaitForCount(const std::string& text, int n, int msTimeout = 5000);
+    // Types keys a byte at a time, 10 ms apart, but each escape sequence at once.
     void Type(const std::string& keys);
     // Waits for the program to end and returns its exit status (128 + n for signal n, -1 on timeout).
     int Wait(int msTimeout = 5000);
